@@ -1,5 +1,8 @@
 #include "foundation/io/IO.h"
 
+#include "foundation/io/DBExtensions.h"
+#include "foundation/io/IOExtensions.h"
+
 #include "../TempFolder.h"
 #include "foundation/util/FoundationLog.h"
 
@@ -162,6 +165,13 @@ TEST_F(IOTest, AWriterKilledMidWriteLeavesThePreviousFileWhole) {
     }
     IO::SaveText("{}", "user_profile");
     EXPECT_EQ(IO::ReadInternal("user_profile"), "{}");
+}
+
+TEST(IOExtensionsTest, CheckAndCorrectDBPathPrefixesASlash) {
+    EXPECT_EQ(IOExtensions::CheckAndCorrectDBPath("appstate"), "/appstate");
+    EXPECT_EQ(IOExtensions::CheckAndCorrectDBPath("/appstate"), "/appstate");
+    EXPECT_EQ(foundation::DBExtensions::CheckAndCorrectDBPath("appstate"), "/appstate");
+    EXPECT_EQ(IOExtensions::CheckAndCorrectDBPath(""), "/");
 }
 
 } // namespace
