@@ -1,0 +1,54 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace com::kavo::io {
+
+// The file store: one JSON document per key in the persistent data folder, plus the read-only text
+// resources that ship with the app. Main thread only.
+//
+// Keys and resource names may come from data, so each is checked (letters, digits, "_", "-" and ".", not
+// starting with "." and without "..") and resolved strictly under its folder; a refused name reads as
+// absent with an error log, and a save under it throws std::invalid_argument. File-system failures reach
+// the caller as std::filesystem::filesystem_error.
+class IO {
+public:
+    static bool IsDBCreated(std::string_view dbName);
+    static bool HasResourcesDB(std::string_view dbName);
+
+    // The file's whole text; a missing file logs "No stored data with dbname " + key and gives "".
+    static void Load(std::string& loadedData, std::string_view dbName);
+    // The file's whole text without the existence check (a missing file throws).
+    static std::string ReadInternal(std::string_view dbName);
+    // The text of a shipped resource; a missing one logs like Load and gives "".
+    static void LoadFromResources(std::string& loadedData, std::string_view dbName);
+    // Deletes the key's file when it exists.
+    static void Delete(std::string_view dbName);
+
+    // Replaces the key's file with `text` so that a reader sees either the old or the new content whole:
+    // the text goes to a temporary file, is flushed to disk and then renamed over the file.
+    static void SaveText(std::string_view text, std::string_view dbName);
+
+    // Moves a stored file that cannot be read as its type out of the way (to ".<key>.corrupt", replacing an
+    // older one), with a warning, so that the key reads as nothing stored from now on.
+    static void MoveAside(std::string_view dbName, std::string_view reason);
+
+    // True for a key or resource name that stays inside its folder.
+    static bool IsSafeName(std::string_view name);
+
+    // The persistent data folder and the folder of shipped text resources. The app sets them once at
+    // start-up from the engine's paths; tests point them at temporary folders.
+    static void SetDataFolder(std::filesystem::path folder);
+    static void SetResourceFolder(std::filesystem::path folder);
+    static const std::filesystem::path& DataFolder();
+    static const std::filesystem::path& ResourceFolder();
+
+private:
+    static std::filesystem::path FilePath(std::string_view dbName);
+    // The file of a shipped resource: <resource folder>/<name>.json. The one place that maps names to files.
+    static std::filesystem::path ResourcePath(std::string_view dbName);
+};
+
+} // namespace com::kavo::io

@@ -1,0 +1,276 @@
+#include "foundation/events/Simulation.h"
+
+#include "foundation/util/FoundationLog.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace Kavo::EventManager {
+namespace {
+
+std::vector<int>& Ran() {
+    static std::vector<int> ran;
+    return ran;
+}
+
+// Records its id when it runs.
+struct Marker : Simulation::Event<Marker> {
+    static inline int constructed = 0;
+    int id = 0;
+    Marker() { ++constructed; }
+    void Execute() override { Ran().push_back(id); }
+    void Cleanup() override { id = 0; }
+};
+
+// Schedules a Marker with delay 0 while it runs.
+struct Spawner : Simulation::Event<Spawner> {
+    int childId = 0;
+    void Execute() override {
+        Ran().push_back(-1);
+        Simulation::Schedule<Marker>(0)->id = childId;
+    }
+    void Cleanup() override { childId = 0; }
+};
+
+// Re-queues itself once while it runs, with the given delay.
+struct Repeater : Simulation::Event<Repeater> {
+    float again = 0;
+    int runs = 0;
+    void Execute() override {
+        ++runs;
+        if (runs == 1) {
+            Simulation::Reschedule(this, again);
+        }
+    }
+    void Cleanup() override {
+        again = 0;
+        runs = 0;
+    }
+};
+
+struct Guarded : Simulation::Event<Guarded> {
+    bool allowed = false;
+    int executed = 0;
+    bool Precondition() override { return allowed; }
+    void Execute() override { ++executed; }
+    void Cleanup() override {}
+};
+
+struct Throwing : Simulation::Event<Throwing> {
+    void Execute() override { throw std::runtime_error("boom"); }
+    void Cleanup() override {}
+};
+
+// Made by the caller, never through New.
+struct Foreign : Simulation::Event<Foreign> {
+    int executed = 0;
+    void Execute() override { ++executed; }
+    void Cleanup() override {}
+};
+
+struct Service {
+    static inline int constructed = 0;
+    int value = 0;
+    Service() { ++constructed; }
+};
+struct OtherService {
+    static inline int constructed = 0;
+    OtherService() { ++constructed; }
+};
+
+class SimulationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Simulation::Clear();
+        Simulation::SetClock([this] { return now; });
+        Ran().clear();
+        previousSink = foundation::FoundationLog::SetSink(
+            [this](foundation::FoundationLog::Level, std::string_view line) { errors.emplace_back(line); });
+    }
+    void TearDown() override {
+        Simulation::Clear();
+        Simulation::SetClock({});
+        foundation::FoundationLog::SetSink(previousSink);
+    }
+
+    float now = 10.0f;
+    std::vector<std::string> errors;
+    foundation::FoundationLog::Sink previousSink;
+};
+
+TEST_F(SimulationTest, EmptyQueueRunsNothing) {
+    EXPECT_EQ(Simulation::Tick(), 0);
+    EXPECT_TRUE(Ran().empty());
+}
+
+TEST_F(SimulationTest, EventsDueTogetherRunInHeapOrder) {
+    const std::vector<std::vector<int>> expected = {{1, 2}, {1, 2, 3}, {1, 3, 2, 4}};
+    for (const auto& order : expected) {
+        Ran().clear();
+        for (int id = 1; id <= static_cast<int>(order.size()); ++id) {
+            Simulation::Schedule<Marker>(0)->id = id;
+        }
+        EXPECT_EQ(Simulation::Tick(), 0);
+        EXPECT_EQ(Ran(), order);
+    }
+}
+
+TEST_F(SimulationTest, RunsWhatIsDueAndKeepsTheRest) {
+    Simulation::Schedule<Marker>(0)->id = 1;
+    Simulation::Schedule<Marker>(0.001f)->id = 2;
+    EXPECT_EQ(Simulation::Tick(), 1);
+    EXPECT_EQ(Ran(), std::vector<int>{1});
+    now += 0.001f;
+    EXPECT_EQ(Simulation::Tick(), 0);
+    EXPECT_EQ(Ran(), (std::vector<int>{1, 2}));
+}
+
+TEST_F(SimulationTest, DelayZeroEventScheduledDuringTickRunsInTheSameTick) {
+    Simulation::Schedule<Spawner>(0)->childId = 7;
+    EXPECT_EQ(Simulation::Tick(), 0);
+    EXPECT_EQ(Ran(), (std::vector<int>{-1, 7}));
+}
+
+TEST_F(SimulationTest, PoolsAreReusedPerType) {
+    const int before = Marker::constructed;
+    Marker* first = Simulation::New<Marker>();
+    EXPECT_EQ(Marker::constructed, before + 1);
+    first->id = 5;
+    Simulation::Reschedule(first, 0);
+    Simulation::Tick();
+    Marker* again = Simulation::Schedule<Marker>(0);
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(again->id, 0) << "cleaned up before it went back to its pool";
+    // A second queued one needs a new object; both then stay in the pool.
+    Marker* second = Simulation::Schedule<Marker>(0);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(Marker::constructed, before + 2);
+    Simulation::Tick();
+    const Marker* a = Simulation::Schedule<Marker>(0);
+    const Marker* b = Simulation::Schedule<Marker>(0);
+    EXPECT_EQ(Marker::constructed, before + 2);
+    EXPECT_TRUE((a == first && b == second) || (a == second && b == first));
+    // Another type has its own pool.
+    EXPECT_NE(static_cast<const void*>(Simulation::Schedule<Spawner>(0)), static_cast<const void*>(a));
+    Simulation::Clear();
+}
+
+TEST_F(SimulationTest, RescheduleMovesAQueuedEventLater) {
+    Marker* late = Simulation::Schedule<Marker>(0);
+    late->id = 1;
+    Simulation::Schedule<Marker>(0.5f)->id = 2;
+    Simulation::Reschedule(late, 1.0f);
+    now += 0.5f;
+    EXPECT_EQ(Simulation::Tick(), 1);
+    EXPECT_EQ(Ran(), std::vector<int>{2});
+    now += 0.5f;
+    EXPECT_EQ(Simulation::Tick(), 0);
+    EXPECT_EQ(Ran(), (std::vector<int>{2, 1}));
+}
+
+TEST_F(SimulationTest, SelfRequeueWithADelayStaysOutOfThePool) {
+    Repeater* ev = Simulation::Schedule<Repeater>(0);
+    ev->again = 1.0f;
+    EXPECT_EQ(Simulation::Tick(), 1);
+    EXPECT_EQ(ev->runs, 1);
+    EXPECT_NE(Simulation::New<Repeater>(), ev) << "a queued event is never handed out again";
+    now += 1.0f;
+    EXPECT_EQ(Simulation::Tick(), 0);
+    EXPECT_EQ(ev->runs, 0) << "cleaned up after its second run";
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(SimulationTest, SelfRequeueAtItsOwnDueTimeIsNotPooledWhileQueued) {
+    Repeater* ev = Simulation::Schedule<Repeater>(0);
+    ev->again = 0;
+    // It runs again in the same tick instead of circulating twice.
+    EXPECT_EQ(Simulation::Tick(), 0);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("re-queued at its own due time"), std::string::npos);
+    Repeater* first = Simulation::Schedule<Repeater>(0);
+    Repeater* second = Simulation::Schedule<Repeater>(0);
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(first == ev || second == ev);
+    Simulation::Clear();
+}
+
+TEST_F(SimulationTest, RescheduleOfAnIdleEventIsRefused) {
+    Marker* ev = Simulation::Schedule<Marker>(0);
+    Simulation::Tick();
+    Simulation::Reschedule(ev, 0);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("Reschedule of an idle pooled event refused"), std::string::npos);
+    EXPECT_EQ(Simulation::Tick(), 0);
+    EXPECT_TRUE(Ran().size() == 1);
+}
+
+TEST_F(SimulationTest, PreconditionGatesExecutionAndListeners) {
+    int heard = 0;
+    const int token = Guarded::OnExecute.Add([&](Guarded& ev) {
+        EXPECT_TRUE(ev.allowed);
+        ++heard;
+    });
+    Guarded* blocked = Simulation::Schedule<Guarded>(0);
+    blocked->allowed = false;
+    Simulation::Tick();
+    EXPECT_EQ(blocked->executed, 0);
+    EXPECT_EQ(heard, 0);
+    Guarded* open = Simulation::Schedule<Guarded>(0);
+    open->allowed = true;
+    Simulation::Tick();
+    EXPECT_EQ(open->executed, 1);
+    EXPECT_EQ(heard, 1);
+    Guarded::OnExecute.Remove(token);
+}
+
+TEST_F(SimulationTest, AThrowingEventLeavesTickAndTheRestWaitForTheNextFrame) {
+    Simulation::Schedule<Throwing>(0);
+    Simulation::Schedule<Marker>(0)->id = 3;
+    EXPECT_THROW(Simulation::Tick(), std::runtime_error);
+    EXPECT_TRUE(Ran().empty());
+    EXPECT_EQ(Simulation::Tick(), 0);
+    EXPECT_EQ(Ran(), std::vector<int>{3});
+}
+
+TEST_F(SimulationTest, AnEventOfATypeWithoutAPoolIsDroppedWithAnError) {
+    Foreign mine;
+    Simulation::Reschedule(&mine, 0);
+    EXPECT_EQ(Simulation::Tick(), 0);
+    EXPECT_EQ(mine.executed, 1);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("No Pool for: ", 0), 0u);
+    EXPECT_NE(errors[0].find("Foreign"), std::string::npos);
+}
+
+TEST_F(SimulationTest, ClearDropsQueuedEvents) {
+    Marker* dropped = Simulation::Schedule<Marker>(0);
+    dropped->id = 9;
+    Simulation::Clear();
+    EXPECT_EQ(Simulation::Tick(), 0);
+    EXPECT_TRUE(Ran().empty());
+    EXPECT_NE(Simulation::Schedule<Marker>(0), dropped) << "dropped events do not return to the pool";
+}
+
+TEST_F(SimulationTest, RegistryMakesTheDefaultOnFirstTouchOnly) {
+    const int before = Service::constructed;
+    auto mine = std::make_shared<Service>();
+    Simulation::SetModel<Service>(mine);
+    EXPECT_EQ(Service::constructed, before + 2) << "first touch made the default, then it was replaced";
+    EXPECT_EQ(Simulation::GetModel<Service>(), mine);
+    EXPECT_EQ(Simulation::SingletonRegister<Service>::instance(), mine);
+    Simulation::DestroyModel<Service>();
+    EXPECT_EQ(Simulation::GetModel<Service>(), nullptr);
+    EXPECT_EQ(Service::constructed, before + 2);
+
+    EXPECT_EQ(OtherService::constructed, 0);
+    const auto made = Simulation::GetModel<OtherService>();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(Simulation::GetModel<OtherService>(), made);
+    EXPECT_EQ(OtherService::constructed, 1);
+}
+
+} // namespace
+} // namespace Kavo::EventManager

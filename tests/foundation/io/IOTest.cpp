@@ -1,0 +1,168 @@
+#include "foundation/io/IO.h"
+
+#include "../TempFolder.h"
+#include "foundation/util/FoundationLog.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace com::kavo::io {
+namespace {
+
+namespace fs = std::filesystem;
+using foundation::FoundationLog::Level;
+
+class IOTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        IO::SetDataFolder(data.Path() / "data");
+        IO::SetResourceFolder(resources.Path());
+        previous = foundation::FoundationLog::SetSink(
+            [this](Level level, std::string_view line) { lines.emplace_back(level, std::string(line)); });
+    }
+    void TearDown() override { foundation::FoundationLog::SetSink(previous); }
+
+    std::string ReadFile(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    foundation::testing::TempFolder data;
+    foundation::testing::TempFolder resources;
+    std::vector<std::pair<Level, std::string>> lines;
+    foundation::FoundationLog::Sink previous;
+};
+
+TEST_F(IOTest, SaveCreatesReplacesAndDeletes) {
+    EXPECT_FALSE(IO::IsDBCreated("appstate"));
+    IO::SaveText("{\n  \"a\": 1\n}", "appstate");
+    EXPECT_TRUE(IO::IsDBCreated("appstate"));
+    IO::SaveText("null", "appstate");
+    std::string text;
+    IO::Load(text, "appstate");
+    EXPECT_EQ(text, "null");
+    EXPECT_EQ(IO::ReadInternal("appstate"), "null");
+    IO::Delete("appstate");
+    EXPECT_FALSE(IO::IsDBCreated("appstate"));
+    IO::Delete("appstate");
+    EXPECT_TRUE(lines.empty());
+    // Only the file itself is left in the folder: no temporary file stays behind.
+    IO::SaveText("1", "user_stats");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(IO::DataFolder())) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"user_stats"});
+}
+
+TEST_F(IOTest, MissingFileOrResourceLoadsEmptyWithOneErrorLine) {
+    std::string text = "stale";
+    IO::Load(text, "user_profile");
+    EXPECT_EQ(text, "");
+    IO::LoadFromResources(text, "nosuchpack");
+    EXPECT_EQ(text, "");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], std::make_pair(Level::Error, std::string("No stored data with dbname user_profile")));
+    EXPECT_EQ(lines[1], std::make_pair(Level::Error, std::string("No stored data with dbname nosuchpack")));
+    EXPECT_THROW(IO::ReadInternal("user_profile"), fs::filesystem_error);
+}
+
+TEST_F(IOTest, ResourcesAreReadByNameFromTheirFolder) {
+    std::ofstream(resources.Path() / "samplematchresponse.json") << "{\"id\": 1}";
+    EXPECT_TRUE(IO::HasResourcesDB("samplematchresponse"));
+    EXPECT_FALSE(IO::IsDBCreated("samplematchresponse")) << "resources are not data files";
+    std::string text;
+    IO::LoadFromResources(text, "samplematchresponse");
+    EXPECT_EQ(text, "{\"id\": 1}");
+}
+
+TEST_F(IOTest, NamesThatCouldLeaveTheFolderAreRefused) {
+    // A file outside the data folder that an unchecked name would reach.
+    std::ofstream(data.Path() / "outside") << "secret";
+    std::ofstream(resources.Path() / ".." / "outside.json") << "secret";
+    for (const char* name : {"/samplematchresponse", "../outside", "a/b", "..", ".", ".hidden", "", "a\\b",
+                             "x..y"}) {
+        SCOPED_TRACE(name);
+        lines.clear();
+        EXPECT_FALSE(IO::IsSafeName(name));
+        EXPECT_FALSE(IO::IsDBCreated(name));
+        EXPECT_FALSE(IO::HasResourcesDB(name));
+        std::string text;
+        IO::Load(text, name);
+        EXPECT_EQ(text, "");
+        EXPECT_THROW(IO::SaveText("x", name), std::invalid_argument);
+        IO::Delete(name);
+        EXPECT_FALSE(lines.empty());
+    }
+    std::string name("ok\0x", 4);
+    EXPECT_FALSE(IO::IsSafeName(name));
+    EXPECT_EQ(ReadFile(data.Path() / "outside"), "secret");
+    for (const char* good : {"appstate", "user_last_played_table", "pack-01.fa", "BotAimProfiles"}) {
+        EXPECT_TRUE(IO::IsSafeName(good)) << good;
+    }
+}
+
+TEST_F(IOTest, MoveAsideKeepsTheBadFileAndTheKeyReadsAsAbsent) {
+    IO::SaveText("{ torn", "appstate");
+    IO::MoveAside("appstate", "unexpected end");
+    EXPECT_FALSE(IO::IsDBCreated("appstate"));
+    EXPECT_EQ(ReadFile(IO::DataFolder() / ".appstate.corrupt"), "{ torn");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].first, Level::Warning);
+    EXPECT_NE(lines[0].second.find("'appstate'"), std::string::npos);
+}
+
+TEST_F(IOTest, AStaleTemporaryFileFromACrashDoesNotChangeWhatIsRead) {
+    IO::SaveText("old", "appstate");
+    // What a crash in the middle of the next write leaves: part of the new text in the temporary file.
+    std::ofstream(IO::DataFolder() / ".appstate.tmp") << "{\"half";
+    EXPECT_EQ(IO::ReadInternal("appstate"), "old");
+    IO::SaveText("new", "appstate");
+    EXPECT_EQ(IO::ReadInternal("appstate"), "new");
+}
+
+TEST_F(IOTest, AWriterKilledMidWriteLeavesThePreviousFileWhole) {
+    const std::string oldText = "{\n  \"value\": \"previous\"\n}";
+    IO::SaveText(oldText, "user_profile");
+    const std::string newText(64 << 20, 'x');
+    const fs::path temp = IO::DataFolder() / ".user_profile.tmp";
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        IO::SaveText(newText, "user_profile");
+        _exit(0);
+    }
+    // Kill the writer as soon as its temporary file has some of the new text.
+    std::error_code ec;
+    for (int i = 0; i < 20000; ++i) {
+        if (fs::exists(temp, ec) && fs::file_size(temp, ec) > 0) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+
+    const std::string after = IO::ReadInternal("user_profile");
+    EXPECT_TRUE(after == oldText || after == newText) << "a torn file of " << after.size() << " bytes";
+    const bool killedMidWrite = fs::exists(temp, ec);
+    RecordProperty("killedMidWrite", killedMidWrite ? "yes" : "no");
+    if (killedMidWrite) {
+        EXPECT_EQ(after, oldText) << "killed before the rename, so the old file stays";
+    }
+    IO::SaveText("{}", "user_profile");
+    EXPECT_EQ(IO::ReadInternal("user_profile"), "{}");
+}
+
+} // namespace
+} // namespace com::kavo::io
