@@ -1,7 +1,8 @@
 #include "foundation/util/Utility.h"
 
-#include "foundation/util/FoundationLog.h"
 #include "foundation/util/Utf8.h"
+
+#include "engine/core/Log.h"
 
 #include <algorithm>
 
@@ -60,7 +61,7 @@ std::map<std::string, std::string> Utility::ParseQueryString(std::string_view ur
         std::string name(text.substr(nameStart, nameLength));
         std::string value(text.substr(equals + 1, valueEnd - equals - 1));
         if (!result.emplace(name, std::move(value)).second) {
-            FoundationLog::Warning("[Utility] ParseQueryString: repeated parameter '" + name +
+            engine::Log::Warning("[Utility] ParseQueryString: repeated parameter '" + name +
                                    "' ignored, the first value is kept");
         }
         pos = valueEnd;

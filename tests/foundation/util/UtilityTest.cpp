@@ -1,6 +1,6 @@
 #include "foundation/util/Utility.h"
 
-#include "foundation/util/FoundationLog.h"
+#include "engine/core/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -36,11 +36,9 @@ TEST(ParseQueryStringTest, PersianNamesAreWordCharacters) {
 }
 
 TEST(ParseQueryStringTest, RepeatedNameKeepsTheFirstValueAndLogs) {
-    std::vector<std::string> lines;
-    const auto previous = FoundationLog::SetSink(
-        [&](FoundationLog::Level, std::string_view line) { lines.emplace_back(line); });
+    engine::LogCapture log;
     const Map parsed = Utility::ParseQueryString("https://h/p?a=1&a=2&b=3");
-    FoundationLog::SetSink(previous);
+    const auto lines = log.Texts(engine::LogLevel::Warning);
     EXPECT_EQ(parsed, (Map{{"a", "1"}, {"b", "3"}}));
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("'a'"), std::string::npos);
