@@ -7,6 +7,10 @@
 namespace foundation {
 using com::kavo::io::IO;
 
+void LocalDB::LogUnreadableResource(std::string_view name, const std::string& reason) {
+    engine::Log::Error("[LocalDB] Shipped resource '" + std::string(name) + "' cannot be read: " + reason);
+}
+
 void LocalDB::Initialize(const OnDBInitialized& onDBInitialized) {
     if (onDBInitialized) {
         onDBInitialized(DBCreationStatus::Succeed);
@@ -31,6 +35,16 @@ void LocalDB::ClearAllCachedData() {
             engine::Log::Warning(std::string("[LocalDB] Failed to delete cache file '") + key + "': " + e.what());
         }
     }
+}
+
+std::optional<GameSockets::MatchRoot> LocalDB::Queries::GetSampleMatchResponse() {
+    if (!IO::HasResourcesDB(Path::SAMPLE_MATCH_RESPONSE_PATH)) {
+        engine::Log::Info("134343");
+        return std::nullopt;
+    }
+    std::string text;
+    IO::LoadFromResources(text, Path::SAMPLE_MATCH_RESPONSE_PATH);
+    return ParseResource<GameSockets::MatchRoot>(text, Path::SAMPLE_MATCH_RESPONSE_PATH);
 }
 
 void LocalDB::Queries::User::SetLastPlayedTableKey(const std::optional<std::string>& key) {
@@ -74,16 +88,7 @@ std::optional<std::vector<std::string>> LocalDB::Queries::Sentences::GetPack(std
     }
     std::string text;
     IO::LoadFromResources(text, packId);
-    if (text.empty()) {
-        return std::nullopt;
-    }
-    auto pack = pool::json::Parse<std::optional<std::vector<std::string>>>(text);
-    if (!pack.Ok()) {
-        engine::Log::Error("[LocalDB.Sentences] Sentence pack '" + std::string(packId) +
-                             "' is not a JSON array of strings: " + pack.GetError().Text());
-        return std::nullopt;
-    }
-    return std::move(pack).Value();
+    return ParseResource<std::vector<std::string>>(text, packId);
 }
 
 std::optional<std::string> LocalDB::Queries::Sentences::GetSentence(std::string_view packId, int index) {

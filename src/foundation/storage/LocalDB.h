@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/io/IO.h"
+#include "sim/state/InterfaceObjects.h"
 
 #include <functional>
 #include <optional>
@@ -55,6 +56,10 @@ public:
 
     class Queries {
     public:
+        // The baseline match shipped with the app, parsed afresh on every call; nothing (and the debug line
+        // "134343") when the resource is missing, nothing and an error line when it does not read as a match.
+        static std::optional<GameSockets::MatchRoot> GetSampleMatchResponse();
+
         class User {
         public:
             // A null key is stored as the empty string.
@@ -93,6 +98,22 @@ private:
     static std::optional<T> Read(const char* key) {
         return com::kavo::io::IO::ReadStored<T>(key);
     }
+    // A shipped resource's text read as T: nothing when it is empty or null, nothing and an error line when it
+    // does not read as T (shipped files are not moved aside).
+    template <class T>
+    static std::optional<T> ParseResource(std::string_view text, std::string_view name) {
+        if (text.empty()) {
+            return std::nullopt;
+        }
+        auto read = pool::json::Parse<std::optional<T>>(text);
+        if (!read.Ok()) {
+            LogUnreadableResource(name, read.GetError().Text());
+            return std::nullopt;
+        }
+        return std::move(read).Value();
+    }
+    static void LogUnreadableResource(std::string_view name, const std::string& reason);
+
     template <class T>
     static void Write(const char* key, const T& value) {
         com::kavo::io::IO::Save(value, key);

@@ -82,12 +82,45 @@ TEST_F(LocalDBTest, ABadSentencePackReadsAsNothing) {
     ShipResource("pack_bad", R"({"not": "a list"})");
     EXPECT_EQ(Sentences::GetPack("pack_bad"), std::nullopt);
     ASSERT_EQ(Texts().size(), 1u);
+    EXPECT_EQ(Lines()[0].first, engine::LogLevel::Error);
     EXPECT_NE(Texts()[0].find("'pack_bad'"), std::string::npos);
     // A pack id from data cannot reach outside the resource folder.
     log.Clear();
     ShipResource("../escaped", R"(["x"])");
     EXPECT_EQ(Sentences::GetPack("../escaped"), std::nullopt);
     EXPECT_FALSE(Texts().empty());
+}
+
+TEST_F(LocalDBTest, TheShippedBaselineMatchReadsAsAFreshMatchEveryTime) {
+    EXPECT_EQ(LocalDB::Queries::GetSampleMatchResponse(), std::nullopt);
+    EXPECT_EQ(Lines(), (std::vector<std::pair<engine::LogLevel, std::string>>{{engine::LogLevel::Info, "134343"}}));
+
+    ShipResource("samplematchresponse", ReadFile(fs::path(POOL_SOURCE_DIR) / "content/text/samplematchresponse.json"));
+    auto first = LocalDB::Queries::GetSampleMatchResponse();
+    ASSERT_TRUE(first.has_value());
+    ASSERT_TRUE(first->players.has_value() && first->state.has_value());
+    ASSERT_EQ(first->players->size(), 2u);
+    EXPECT_EQ((*first->players)[0].index, 1);
+    EXPECT_EQ((*first->players)[1].index, 2);
+    const auto& table = *first->state;
+    EXPECT_EQ(table.tableType, "OpenTable");
+    const std::vector<int> ids{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    EXPECT_EQ(table.onTableBalls, ids);
+    ASSERT_EQ(table.ballPositionsX->size(), 16u);
+    ASSERT_EQ(table.ballPositionsY->size(), 16u);
+    // The rack as the table builds it: cue ball at a quarter of the table, the apex ball 11 and the 8-ball.
+    EXPECT_EQ((*table.ballPositionsX)[0], -2727304232);
+    EXPECT_EQ((*table.ballPositionsX)[11], 2728592722);
+    EXPECT_EQ((*table.ballPositionsY)[11], 1288490);
+    EXPECT_EQ((*table.ballPositionsX)[8], 3301386739);
+    first->matchId = "changed";
+    EXPECT_NE(LocalDB::Queries::GetSampleMatchResponse()->matchId, "changed");
+
+    log.Clear();
+    ShipResource("samplematchresponse", R"({"players": "none"})");
+    EXPECT_EQ(LocalDB::Queries::GetSampleMatchResponse(), std::nullopt);
+    ASSERT_EQ(Lines().size(), 1u);
+    EXPECT_EQ(Lines()[0].first, engine::LogLevel::Error);
 }
 
 TEST_F(LocalDBTest, ClearAllCachedDataDeletesOnlyTheCachedKeys) {
