@@ -1,7 +1,7 @@
 #include "engine/audio/AudioSystem.h"
 
 #include "engine/audio/AudioSource.h"
-#include "engine/render/MediaLog.h"
+#include "engine/core/Log.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
@@ -18,7 +18,7 @@ std::vector<AudioSource*> owners;
 
 void GoSilent(const std::string& why) {
     state = State::Silent;
-    MediaLog::Warning("[Audio] No sound device (" + why + "); the game runs without sound.");
+    Log::Warning("[Audio] No sound device (" + why + "); the game runs without sound.");
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/content/ContentPaths.h"
 #include "engine/content/Template.h"
-#include "engine/render/MediaLog.h"
+#include "engine/core/Log.h"
 #include "engine/render/SpriteAtlas.h"
 
 #include <fstream>
@@ -89,13 +89,13 @@ bool ContentCatalogue::Open(const std::filesystem::path& root) {
     root_ = root;
     std::string text;
     if (!ReadFile(root / "catalogue.json", text)) {
-        MediaLog::Error("[Content] No catalogue at " + (root / "catalogue.json").string());
+        Log::Error("[Content] No catalogue at " + (root / "catalogue.json").string());
         return false;
     }
     const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     const auto entries = j.is_object() ? j.find("entries") : j.end();
     if (j.is_discarded() || !j.is_object() || entries == j.end() || !entries->is_object()) {
-        MediaLog::Error("[Content] The catalogue is not a JSON object with \"entries\"");
+        Log::Error("[Content] The catalogue is not a JSON object with \"entries\"");
         return false;
     }
     for (const auto& [key, v] : entries->items()) {
@@ -121,7 +121,7 @@ bool ContentCatalogue::Open(const std::filesystem::path& root) {
         const bool regionsOk = e.type != AssetType::Atlas || ContentPaths::IsSafeRelativePath(e.regions);
         if (!ContentPaths::IsSafeKey(key) || e.type == AssetType::Any || !ContentPaths::IsSafeRelativePath(e.file) ||
             !regionsOk) {
-            MediaLog::Warning("[Content] Catalogue entry skipped: " + key);
+            Log::Warning("[Content] Catalogue entry skipped: " + key);
             continue;
         }
         entries_[key] = e;
@@ -147,12 +147,12 @@ ContentHandlePtr ContentCatalogue::Failed(const std::string& key, AssetType type
 
 ContentHandlePtr ContentCatalogue::LoadAsync(const std::string& key, AssetType type) {
     if (!ContentPaths::IsSafeKey(key)) {
-        MediaLog::Warning("[Content] Rejected key: " + key);
+        Log::Warning("[Content] Rejected key: " + key);
         return Failed(key, type, "unsafe key");
     }
     const Entry* e = Find(key);
     if (!e || !Compatible(e->type, type)) {
-        MediaLog::Warning("[Content] Key not found: " + key);
+        Log::Warning("[Content] Key not found: " + key);
         return Failed(key, type, "key not found");
     }
     const AssetType as = type == AssetType::Any ? e->type : type;
@@ -191,7 +191,7 @@ void ContentCatalogue::Finish(ContentHandle& h) {
     std::string error;
     std::shared_ptr<void> asset = e ? Read(*e, h.Type(), error) : nullptr;
     if (!asset) {
-        MediaLog::Warning("[Content] Load failed: " + h.Key() + " (" + error + ")");
+        Log::Warning("[Content] Load failed: " + h.Key() + " (" + error + ")");
         // A failed load leaves the cache, so that the next request tries again.
         handles_.erase(CacheKey(h.Key(), h.Type()));
     }
@@ -252,7 +252,7 @@ std::shared_ptr<void> ContentCatalogue::Read(const Entry& e, AssetType as, std::
             }
             const float x = Number(r, "x", 0), y = Number(r, "y", 0), w = Number(r, "w", 0), h = Number(r, "h", 0);
             if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > t->Width() || y + h > t->Height()) {
-                MediaLog::Warning("[Content] Atlas region outside its picture: " + name);
+                Log::Warning("[Content] Atlas region outside its picture: " + name);
                 continue;
             }
             gfx::Vec2 pivot{0.5f, 0.5f};
@@ -325,7 +325,7 @@ std::string ContentCatalogue::LoadText(const std::string& name) {
             }
         }
     }
-    MediaLog::Error("[Content] Text resource not found: " + name);
+    Log::Error("[Content] Text resource not found: " + name);
     return {};
 }
 

@@ -2,7 +2,7 @@
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/render/MediaLog.h"
+#include "engine/core/Log.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
@@ -56,7 +56,6 @@ protected:
     }
     void TearDown() override {
         AudioSystem::Shutdown();
-        MediaLog::SetSink(nullptr);
     }
 };
 
@@ -148,10 +147,7 @@ TEST_F(AudioTest, ClipsLoadOnceAndPitchMakesThemShorter) {
 }
 
 TEST_F(AudioTest, NoSoundDeviceRunsSilentAndSaysSoOnce) {
-    int warnings = 0;
-    MediaLog::SetSink([&](MediaLog::Level l, const std::string& line) {
-        warnings += l == MediaLog::Level::Warning && line.find("[Audio]") == 0;
-    });
+    LogCapture log;
     const char* old = std::getenv("SDL_AUDIODRIVER");
     const std::string saved = old ? old : "";
     setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
@@ -171,6 +167,10 @@ TEST_F(AudioTest, NoSoundDeviceRunsSilentAndSaysSoOnce) {
         a.Stop();
     }
     EXPECT_FALSE(AudioSystem::Init());
+    int warnings = 0;
+    for (const auto& line : log.Texts(LogLevel::Warning)) {
+        warnings += line.rfind("[Audio] No sound device", 0) == 0;
+    }
     EXPECT_EQ(warnings, 1);
     if (old) {
         setenv("SDL_AUDIODRIVER", saved.c_str(), 1);

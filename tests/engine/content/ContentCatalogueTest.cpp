@@ -1,7 +1,7 @@
 #include "engine/content/ContentCatalogue.h"
 #include "engine/content/ContentPaths.h"
 #include "engine/content/Template.h"
-#include "engine/render/MediaLog.h"
+#include "engine/core/Log.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/render/SdlSystem.h"
 #include "engine/render/SpriteAtlas.h"
@@ -54,30 +54,20 @@ protected:
             "../up": {"type": "text", "file": "text/sample.json"},
             "gone": {"type": "text", "file": "text/none.json"}
         }})");
-        warnings_.clear();
-        MediaLog::SetSink([this](MediaLog::Level l, const std::string& line) {
-            if (l != MediaLog::Level::Info) {
-                warnings_.push_back(line);
-            }
-        });
+        log_ = std::make_unique<LogCapture>();
         ASSERT_TRUE(cat().Open(root_));
     }
     void TearDown() override {
         cat().Close();
-        MediaLog::SetSink(nullptr);
+        log_.reset();
         fs::remove_all(root_);
     }
     static ContentCatalogue& cat() { return ContentCatalogue::Shared(); }
     bool Warned(const std::string& part) const {
-        for (const auto& w : warnings_) {
-            if (w.find(part) != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
+        return log_->Contains(LogLevel::Warning, part) || log_->Contains(LogLevel::Error, part);
     }
     fs::path root_;
-    std::vector<std::string> warnings_;
+    std::unique_ptr<LogCapture> log_;
 };
 
 } // namespace
