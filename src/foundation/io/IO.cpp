@@ -180,6 +180,17 @@ void IO::Load(std::string& loadedData, std::string_view dbName) {
     loadedData = ReadWhole(FilePath(dbName));
 }
 
+void IO::Load(std::optional<std::map<std::string, pool::json::Json>>& loadedData, std::string_view dbName) {
+    loadedData.reset();
+    std::string text;
+    Load(text, dbName);
+    if (!text.empty()) {
+        loadedData = ParseStored<std::map<std::string, pool::json::Json>>(text, dbName);
+    }
+}
+
+bool IO::IsBlank(std::string_view text) { return text.find_first_not_of(" \t\r\n") == std::string_view::npos; }
+
 std::string IO::ReadInternal(std::string_view dbName) {
     if (!CheckName(dbName)) {
         return {};

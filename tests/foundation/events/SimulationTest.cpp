@@ -1,5 +1,9 @@
 #include "foundation/events/Simulation.h"
 
+#include "foundation/events/EnablePlayerInput.h"
+#include "foundation/events/GameInitializeFailedEvent.h"
+#include "foundation/events/SoccerGoal.h"
+
 #include "foundation/util/FoundationLog.h"
 
 #include <gtest/gtest.h>
@@ -252,6 +256,19 @@ TEST_F(SimulationTest, ClearDropsQueuedEvents) {
     EXPECT_EQ(Simulation::Tick(), 0);
     EXPECT_TRUE(Ran().empty());
     EXPECT_NE(Simulation::Schedule<Marker>(0), dropped) << "dropped events do not return to the pool";
+}
+
+TEST_F(SimulationTest, StockEventsRunThroughTheQueue) {
+    std::string reason;
+    const int token = GameInitializeFailedEvent::OnExecute.Add(
+        [&](GameInitializeFailedEvent& ev) { reason = ev.failureReseon; });
+    Simulation::Schedule<GameInitializeFailedEvent>(0)->failureReseon = "no network";
+    Simulation::Schedule<EnablePlayerInput>(0);
+    Simulation::Schedule<SoccerGoal>(0)->data = 1;
+    EXPECT_EQ(Simulation::Tick(), 0);
+    GameInitializeFailedEvent::OnExecute.Remove(token);
+    EXPECT_EQ(reason, "no network");
+    EXPECT_EQ(errors, std::vector<std::string>{"-------------Soccer Goal Executed------------------"});
 }
 
 TEST_F(SimulationTest, RegistryMakesTheDefaultOnFirstTouchOnly) {

@@ -1,5 +1,8 @@
 #include "foundation/io/IO.h"
 
+#include "foundation/io/DBExtensions.h"
+#include "foundation/io/IOExtensions.h"
+
 #include "../TempFolder.h"
 #include "foundation/util/FoundationLog.h"
 
@@ -162,6 +165,65 @@ TEST_F(IOTest, AWriterKilledMidWriteLeavesThePreviousFileWhole) {
     }
     IO::SaveText("{}", "user_profile");
     EXPECT_EQ(IO::ReadInternal("user_profile"), "{}");
+}
+
+struct Stored {
+    std::string name;
+    int level = 0;
+    std::optional<std::vector<std::string>> tags;
+    POOL_JSON_FIELDS(name, level, tags)
+};
+
+TEST_F(IOTest, SavesIndentedJsonAndReadsItBackAsItsType) {
+    IO::Save(Stored{"علی", 3, std::vector<std::string>{"a"}}, "user_profile");
+    EXPECT_EQ(IO::ReadInternal("user_profile"),
+              "{\n  \"name\": \"علی\",\n  \"level\": 3,\n  \"tags\": [\n    \"a\"\n  ]\n}");
+    const auto back = IO::ReadStored<Stored>("user_profile");
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->name, "علی");
+    EXPECT_EQ(back->level, 3);
+    EXPECT_EQ(back->tags, std::vector<std::string>{"a"});
+
+    IO::Save(std::optional<Stored>{}, "user_profile");
+    EXPECT_EQ(IO::ReadInternal("user_profile"), "null");
+    EXPECT_FALSE(IO::ReadStored<Stored>("user_profile").has_value());
+    IO::SaveText("", "user_profile");
+    EXPECT_FALSE(IO::ReadStored<Stored>("user_profile").has_value());
+    EXPECT_FALSE(IO::ReadStored<Stored>("user_stats").has_value());
+    EXPECT_TRUE(lines.empty()) << "missing, null and empty files are nothing stored, not errors";
+}
+
+TEST_F(IOTest, AFileThatDoesNotReadAsItsTypeIsSetAsideAndReadsAsNothing) {
+    for (const char* bad : {"{\"name\": 5}", "{ \"name\": \"cut", "[1, 2]", "\xff\xfe"}) {
+        SCOPED_TRACE(bad);
+        lines.clear();
+        IO::SaveText(bad, "appstate");
+        EXPECT_FALSE(IO::ReadStored<Stored>("appstate").has_value());
+        EXPECT_FALSE(IO::IsDBCreated("appstate"));
+        EXPECT_EQ(ReadFile(IO::DataFolder() / ".appstate.corrupt"), bad);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].first, Level::Warning);
+    }
+}
+
+TEST_F(IOTest, LoadsAStringKeyedMap) {
+    IO::Save(std::map<std::string, int>{{"b", 2}, {"a", 1}}, "offer_frequency_store");
+    std::optional<std::map<std::string, pool::json::Json>> map;
+    IO::Load(map, "offer_frequency_store");
+    ASSERT_TRUE(map.has_value());
+    EXPECT_EQ(map->size(), 2u);
+    EXPECT_EQ(map->at("b"), 2);
+    IO::Load(map, "missing_key");
+    EXPECT_FALSE(map.has_value());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].second, "No stored data with dbname missing_key");
+}
+
+TEST(IOExtensionsTest, CheckAndCorrectDBPathPrefixesASlash) {
+    EXPECT_EQ(IOExtensions::CheckAndCorrectDBPath("appstate"), "/appstate");
+    EXPECT_EQ(IOExtensions::CheckAndCorrectDBPath("/appstate"), "/appstate");
+    EXPECT_EQ(foundation::DBExtensions::CheckAndCorrectDBPath("appstate"), "/appstate");
+    EXPECT_EQ(IOExtensions::CheckAndCorrectDBPath(""), "/");
 }
 
 } // namespace

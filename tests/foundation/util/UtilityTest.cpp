@@ -46,5 +46,27 @@ TEST(ParseQueryStringTest, RepeatedNameKeepsTheFirstValueAndLogs) {
     EXPECT_NE(lines[0].find("'a'"), std::string::npos);
 }
 
+TEST(GetNextItemOfTest, ReturnsTheFollowingElementOrTheDefault) {
+    const std::vector<std::string> people{"ali", "sara", "reza"};
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(Utility::GetNextItemOf(people, std::string("ali")), "sara");
+    EXPECT_EQ(Utility::GetNextItemOf(people, std::string("reza")), "");
+    EXPECT_EQ(Utility::GetNextItemOf(people, std::string("nima")), "");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              "Next person: sara\nNo next person available.\nCurrent person not found.\n");
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(Utility::GetNextItemOf(std::vector<int>{4, 7, 4, 9}, 4), 7) << "the first match counts";
+    ::testing::internal::GetCapturedStdout();
+}
+
+TEST(RevertItemsTest, ReversesInPlace) {
+    std::vector<int> items{1, 2, 3};
+    Utility::RevertItems(items);
+    EXPECT_EQ(items, (std::vector<int>{3, 2, 1}));
+    std::vector<int> none;
+    Utility::RevertItems(none);
+    EXPECT_TRUE(none.empty());
+}
+
 } // namespace
 } // namespace foundation
