@@ -34,6 +34,90 @@ PoolBall* PoolGameManager::CreateBall(int id, F64Vec3 position) {
     return ownedBalls.back().get();
 }
 
+std::optional<std::string> PoolGameManager::InitializeBallsFromLayout(const std::vector<int>& ids,
+                                                                     const std::vector<int64_t>& xs,
+                                                                     const std::vector<int64_t>& ys) {
+    if (ids.empty()) {
+        return "layout has no balls";
+    }
+    if (xs.size() < ids.size() || ys.size() < ids.size()) {
+        return "layout has fewer positions than balls";
+    }
+    balls.clear();
+    ballsInRack.clear();
+    allBalls.clear();
+    cueBall = CreateBall(0, F64Vec3(xs[0], ys[0], 0));
+    balls.push_back(cueBall);
+    for (size_t i = 1; i < ids.size(); ++i) {
+        const bool present = std::any_of(balls.begin(), balls.end(), [&](const PoolBall* b) { return b->Id == ids[i]; });
+        if (!present) {
+            balls.push_back(CreateBall(ids[i], F64Vec3(xs[i], ys[i], 0)));
+        }
+    }
+    std::stable_sort(balls.begin(), balls.end(), ById);
+    const auto eight = std::find_if(balls.begin(), balls.end(), [](const PoolBall* b) { return b->Id == 8; });
+    ball8 = eight == balls.end() ? nullptr : *eight;
+    allBalls = balls;
+    return std::nullopt;
+}
+
+void PoolGameManager::Update() {
+    const F64 dt = C::PHYSICS_TIMESTEP;
+    shotCleanup.BallInHandUpdate();
+    for (PoolBall* ball : balls) {
+        ball->frameRemainingTime = dt;
+    }
+    for (const CollisionInfo& c : physics.FindFutureCollisions(dt)) {
+        if (c.ballA->Id == 0 && firstHitBall == nullptr) {
+            firstHitBall = c.ballB;
+        } else if (c.ballB->Id == 0 && firstHitBall == nullptr) {
+            firstHitBall = c.ballA;
+        }
+        // a ball in several contacts advances once per contact, by that contact's whole time
+        c.ballA->Update(c.collisionTime);
+        c.ballB->Update(c.collisionTime);
+    }
+    physics.ResolveCollisions();
+    for (PoolBall* ball : balls) {
+        ball->Update(ball->frameRemainingTime); // zero or less when contacts used the step up
+    }
+    pocketing.CheckPockets();
+    physics.ResolveBoundaryCollisions(dt);
+    pocketing.ResolveHoleGravity(dt);
+    physics.PushBallsApart();
+
+    if (onShot && shotCleanup.isNoMovement() && cueBall != nullptr && !cueBall->IsPocketed) {
+        onShot = false;
+        lastTurnAnyPocketed = !turnPocketedBalls.empty();
+        turnResolver.HandleEndTurn();
+        shotNumber += 1;
+        OnTurnEnd.Raise();
+    }
+}
+
+void PoolGameManager::StrikeCueBall(F64Vec2 shotDirection, F64 topSpin, F64 sideSpin) {
+    if (cueBall == nullptr) {
+        return;
+    }
+    ballInHand = false;
+    onShot = true;
+    cueBall->ApplyShot(shotDirection, topSpin, sideSpin);
+}
+
+void PoolGameManager::PlaceCueBall(F64Vec3 position) {
+    if (ballInHand && cueBall != nullptr && !cueBall->IsPocketed) {
+        cueBall->Position = position;
+    }
+}
+
+bool PoolGameManager::TryCueBallNonOverlapping(F64Vec3 mousePos, F64Vec2& newPos) {
+    return placement.TryCueBallNonOverlapping(mousePos, newPos);
+}
+
+bool PoolGameManager::IsAllIn() const {
+    return std::all_of(balls.begin(), balls.end(), [](const PoolBall* b) { return b->IsPocketed || b->BallInTable(); });
+}
+
 void PoolGameManager::BuildPockets() {
     const F64 hy = C::TABLE_HEIGHT / 2 + C::POCKET_RADIUS / 2;
     const F64 hx = C::TABLE_WIDTH / 2 + C::POCKET_RADIUS / 2;
