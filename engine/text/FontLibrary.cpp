@@ -1,6 +1,6 @@
 #include "engine/text/FontLibrary.h"
 
-#include "engine/render/MediaLog.h"
+#include "engine/core/Log.h"
 
 #include <SDL2/SDL_ttf.h>
 
@@ -68,7 +68,7 @@ TTF_Font* FontLibrary::Get(int face, bool bold, int pixelSize) {
     }
     if (!f && face == 0) {
         if (!warned_) {
-            MediaLog::Error("[Text] Font not found: " + regularPath + "; using the fallback face");
+            Log::Error("[Text] Font not found: " + regularPath + "; using the fallback face");
             warned_ = true;
         }
         // The primary's entry shares the fallback's font; Clear closes each font once.
