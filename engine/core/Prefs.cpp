@@ -153,7 +153,10 @@ bool Prefs::Save() {
         return true;
     }
     nlohmann::json doc = nlohmann::json::object();
-    for (const auto& [key, value] : s.values) {
+    // Named members rather than a structured binding: clang 14 cannot capture bindings in a lambda.
+    for (const auto& entry : s.values) {
+        const auto& key = entry.first;
+        const auto& value = entry.second;
         std::visit(
             [&](const auto& v) {
                 using T = std::decay_t<decltype(v)>;

@@ -2,6 +2,8 @@
 // (temporary file, flush to disk, rename): these measure what one query costs.
 #include "foundation/storage/LocalDB.h"
 
+#include "engine/core/Paths.h"
+
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -27,7 +29,7 @@ public:
     DataFolder() {
         std::random_device seed;
         path_ = fs::temp_directory_path() / ("pool-foundation-bench-" + std::to_string(seed()));
-        IO::SetDataFolder(path_);
+        engine::Paths::SetPersistentDataPath(path_);
     }
     ~DataFolder() {
         std::error_code ec;

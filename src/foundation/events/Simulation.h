@@ -2,8 +2,9 @@
 
 #include "foundation/events/HeapQueue.h"
 
+#include "engine/core/Event.h"
+
 #include <cstddef>
-#include <functional>
 #include <memory>
 #include <type_traits>
 #include <typeindex>
@@ -24,10 +25,7 @@ public:
     template <class T>
     class SingletonRegister;
 
-    // The game clock in seconds, read once per Tick and by every Schedule; the default is the engine's
-    // game time.
-    using Clock = std::function<float()>;
-    static void SetClock(Clock clock);
+    // The game clock: the engine's scaled seconds since start, fixed for one frame.
     static float Now();
 
     // An idle T from its type's pool, or a new one. The first New of a type starts its pool.
@@ -96,44 +94,19 @@ private:
     bool owned = false;
 };
 
-// Listeners of every executed event of one type, in subscription order.
-template <class T>
-class ExecuteListeners {
-public:
-    using Handler = std::function<void(T&)>;
-
-    int Add(Handler handler) {
-        handlers.emplace_back(++lastId, std::move(handler));
-        return lastId;
-    }
-    void Remove(int id) {
-        std::erase_if(handlers, [id](const auto& entry) { return entry.first == id; });
-    }
-    bool HasListeners() const { return !handlers.empty(); }
-    void Invoke(T& ev) const {
-        const auto snapshot = handlers;
-        for (const auto& entry : snapshot) {
-            entry.second(ev);
-        }
-    }
-
-private:
-    std::vector<std::pair<int, Handler>> handlers;
-    int lastId = 0;
-};
-
 template <class T>
 class Simulation::Event : public Simulation::Event<void> {
 public:
-    static inline ExecuteListeners<T> OnExecute;
+    // Raised with every executed event of type T, after its Execute.
+    static inline engine::Event<T&> OnExecute;
 
     void ExecuteEvent() override {
         if (!Precondition()) {
             return;
         }
         Execute();
-        if (OnExecute.HasListeners()) {
-            OnExecute.Invoke(static_cast<T&>(*this));
+        if (OnExecute.HasHandlers()) {
+            OnExecute.Raise(static_cast<T&>(*this));
         }
     }
 };

@@ -1,9 +1,9 @@
 #include "foundation/events/SoccerGoal.h"
 
-#include "foundation/util/FoundationLog.h"
+#include "engine/core/Log.h"
 
 namespace Kavo::EventManager {
 
-void SoccerGoal::Execute() { foundation::FoundationLog::Info("-------------Soccer Goal Executed------------------"); }
+void SoccerGoal::Execute() { engine::Log::Info("-------------Soccer Goal Executed------------------"); }
 
 } // namespace Kavo::EventManager

@@ -78,12 +78,9 @@ public:
     // True for a key or resource name that stays inside its folder.
     static bool IsSafeName(std::string_view name);
 
-    // The persistent data folder and the folder of shipped text resources. The app sets them once at
-    // start-up from the engine's paths; tests point them at temporary folders.
-    static void SetDataFolder(std::filesystem::path folder);
-    static void SetResourceFolder(std::filesystem::path folder);
-    static const std::filesystem::path& DataFolder();
-    static const std::filesystem::path& ResourceFolder();
+    // The engine's persistent data folder, and the folder of shipped text resources (text/ in the content folder).
+    static std::filesystem::path DataFolder();
+    static std::filesystem::path ResourceFolder();
 
 private:
     static bool IsBlank(std::string_view text);

@@ -1,6 +1,6 @@
 #include "foundation/storage/LocalDB.h"
 
-#include "foundation/util/FoundationLog.h"
+#include "engine/core/Log.h"
 
 #include <filesystem>
 
@@ -28,7 +28,7 @@ void LocalDB::ClearAllCachedData() {
         try {
             IO::Delete(key);
         } catch (const std::filesystem::filesystem_error& e) {
-            FoundationLog::Warning(std::string("[LocalDB] Failed to delete cache file '") + key + "': " + e.what());
+            engine::Log::Warning(std::string("[LocalDB] Failed to delete cache file '") + key + "': " + e.what());
         }
     }
 }
@@ -68,7 +68,7 @@ std::optional<std::vector<std::string>> LocalDB::Queries::Sentences::GetPack(std
         return std::nullopt;
     }
     if (!IO::HasResourcesDB(packId)) {
-        FoundationLog::Error("[LocalDB.Sentences] No sentence pack JSON found in Resources for pack '" +
+        engine::Log::Error("[LocalDB.Sentences] No sentence pack JSON found in Resources for pack '" +
                              std::string(packId) + "'.");
         return std::nullopt;
     }
@@ -79,7 +79,7 @@ std::optional<std::vector<std::string>> LocalDB::Queries::Sentences::GetPack(std
     }
     auto pack = pool::json::Parse<std::optional<std::vector<std::string>>>(text);
     if (!pack.Ok()) {
-        FoundationLog::Error("[LocalDB.Sentences] Sentence pack '" + std::string(packId) +
+        engine::Log::Error("[LocalDB.Sentences] Sentence pack '" + std::string(packId) +
                              "' is not a JSON array of strings: " + pack.GetError().Text());
         return std::nullopt;
     }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "engine/core/Random.h"
+
 #include <algorithm>
+#include <chrono>
 #include <compare>
 #include <cstdio>
 #include <map>
@@ -13,6 +16,10 @@ namespace foundation {
 
 class Utility {
 public:
+    // Persian countdown text of a time span: days, hours, minutes or seconds as the span's size calls for, with
+    // `timeToWhat` after the longer forms; "00:00:00" for a span of zero or less.
+    static std::string FormatCountdown(std::chrono::nanoseconds ts, std::string_view timeToWhat);
+
     // Name-value pairs "[?&](\w[\w.]*)=([^?&]+)" of the address's path and query, \w taken as Unicode word
     // characters. Never throws: a name that comes again keeps its first value and the repeat is logged.
     static std::map<std::string, std::string> ParseQueryString(std::string_view uri);
@@ -42,6 +49,26 @@ public:
     template <class T>
     static void RevertItems(std::vector<T>& array) {
         std::reverse(array.begin(), array.end());
+    }
+
+    // An element at a uniformly drawn index from the engine's random source; the default for an empty array.
+    template <class T>
+    static T GetRandom(const std::vector<T>& arr) {
+        if (arr.empty()) {
+            return T{};
+        }
+        return arr[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(arr.size())))];
+    }
+
+    // Swaps each element in turn with one at an index drawn from the whole array. Not Fisher-Yates: the
+    // resulting order follows from exactly this procedure.
+    template <class T>
+    static void Shuffle(std::vector<T>& array) {
+        const int length = static_cast<int>(array.size());
+        for (int i = 0; i < length; ++i) {
+            const int j = engine::Random::Range(0, length);
+            std::swap(array[static_cast<std::size_t>(i)], array[static_cast<std::size_t>(j)]);
+        }
     }
 
 private:

@@ -20,6 +20,8 @@ struct NumberCase {
     const char* expected;
 };
 
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.format << " " << c.value; }
+
 class FormatNumberTest : public ::testing::TestWithParam<NumberCase> {};
 
 TEST_P(FormatNumberTest, MatchesInvariantCultureText) {

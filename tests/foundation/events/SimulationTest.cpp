@@ -4,7 +4,8 @@
 #include "foundation/events/GameInitializeFailedEvent.h"
 #include "foundation/events/SoccerGoal.h"
 
-#include "foundation/util/FoundationLog.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
 
 #include <gtest/gtest.h>
 
@@ -89,20 +90,20 @@ class SimulationTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Simulation::Clear();
-        Simulation::SetClock([this] { return now; });
+        engine::Time::Reset();
+        Advance(10.0);
         Ran().clear();
-        previousSink = foundation::FoundationLog::SetSink(
-            [this](foundation::FoundationLog::Level, std::string_view line) { errors.emplace_back(line); });
     }
     void TearDown() override {
         Simulation::Clear();
-        Simulation::SetClock({});
-        foundation::FoundationLog::SetSink(previousSink);
+        engine::Time::Reset();
     }
 
-    float now = 10.0f;
-    std::vector<std::string> errors;
-    foundation::FoundationLog::Sink previousSink;
+    // Starts a frame that many seconds later.
+    static void Advance(double seconds) { engine::Time::BeginFrame(static_cast<int64_t>(seconds * 1e9)); }
+    std::vector<std::string> Errors() const { return log.Texts(engine::LogLevel::Error); }
+
+    engine::LogCapture log;
 };
 
 TEST_F(SimulationTest, EmptyQueueRunsNothing) {
@@ -127,7 +128,7 @@ TEST_F(SimulationTest, RunsWhatIsDueAndKeepsTheRest) {
     Simulation::Schedule<Marker>(0.001f)->id = 2;
     EXPECT_EQ(Simulation::Tick(), 1);
     EXPECT_EQ(Ran(), std::vector<int>{1});
-    now += 0.001f;
+    Advance(0.001);
     EXPECT_EQ(Simulation::Tick(), 0);
     EXPECT_EQ(Ran(), (std::vector<int>{1, 2}));
 }
@@ -167,10 +168,10 @@ TEST_F(SimulationTest, RescheduleMovesAQueuedEventLater) {
     late->id = 1;
     Simulation::Schedule<Marker>(0.5f)->id = 2;
     Simulation::Reschedule(late, 1.0f);
-    now += 0.5f;
+    Advance(0.5);
     EXPECT_EQ(Simulation::Tick(), 1);
     EXPECT_EQ(Ran(), std::vector<int>{2});
-    now += 0.5f;
+    Advance(0.5);
     EXPECT_EQ(Simulation::Tick(), 0);
     EXPECT_EQ(Ran(), (std::vector<int>{2, 1}));
 }
@@ -181,10 +182,10 @@ TEST_F(SimulationTest, SelfRequeueWithADelayStaysOutOfThePool) {
     EXPECT_EQ(Simulation::Tick(), 1);
     EXPECT_EQ(ev->runs, 1);
     EXPECT_NE(Simulation::New<Repeater>(), ev) << "a queued event is never handed out again";
-    now += 1.0f;
+    Advance(1.0);
     EXPECT_EQ(Simulation::Tick(), 0);
     EXPECT_EQ(ev->runs, 0) << "cleaned up after its second run";
-    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(SimulationTest, SelfRequeueAtItsOwnDueTimeIsNotPooledWhileQueued) {
@@ -192,6 +193,7 @@ TEST_F(SimulationTest, SelfRequeueAtItsOwnDueTimeIsNotPooledWhileQueued) {
     ev->again = 0;
     // It runs again in the same tick instead of circulating twice.
     EXPECT_EQ(Simulation::Tick(), 0);
+    const auto errors = Errors();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("re-queued at its own due time"), std::string::npos);
     Repeater* first = Simulation::Schedule<Repeater>(0);
@@ -205,6 +207,7 @@ TEST_F(SimulationTest, RescheduleOfAnIdleEventIsRefused) {
     Marker* ev = Simulation::Schedule<Marker>(0);
     Simulation::Tick();
     Simulation::Reschedule(ev, 0);
+    const auto errors = Errors();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("Reschedule of an idle pooled event refused"), std::string::npos);
     EXPECT_EQ(Simulation::Tick(), 0);
@@ -213,7 +216,7 @@ TEST_F(SimulationTest, RescheduleOfAnIdleEventIsRefused) {
 
 TEST_F(SimulationTest, PreconditionGatesExecutionAndListeners) {
     int heard = 0;
-    const int token = Guarded::OnExecute.Add([&](Guarded& ev) {
+    const auto token = Guarded::OnExecute.Subscribe([&](Guarded& ev) {
         EXPECT_TRUE(ev.allowed);
         ++heard;
     });
@@ -227,7 +230,7 @@ TEST_F(SimulationTest, PreconditionGatesExecutionAndListeners) {
     Simulation::Tick();
     EXPECT_EQ(open->executed, 1);
     EXPECT_EQ(heard, 1);
-    Guarded::OnExecute.Remove(token);
+    Guarded::OnExecute.Unsubscribe(token);
 }
 
 TEST_F(SimulationTest, AThrowingEventLeavesTickAndTheRestWaitForTheNextFrame) {
@@ -244,6 +247,7 @@ TEST_F(SimulationTest, AnEventOfATypeWithoutAPoolIsDroppedWithAnError) {
     Simulation::Reschedule(&mine, 0);
     EXPECT_EQ(Simulation::Tick(), 0);
     EXPECT_EQ(mine.executed, 1);
+    const auto errors = Errors();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].rfind("No Pool for: ", 0), 0u);
     EXPECT_NE(errors[0].find("Foreign"), std::string::npos);
@@ -260,15 +264,16 @@ TEST_F(SimulationTest, ClearDropsQueuedEvents) {
 
 TEST_F(SimulationTest, StockEventsRunThroughTheQueue) {
     std::string reason;
-    const int token = GameInitializeFailedEvent::OnExecute.Add(
+    const auto token = GameInitializeFailedEvent::OnExecute.Subscribe(
         [&](GameInitializeFailedEvent& ev) { reason = ev.failureReseon; });
     Simulation::Schedule<GameInitializeFailedEvent>(0)->failureReseon = "no network";
     Simulation::Schedule<EnablePlayerInput>(0);
     Simulation::Schedule<SoccerGoal>(0)->data = 1;
     EXPECT_EQ(Simulation::Tick(), 0);
-    GameInitializeFailedEvent::OnExecute.Remove(token);
+    GameInitializeFailedEvent::OnExecute.Unsubscribe(token);
     EXPECT_EQ(reason, "no network");
-    EXPECT_EQ(errors, std::vector<std::string>{"-------------Soccer Goal Executed------------------"});
+    EXPECT_EQ(log.Texts(engine::LogLevel::Info),
+              std::vector<std::string>{"-------------Soccer Goal Executed------------------"});
 }
 
 TEST_F(SimulationTest, RegistryMakesTheDefaultOnFirstTouchOnly) {

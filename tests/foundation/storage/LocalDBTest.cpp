@@ -1,7 +1,6 @@
 #include "foundation/storage/LocalDB.h"
 
-#include "../TempFolder.h"
-#include "foundation/util/FoundationLog.h"
+#include "../StorageTest.h"
 
 #include <gtest/gtest.h>
 
@@ -17,26 +16,7 @@ namespace fs = std::filesystem;
 using com::kavo::io::IO;
 using Strings = std::vector<std::string>;
 
-class LocalDBTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        IO::SetDataFolder(data.Path());
-        IO::SetResourceFolder(resources.Path());
-        previous = FoundationLog::SetSink([this](FoundationLog::Level, std::string_view line) {
-            lines.emplace_back(line);
-        });
-    }
-    void TearDown() override { FoundationLog::SetSink(previous); }
-
-    void ShipResource(const std::string& name, const std::string& text) {
-        std::ofstream(resources.Path() / (name + ".json"), std::ios::binary) << text;
-    }
-
-    testing::TempFolder data;
-    testing::TempFolder resources;
-    Strings lines;
-    FoundationLog::Sink previous;
-};
+class LocalDBTest : public testing::StorageTest {};
 
 TEST_F(LocalDBTest, InitializeReportsSuccess) {
     std::optional<DBCreationStatus> status;
@@ -72,7 +52,7 @@ TEST_F(LocalDBTest, TableKeysStoreNullAsEmpty) {
 
     IO::SaveText("", LocalDB::Path::LAST_PLAYED_TABLE_DB_PATH);
     EXPECT_EQ(User::GetLastPlayedTableKey(), std::nullopt);
-    EXPECT_TRUE(lines.empty());
+    EXPECT_TRUE(Texts().empty());
 }
 
 TEST_F(LocalDBTest, SentencesComeFromTheShippedPack) {
@@ -85,29 +65,29 @@ TEST_F(LocalDBTest, SentencesComeFromTheShippedPack) {
     EXPECT_EQ(Sentences::GetSentence("pack_greetings", 0), "سلام");
     EXPECT_EQ(Sentences::GetSentence("pack_greetings", 5), std::nullopt);
     EXPECT_EQ(Sentences::GetSentence("pack_greetings", -1), std::nullopt);
-    EXPECT_TRUE(lines.empty());
+    EXPECT_TRUE(Texts().empty());
 
     EXPECT_EQ(Sentences::GetPack(""), std::nullopt);
-    EXPECT_TRUE(lines.empty()) << "an empty id is not an error";
+    EXPECT_TRUE(Texts().empty()) << "an empty id is not an error";
 
     EXPECT_EQ(Sentences::GetSentence("pack_missing", 0), std::nullopt);
-    EXPECT_EQ(lines, Strings{"[LocalDB.Sentences] No sentence pack JSON found in Resources for pack 'pack_missing'."});
+    EXPECT_EQ(Texts(), Strings{"[LocalDB.Sentences] No sentence pack JSON found in Resources for pack 'pack_missing'."});
 }
 
 TEST_F(LocalDBTest, ABadSentencePackReadsAsNothing) {
     using Sentences = LocalDB::Queries::Sentences;
     ShipResource("pack_empty", "");
     EXPECT_EQ(Sentences::GetPack("pack_empty"), std::nullopt);
-    EXPECT_TRUE(lines.empty());
+    EXPECT_TRUE(Texts().empty());
     ShipResource("pack_bad", R"({"not": "a list"})");
     EXPECT_EQ(Sentences::GetPack("pack_bad"), std::nullopt);
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("'pack_bad'"), std::string::npos);
+    ASSERT_EQ(Texts().size(), 1u);
+    EXPECT_NE(Texts()[0].find("'pack_bad'"), std::string::npos);
     // A pack id from data cannot reach outside the resource folder.
-    lines.clear();
+    log.Clear();
     ShipResource("../escaped", R"(["x"])");
     EXPECT_EQ(Sentences::GetPack("../escaped"), std::nullopt);
-    EXPECT_FALSE(lines.empty());
+    EXPECT_FALSE(Texts().empty());
 }
 
 TEST_F(LocalDBTest, ClearAllCachedDataDeletesOnlyTheCachedKeys) {
@@ -124,7 +104,7 @@ TEST_F(LocalDBTest, ClearAllCachedDataDeletesOnlyTheCachedKeys) {
     }
     LocalDB::ClearAllCachedData();
     std::set<std::string> left;
-    for (const auto& entry : fs::directory_iterator(data.Path())) {
+    for (const auto& entry : fs::directory_iterator(IO::DataFolder())) {
         left.insert(entry.path().filename().string());
     }
     EXPECT_EQ(left, (std::set<std::string>{"match_objectives_settings", "task_achievements_settings",
@@ -132,7 +112,7 @@ TEST_F(LocalDBTest, ClearAllCachedDataDeletesOnlyTheCachedKeys) {
                                            "user_tasks", "user_progress_notifs", "user_last_played_table",
                                            "user_pending_table_unlock", "user_previously_unlocked_tables"}));
     LocalDB::ClearAllCachedData();
-    EXPECT_TRUE(lines.empty());
+    EXPECT_TRUE(Texts().empty());
 }
 
 } // namespace
