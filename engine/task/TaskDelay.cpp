@@ -26,7 +26,8 @@ FrameWait FrameWait::Seconds(double seconds, DelayType type, CancellationToken t
     FrameWait w(Kind::Delay, std::move(token));
     w.type_ = type;
     double s = std::isfinite(seconds) && seconds > 0.0 ? seconds : 0.0;
-    w.due_ = Now(type) + static_cast<int64_t>(std::llround(s * 1e9));
+    // Whole microseconds: a float such as 0.2f must not miss its frame by a few nanoseconds.
+    w.due_ = Now(type) + std::llround(s * 1e6) * 1000;
     return w;
 }
 
