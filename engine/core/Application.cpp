@@ -2,9 +2,12 @@
 
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/task/Scheduler.h"
+#include "engine/task/Task.h"
 
 #include <chrono>
 #include <cmath>
@@ -38,6 +41,9 @@ Application::Application(ManualClock* testClock) : testClock_(testClock) {
     }
     World::Get().Reset();
     SceneManager::Reset();
+    detail::Scheduler::Get().Clear();
+    detail::DestroyLiveFrames();
+    MainThread::Reset();
     Time::Reset();
     Time::SetTimeScale(1.0f);
     lastFrameNs_ = Clock::Current().MonotonicNs();
@@ -48,8 +54,13 @@ Application::~Application() {
         quittingRaised_ = true;
         Raise(Quitting, "Quitting handler");
     }
+    // Objects first: their destroy tokens let waiting tasks finish; what still waits after that is freed.
     World::Get().Reset();
     SceneManager::Reset();
+    detail::Scheduler::Get().Clear();
+    detail::DestroyLiveFrames();
+    World::Get().FreeGraveyard();
+    MainThread::Reset();
     Time::Reset();
     Time::SetTimeScale(1.0f);
     clockScope_.reset();
@@ -113,8 +124,10 @@ void Application::RunFrame(int64_t deltaNs) {
     SceneManager::ProcessOperations();
     world.RunStarts();
     world.RunUpdates();
+    detail::Scheduler::Get().RunTaskPhase(Time::FrameCount());
     world.RunLateUpdates();
     world.RunTimedDestroys();
+    detail::Scheduler::Get().RunEndOfFrame(Time::FrameCount());
     Raise(Draw, "draw");
     world.FreeGraveyard();
 }

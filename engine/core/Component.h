@@ -12,6 +12,9 @@ class GameObject;
 class Transform;
 class Behaviour;
 class Scene;
+class Routine;
+class RoutineHandle;
+class RoutineRunner;
 
 namespace detail {
 class World;
@@ -70,6 +73,12 @@ public:
     // Enabled and on an object that is active in the hierarchy.
     bool IsActiveAndEnabled() const;
 
+    // Starts a routine on this behaviour; nothing (a warning) when its object is inactive.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(const RoutineHandle& handle);
+    void StopAllRoutines();
+    size_t RunningRoutineCount() const;
+
 protected:
     Behaviour();
     Behaviour(const Behaviour& other);
@@ -94,6 +103,7 @@ private:
     bool startPending_ = false;
     unsigned hooks_ = HasUpdate | HasLateUpdate;
     int registryIndex_ = -1;
+    std::unique_ptr<RoutineRunner> routines_;
 };
 
 // Gives a component the copy that Instantiate needs: class MyView : public Cloneable<MyView, Behaviour> { ... };

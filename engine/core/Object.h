@@ -14,6 +14,7 @@ class Object;
 class GameObject;
 class Component;
 class Transform;
+class CancellationToken;
 
 namespace detail {
 // Shared by an object and every handle to it; `object` becomes null when the object is destroyed.
@@ -42,6 +43,8 @@ public:
 
     // Raised once when the object is destroyed, after its destroy hooks.
     Event<>& Destroyed() { return destroyed_; }
+    // A token that is cancelled when this object is destroyed (already cancelled for a destroyed object).
+    CancellationToken GetCancellationTokenOnDestroy();
 
 protected:
     Object();
@@ -56,6 +59,7 @@ private:
     std::shared_ptr<detail::ObjectLife> life_;
     int id_;
     Event<> destroyed_;
+    std::shared_ptr<void> destroyTokenSource_;
 };
 
 // A weak handle: null once the object is destroyed; dereferencing a destroyed object throws

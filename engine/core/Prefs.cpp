@@ -153,12 +153,10 @@ bool Prefs::Save() {
         return true;
     }
     nlohmann::json doc = nlohmann::json::object();
-    // Named members rather than a structured binding: clang 14 cannot capture bindings in a lambda.
     for (const auto& entry : s.values) {
-        const auto& key = entry.first;
-        const auto& value = entry.second;
+        const std::string& key = entry.first;
         std::visit(
-            [&](const auto& v) {
+            [&doc, &key](const auto& v) {
                 using T = std::decay_t<decltype(v)>;
                 if constexpr (std::is_same_v<T, float>) {
                     doc[key] = static_cast<double>(v);
@@ -166,7 +164,7 @@ bool Prefs::Save() {
                     doc[key] = v;
                 }
             },
-            value);
+            entry.second);
     }
     std::string error;
     std::string text = doc.dump(1, '\t', false, nlohmann::json::error_handler_t::replace);

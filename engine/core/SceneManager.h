@@ -2,6 +2,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Scene.h"
+#include "engine/task/Task.h"
 
 #include <functional>
 #include <memory>
@@ -28,6 +29,8 @@ public:
     Scene* GetScene() const;
     // Raised once when the operation is done.
     Event<>& Completed() { return completed_; }
+    // Completes when the operation is done (successfully or not).
+    Task<void> AsTask();
 
 private:
     friend class SceneManager;

@@ -150,13 +150,17 @@ void World::RunStarts() {
     }
 }
 
-void World::RunUpdates() {
+void World::RunPhase(unsigned hook) {
     ++iterating_;
     const size_t count = behaviours_.size();
     for (size_t i = 0; i < count; ++i) {
         Behaviour* b = behaviours_[i];
-        if (b && b->started_ && (b->hooks_ & Behaviour::HasUpdate) && b->enableCalled_) {
-            Guard("Update", b, [b] { b->Update(); });
+        if (b && b->started_ && (b->hooks_ & hook) && b->enableCalled_) {
+            if (hook == Behaviour::HasUpdate) {
+                Guard("Update", b, [b] { b->Update(); });
+            } else {
+                Guard("LateUpdate", b, [b] { b->LateUpdate(); });
+            }
         }
     }
     --iterating_;
@@ -165,20 +169,8 @@ void World::RunUpdates() {
     }
 }
 
-void World::RunLateUpdates() {
-    ++iterating_;
-    const size_t count = behaviours_.size();
-    for (size_t i = 0; i < count; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->started_ && (b->hooks_ & Behaviour::HasLateUpdate) && b->enableCalled_) {
-            Guard("LateUpdate", b, [b] { b->LateUpdate(); });
-        }
-    }
-    --iterating_;
-    if (iterating_ == 0) {
-        Compact();
-    }
-}
+void World::RunUpdates() { RunPhase(Behaviour::HasUpdate); }
+void World::RunLateUpdates() { RunPhase(Behaviour::HasLateUpdate); }
 
 void World::Bury(std::unique_ptr<Object> object) { graveyard_.push_back(std::move(object)); }
 

@@ -56,6 +56,7 @@ public:
 private:
     World();
     void Compact();
+    void RunPhase(unsigned hook);
     void DestroyRoots(Scene* scene);
 
     std::vector<std::unique_ptr<Scene>> scenes_;

@@ -1,5 +1,8 @@
 #include "sim/bot/PoolMath2D.h"
 
+#include "sim/table/PoolBall.h"
+#include "sim/table/PoolConstants.h"
+
 namespace sim::bot {
 
 F64 PoolMath2D::DistancePointToSegmentSq(F64Vec2 p, F64Vec2 a, F64Vec2 b) {
@@ -48,6 +51,21 @@ bool PoolMath2D::SegmentsIntersect(F64Vec2 a, F64Vec2 b, F64Vec2 c, F64Vec2 d) {
     }
     return (o1 == 0 && OnSegment(a, c, b)) || (o2 == 0 && OnSegment(a, d, b)) || (o3 == 0 && OnSegment(c, a, d)) ||
            (o4 == 0 && OnSegment(c, b, d));
+}
+
+bool PoolMath2D::IsPathClear(F64Vec2 startPos, F64Vec2 endPos, const PoolBall* targetBall,
+                             const std::vector<PoolBall*>& balls) {
+    for (const PoolBall* ball : balls) {
+        if (ball->Id == 0 || ball == targetBall || ball->IsPocketed) {
+            continue;
+        }
+        F64Vec2 closest;
+        if (ClosestPointOnLineSegmentToPoint(ball->Position.ToVec2(), startPos, endPos, closest) <
+            PoolConstants::BALL_DIAMETER) {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace sim::bot

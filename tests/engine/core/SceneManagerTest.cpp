@@ -56,10 +56,12 @@ TEST_F(SceneTest, SingleLoadDestroysSceneObjectsButKeepsPersistentOnes) {
     ASSERT_TRUE(boot && appRoot);
     EXPECT_EQ(SceneManager::GetActiveScene()->Name(), "Initialization");
     auto op = SceneManager::LoadSceneAsync("MainMenu");
+    Task<void> awaited = op->AsTask();
     EXPECT_FALSE(op->IsDone());
     EXPECT_TRUE(boot); // nothing happens in the frame that asked
     Frame();
     EXPECT_TRUE(op->IsDone());
+    EXPECT_TRUE(awaited.IsCompletedSuccessfully());
     EXPECT_TRUE(op->Succeeded());
     EXPECT_FALSE(boot);
     EXPECT_TRUE(appRoot);
