@@ -72,9 +72,21 @@ std::optional<app::AppState> LocalDB::Queries::GetAppState() {
 }
 
 void LocalDB::Queries::UpdateAppState(const app::AppState* appstate) {
-    if (appstate) {
-        Write(Path::APPSTATE_DB_PATH, *appstate);
+    if (!appstate) {
+        return;
     }
+    // A voice token is a secret of the running match: it never goes to disk. The next match payload brings a fresh one.
+    if (appstate->LastStartedMatch() && appstate->LastStartedMatch()->players) {
+        app::AppState stored = *appstate;
+        GameSockets::MatchRoot match = *appstate->LastStartedMatch();
+        for (GameSockets::Player& player : *match.players) {
+            player.voiceChatToken.clear();
+        }
+        stored.SetLastStartedMatch(std::move(match));
+        Write(Path::APPSTATE_DB_PATH, stored);
+        return;
+    }
+    Write(Path::APPSTATE_DB_PATH, *appstate);
 }
 
 std::optional<std::vector<Api::TableItem>> LocalDB::Queries::Settings::GetTableSettings() {

@@ -189,6 +189,29 @@ TEST_F(LocalDBQueriesTest, GetAppStateNeverCarriesNetworkInitializedIntoANewRun)
     EXPECT_EQ(Queries::GetAppState()->SelectedGameTableId(), "TABLE_05") << "a null state is ignored";
 }
 
+TEST_F(LocalDBQueriesTest, TheStoredLastMatchCarriesNoVoiceToken) {
+    GameSockets::MatchRoot match;
+    match.matchId = "m-1";
+    match.players.emplace();
+    for (const char* id : {"u1", "u2"}) {
+        GameSockets::Player player;
+        player.id = id;
+        player.voiceChatToken = std::string("secret-token-") + id;
+        match.players->push_back(player);
+    }
+    app::AppState state;
+    state.SetLastStartedMatch(match);
+    Queries::UpdateAppState(&state);
+
+    EXPECT_EQ(IO::ReadInternal("appstate").find("secret-token"), std::string::npos);
+    const auto back = Queries::GetAppState();
+    ASSERT_TRUE(back.has_value() && back->LastStartedMatch() && back->LastStartedMatch()->players);
+    ASSERT_EQ(back->LastStartedMatch()->players->size(), 2u);
+    EXPECT_EQ((*back->LastStartedMatch()->players)[1].id, "u2");
+    EXPECT_EQ((*back->LastStartedMatch()->players)[1].voiceChatToken, "");
+    EXPECT_EQ((*state.LastStartedMatch()->players)[0].voiceChatToken, "secret-token-u1") << "the caller's state is kept";
+}
+
 TEST_F(LocalDBQueriesTest, ACorruptAppStateReadsAsNothingAndTheStateStartsFresh) {
     IO::SaveText("{\"IsNetworkInitialized\": tru", "appstate");
     EXPECT_EQ(Queries::GetAppState(), std::nullopt);
