@@ -1,0 +1,189 @@
+#include "sim/game/PoolGameManager.h"
+
+#include <algorithm>
+#include <array>
+
+#include "sim/math/SimpleRandom.h"
+#include "sim/table/PoolConstants.h"
+
+namespace sim {
+
+namespace {
+using C = PoolConstants;
+
+bool ById(const PoolBall* a, const PoolBall* b) { return a->Id < b->Id; }
+} // namespace
+
+PoolGameManager::PoolGameManager(std::string_view mode) {
+    declaredPocket = -1;
+    BuildPockets();
+    if (mode != "Tutorial") {
+        BuildRack();
+    }
+    BuildCushions();
+    declaredPocket = -1;
+    ballInHand = true;
+    shotNumber = 0;
+    state = "OpenTable";
+}
+
+PoolGameManager::~PoolGameManager() = default;
+
+PoolBall* PoolGameManager::CreateBall(int id, F64Vec3 position) {
+    ownedBalls.push_back(std::make_unique<PoolBall>(id, position, C::BALL_RADIUS, this));
+    return ownedBalls.back().get();
+}
+
+std::optional<std::string> PoolGameManager::InitializeBallsFromLayout(const std::vector<int>& ids,
+                                                                     const std::vector<int64_t>& xs,
+                                                                     const std::vector<int64_t>& ys) {
+    if (ids.empty()) {
+        return "layout has no balls";
+    }
+    if (xs.size() < ids.size() || ys.size() < ids.size()) {
+        return "layout has fewer positions than balls";
+    }
+    balls.clear();
+    ballsInRack.clear();
+    allBalls.clear();
+    cueBall = CreateBall(0, F64Vec3(xs[0], ys[0], 0));
+    balls.push_back(cueBall);
+    for (size_t i = 1; i < ids.size(); ++i) {
+        const bool present = std::any_of(balls.begin(), balls.end(), [&](const PoolBall* b) { return b->Id == ids[i]; });
+        if (!present) {
+            balls.push_back(CreateBall(ids[i], F64Vec3(xs[i], ys[i], 0)));
+        }
+    }
+    std::stable_sort(balls.begin(), balls.end(), ById);
+    const auto eight = std::find_if(balls.begin(), balls.end(), [](const PoolBall* b) { return b->Id == 8; });
+    ball8 = eight == balls.end() ? nullptr : *eight;
+    allBalls = balls;
+    return std::nullopt;
+}
+
+void PoolGameManager::Update() {
+    const F64 dt = C::PHYSICS_TIMESTEP;
+    shotCleanup.BallInHandUpdate();
+    for (PoolBall* ball : balls) {
+        ball->frameRemainingTime = dt;
+    }
+    for (const CollisionInfo& c : physics.FindFutureCollisions(dt)) {
+        if (c.ballA->Id == 0 && firstHitBall == nullptr) {
+            firstHitBall = c.ballB;
+        } else if (c.ballB->Id == 0 && firstHitBall == nullptr) {
+            firstHitBall = c.ballA;
+        }
+        // a ball in several contacts advances once per contact, by that contact's whole time
+        c.ballA->Update(c.collisionTime);
+        c.ballB->Update(c.collisionTime);
+    }
+    physics.ResolveCollisions();
+    for (PoolBall* ball : balls) {
+        ball->Update(ball->frameRemainingTime); // zero or less when contacts used the step up
+    }
+    pocketing.CheckPockets();
+    physics.ResolveBoundaryCollisions(dt);
+    pocketing.ResolveHoleGravity(dt);
+    physics.PushBallsApart();
+
+    if (onShot && shotCleanup.isNoMovement() && cueBall != nullptr && !cueBall->IsPocketed) {
+        onShot = false;
+        lastTurnAnyPocketed = !turnPocketedBalls.empty();
+        turnResolver.HandleEndTurn();
+        shotNumber += 1;
+        OnTurnEnd.Raise();
+    }
+}
+
+void PoolGameManager::StrikeCueBall(F64Vec2 shotDirection, F64 topSpin, F64 sideSpin) {
+    if (cueBall == nullptr) {
+        return;
+    }
+    ballInHand = false;
+    onShot = true;
+    cueBall->ApplyShot(shotDirection, topSpin, sideSpin);
+}
+
+void PoolGameManager::PlaceCueBall(F64Vec3 position) {
+    if (ballInHand && cueBall != nullptr && !cueBall->IsPocketed) {
+        cueBall->Position = position;
+    }
+}
+
+bool PoolGameManager::TryCueBallNonOverlapping(F64Vec3 mousePos, F64Vec2& newPos) {
+    return placement.TryCueBallNonOverlapping(mousePos, newPos);
+}
+
+bool PoolGameManager::IsAllIn() const {
+    return std::all_of(balls.begin(), balls.end(), [](const PoolBall* b) { return b->IsPocketed || b->BallInTable(); });
+}
+
+void PoolGameManager::BuildPockets() {
+    const F64 hy = C::TABLE_HEIGHT / 2 + C::POCKET_RADIUS / 2;
+    const F64 hx = C::TABLE_WIDTH / 2 + C::POCKET_RADIUS / 2;
+    const F64 middleShift = F64::FromDecimal4("0.025");
+    const F64 middleRadius = C::POCKET_RADIUS * F64::FromDecimal4("0.75");
+    pocketPositions = {
+        F64Vec3(-hx, hy, C::POCKET_RADIUS),
+        F64Vec3(hx, hy, C::POCKET_RADIUS),
+        F64Vec3(-hx, -hy, C::POCKET_RADIUS),
+        F64Vec3(hx, -hy, C::POCKET_RADIUS),
+        F64Vec3(F64(), hy + middleShift, middleRadius),
+        F64Vec3(F64(), -hy - middleShift, middleRadius),
+    };
+}
+
+void PoolGameManager::BuildRack() {
+    cueBall = CreateBall(0, F64Vec3(-C::TABLE_WIDTH / 4, F64(), F64()));
+    balls.push_back(cueBall);
+
+    static constexpr std::array<int, 15> kRackOrder = {11, 7, 10, 6, 8, 1, 4, 3, 13, 5, 14, 2, 15, 9, 12};
+    const F64 cos30 = F64::FromDecimal4("0.866");
+    size_t next = 0;
+    for (F64 a; a < 5; a += F64::One) {
+        for (F64 b; b <= a; b += F64::One) {
+            F64 x = C::RACK_X_OFFSET + a * C::BALL_SPACING * cos30;
+            F64 y = (b - a / F64::FromInt(2)) * C::BALL_SPACING;
+            // The generator restarts for every ball, so the jitter is the same small shift everywhere.
+            SimpleRandom jitter(1234);
+            x += jitter.NextF64Int(0, 9) / 10000;
+            y += jitter.NextF64Int(0, 9) / 10000;
+            balls.push_back(CreateBall(kRackOrder[next++], F64Vec3(x, y, F64())));
+        }
+    }
+    std::stable_sort(balls.begin(), balls.end(), ById);
+    allBalls = balls;
+    const auto eight = std::find_if(allBalls.begin(), allBalls.end(), [](const PoolBall* b) { return b->Id == 8; });
+    ball8 = eight == allBalls.end() ? nullptr : *eight;
+}
+
+void PoolGameManager::BuildCushions() {
+    const F64 x1 = C::xLine1, y1 = C::yLine1, x2 = C::xLine2, y2 = C::yLine2, x3 = C::xLine3;
+    railCapsules = {
+        F64Vec4(-x2, -y2, -x3, -y2), F64Vec4(x3, -y2, x2, -y2), F64Vec4(x1, y1, x1, -y1),
+        F64Vec4(-x1, -y1, -x1, y1),  F64Vec4(-x2, y2, -x3, y2), F64Vec4(x3, y2, x2, y2),
+    };
+    for (const F64Vec4& g : {C::safeGuard1, C::safeGuardx, C::safeGuard2, C::safeGuard3, C::safeGuard4,
+                             C::safeGuard5, C::safeGuard6}) {
+        railCapsules.push_back(g);
+        railCapsules.push_back(-g);
+        railCapsules.push_back(F64Vec4(-g.x(), g.y(), -g.z(), g.w()));
+        railCapsules.push_back(F64Vec4(g.x(), -g.y(), g.z(), -g.w()));
+    }
+
+    const F64 r = C::BALL_RADIUS;
+    const F64 halfW = C::TABLE_WIDTH / 2;
+    const F64 halfH = C::TABLE_HEIGHT / 2;
+    topLeft = F64Vec3(-halfW + r, halfH - r, F64());
+    topRight = F64Vec3(halfW - r, halfH - r, F64());
+    bottomLeft = F64Vec3(-halfW + r, -halfH + r, F64());
+    bottomRight = F64Vec3(halfW - r, -halfH + r, F64());
+    hitBoundries = {
+        F64Vec4(topLeft.x(), topLeft.y(), topRight.x(), topRight.y()),
+        F64Vec4(topRight.x(), topRight.y(), bottomRight.x(), bottomRight.y()),
+        F64Vec4(bottomRight.x(), bottomRight.y(), bottomLeft.x(), bottomLeft.y()),
+        F64Vec4(bottomLeft.x(), bottomLeft.y(), topLeft.x(), topLeft.y()),
+    };
+}
+
+} // namespace sim

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sim/game/PoolBallPlacement.h"
+#include "sim/game/PoolPlayer.h"
+#include "sim/math/F64Vec4.h"
+#include "sim/physics/PoolPhysicsStep.h"
+#include "sim/physics/PoolPocketing.h"
+#include "sim/physics/PoolShotCleanup.h"
+#include "sim/rules/PoolTurnResolver.h"
+#include "sim/table/Event.h"
+#include "sim/table/PoolBall.h"
+
+namespace sim {
+
+// One match's table: balls, pockets, cushions and the shot state.
+class PoolGameManager {
+public:
+    // mode: "Online", "Offline", "Training" or "Tutorial" (no balls until a layout is given).
+    explicit PoolGameManager(std::string_view mode);
+    ~PoolGameManager();
+    PoolGameManager(const PoolGameManager&) = delete;
+    PoolGameManager& operator=(const PoolGameManager&) = delete;
+
+    const std::vector<PoolBall*>& Balls() const { return balls; }
+
+    // Replaces the balls by a layout: ids[0] is taken as the cue ball whatever it holds, the other ids are
+    // placed at the raw positions of the same index. Returns an error text (and changes nothing) when the
+    // arrays are shorter than the id list or empty.
+    std::optional<std::string> InitializeBallsFromLayout(const std::vector<int>& ids, const std::vector<int64_t>& xs,
+                                                         const std::vector<int64_t>& ys);
+
+    // One physics step of PHYSICS_TIMESTEP.
+    void Update();
+    void StrikeCueBall(F64Vec2 shotDirection, F64 topSpin, F64 sideSpin);
+    void PlaceCueBall(F64Vec3 position);
+    bool TryCueBallNonOverlapping(F64Vec3 mousePos, F64Vec2& newPos);
+    bool ShouldDeclare() const { return turnResolver.ShouldDeclare(); }
+    bool FirstShot8BallPocket() const { return turnResolver.FirstShot8BallPocket(); }
+    void HandleEndTurn() { turnResolver.HandleEndTurn(); }
+    bool IsAllIn() const;
+    // Contacts of the last step.
+    const std::vector<CollisionInfo>& collisions() const { return physics.collisions; }
+
+    std::vector<PoolBall*> balls;
+    std::vector<PoolBall*> allBalls;
+    std::vector<PoolBall*> ballsInRack;
+    std::vector<F64Vec4> railCapsules;
+    std::vector<F64Vec4> hitBoundries;
+    std::vector<F64Vec3> pocketPositions;
+    bool ballInHand = false;
+    bool onShot = false;
+    PoolBall* cueBall = nullptr;
+    PoolBall* ball8 = nullptr;
+    int shotNumber = 0;
+    std::string state;
+    std::optional<int> winner;
+    std::vector<PoolPlayer> players; // two once a match state is loaded
+    PoolPlayer* turnPlayer = nullptr;
+    std::vector<PoolBall*> turnPocketedBalls;
+    std::vector<PoolBall*> allPocketedBalls;
+    PoolBall* firstHitBall = nullptr;
+    Event<> OnTurnEnd;
+    Event<> OnDecided;
+    F64Vec3 topLeft;
+    F64Vec3 topRight;
+    F64Vec3 bottomLeft;
+    F64Vec3 bottomRight;
+    int declaredPocket = -1;
+    bool BallcollidedToWall = false;
+    PoolBallPlacement placement{*this};
+    PoolTurnResolver turnResolver{*this};
+    PoolShotCleanup shotCleanup{*this};
+    PoolPhysicsStep physics{*this};
+    PoolPocketing pocketing{*this};
+    bool lastTurnAnyPocketed = false;
+
+protected:
+    // Balls live as long as the manager, so views never hold a dangling ball after a re-layout.
+    PoolBall* CreateBall(int id, F64Vec3 position);
+
+private:
+    void BuildPockets();
+    void BuildRack();
+    void BuildCushions();
+
+    std::vector<std::unique_ptr<PoolBall>> ownedBalls;
+};
+
+} // namespace sim

@@ -1,0 +1,171 @@
+#include "sim/physics/PoolPhysicsStep.h"
+
+#include <algorithm>
+
+#include "sim/game/PoolGameManager.h"
+#include "sim/physics/PoolCollision2D.h"
+#include "sim/physics/PoolMath2D.h"
+#include "sim/table/PoolConstants.h"
+
+namespace sim {
+
+namespace {
+using C = PoolConstants;
+constexpr F64 kSkipMargin(42949672); // 0.01 m
+} // namespace
+
+std::vector<PoolBall*> PoolPhysicsStep::SortedByX() const {
+    std::vector<PoolBall*> sorted = gm.balls;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const PoolBall* a, const PoolBall* b) { return a->Position.RawX < b->Position.RawX; });
+    return sorted;
+}
+
+std::vector<CollisionInfo>& PoolPhysicsStep::FindFutureCollisions(F64 dt) {
+    collisions.clear();
+    const std::vector<PoolBall*> sorted = SortedByX();
+    const F64 reach = 2 * C::BALL_RADIUS;
+    for (size_t i = 0; i < sorted.size(); ++i) {
+        PoolBall* a = sorted[i];
+        for (size_t j = i + 1; j < sorted.size(); ++j) {
+            PoolBall* b = sorted[j];
+            if (a->onHole || b->onHole) {
+                continue; // a skipped pair does not prune the row
+            }
+            F64Vec2 point;
+            F64 time;
+            if (PoolCollision2D::WillCollide(a->Position.ToVec2(), a->Velocity.ToVec2(), b->Position.ToVec2(),
+                                             b->Velocity.ToVec2(), C::BALL_RADIUS, dt, point, time)) {
+                collisions.push_back({a, b, point, time});
+                a->Collision(CollisonType::Ball);
+                b->Collision(CollisonType::Ball);
+            } else if (F64::Abs(b->Position.x() - a->Position.x()) > reach) {
+                break;
+            }
+        }
+    }
+    return collisions;
+}
+
+void PoolPhysicsStep::ResolveCollisions() {
+    for (const CollisionInfo& c : collisions) {
+        PoolBall& a = *c.ballA;
+        PoolBall& b = *c.ballB;
+        const F64Vec3 d = b.Position - a.Position;
+        const F64 dist = F64Vec3::Length(d);
+        const F64Vec3 n = F64Vec3::Normalize(d / dist);
+        // BALL_DIAMETER, not twice BALL_RADIUS: they differ by one raw unit.
+        const F64 overlap = (C::BALL_DIAMETER - dist) / 2;
+        a.Position = a.Position - n * overlap;
+        b.Position = b.Position + n * overlap;
+        const F64 va = F64Vec3::Dot(a.Velocity, n);
+        const F64 vb = F64Vec3::Dot(b.Velocity, n);
+        if (va <= 0 && vb >= 0) {
+            continue; // not approaching
+        }
+        a.Velocity = (a.Velocity - n * va) + n * vb;
+        b.Velocity = (b.Velocity - n * vb) + n * va;
+    }
+}
+
+void PoolPhysicsStep::ResolveBoundaryCollisions(F64 dt) {
+    for (PoolBall* ball : gm.balls) {
+        if (ball->onHole || ball->IsPocketed) {
+            continue;
+        }
+        const F64Vec2 p = ball->Position.ToVec2();
+        const F64 reach = ball->Radius + C::fakeBallRadius;
+        // A segment can only be chosen when it is nearer than reach; those whose bounding box is farther
+        // (with a margin far above the table-free root's error) are skipped without changing the result.
+        const int64_t near = (reach + kSkipMargin).Raw;
+        F64 best = F64::MaxValue;
+        F64Vec2 contact;
+        F64Vec2 normal;
+        for (const F64Vec4& seg : gm.railCapsules) {
+            if (p.RawX < std::min(seg.RawX, seg.RawZ) - near || p.RawX > std::max(seg.RawX, seg.RawZ) + near ||
+                p.RawY < std::min(seg.RawY, seg.RawW) - near || p.RawY > std::max(seg.RawY, seg.RawW) + near) {
+                continue;
+            }
+            const F64Vec2 start(seg.RawX, seg.RawY);
+            const F64Vec2 end(seg.RawZ, seg.RawW);
+            F64Vec2 q;
+            const F64 dist = PoolMath2D::ClosestPointOnLineSegmentToPoint(p, start, end, q);
+            if (dist < best) {
+                best = dist;
+                contact = q;
+                if ((p - q).magnitude() > 0) {
+                    normal = F64Vec2::Normalize(p - q);
+                } else {
+                    // centre on the segment's line: its left-hand normal
+                    const F64Vec2 e = F64Vec2::Normalize(end - start);
+                    normal = F64Vec2(-e.y(), e.x());
+                }
+            }
+        }
+        if (best < reach) {
+            const F64 pen = reach - best;
+            if (pen > 0) {
+                const F64Vec2 pushed = p + normal * (pen + F64(4294967));
+                ball->Position = F64Vec3(pushed.RawX, pushed.RawY, 0);
+            }
+            BounceOffTowardsPoint(dt, *ball, contact);
+            gm.BallcollidedToWall = true;
+            ball->Collision(CollisonType::Wall);
+        }
+    }
+}
+
+void PoolPhysicsStep::BounceOffTowardsPoint(F64 dt, PoolBall& ball, F64Vec2 point) {
+    const F64 r = ball.Radius;
+    const F64Vec2 n = F64Vec2::Normalize(ball.Position.ToVec2() - point);
+    const F64Vec2 newPos = point + n * (r + C::fakeBallRadius);
+    F64Vec2 v = ball.Velocity.ToVec2();
+    F64Vec3 w = ball.RotationSpeed;
+    const F64Vec3 t(-n.y(), n.x(), F64());
+    const F64 vn = F64Vec2::Dot(v, n);
+    // Side spin tilts the mirror normal.
+    F64 s = (w.z() * C::BALL_RADIUS) / (v.magnitude() + F64::Ratio(1, 10));
+    s = F64::Clamp(s, -F64::Half, F64::Half);
+    const F64Vec2 e = F64Vec2::Normalize(F64Vec2(n.x() + s * t.x(), n.y() + s * t.y()));
+    v = F64Vec2::Reflect(v, e);
+    const F64 k = C::Mu_rail * F64::Abs(vn);
+    v = v * (F64::One - k * dt);
+    v = v + (t * (w.z() * C::BALL_RADIUS * C::Mu_slide)).ToVec2();
+    w.z(F64::MoveTowards(w.z(), F64(), k / C::BALL_RADIUS));
+    ball.Position = F64Vec3(newPos.RawX, newPos.RawY, 0);
+    ball.Velocity = F64Vec3(v.RawX, v.RawY, 0);
+    ball.RotationSpeed = w;
+}
+
+void PoolPhysicsStep::PushBallsApart() {
+    const std::vector<PoolBall*> sorted = SortedByX();
+    const F64 reach = 2 * C::BALL_RADIUS;
+    for (size_t i = 0; i < sorted.size(); ++i) {
+        PoolBall* a = sorted[i];
+        for (size_t j = i + 1; j < sorted.size(); ++j) {
+            PoolBall* b = sorted[j];
+            if (a->onHole || b->onHole) {
+                continue;
+            }
+            const F64Vec3 d = b->Position - a->Position;
+            const F64 overlap = C::BALL_DIAMETER - F64Vec3::Length(d);
+            if (overlap > 0) {
+                const bool cueInPair = a == gm.cueBall || b == gm.cueBall;
+                if (!gm.ballInHand || !cueInPair) {
+                    const F64Vec3 c = (F64Vec3::Normalize(d) * overlap) / F64::FromInt(2);
+                    a->Position = a->Position - c;
+                    b->Position = b->Position + c;
+                } else if (a == gm.cueBall) {
+                    // a placed cue ball gives way alone
+                    a->Position = a->Position - F64Vec3::Normalize(d) * overlap;
+                } else {
+                    b->Position = b->Position + F64Vec3::Normalize(d) * overlap;
+                }
+            } else if (F64::Abs(b->Position.x() - a->Position.x()) > reach) {
+                break;
+            }
+        }
+    }
+}
+
+} // namespace sim

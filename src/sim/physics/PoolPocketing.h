@@ -1,0 +1,25 @@
+#pragma once
+
+#include <vector>
+
+#include "sim/math/F64.h"
+
+namespace sim {
+
+class PoolBall;
+class PoolGameManager;
+
+// Capture into pockets and the pull of captured balls.
+class PoolPocketing {
+public:
+    explicit PoolPocketing(PoolGameManager& gm) : gm(gm) { _ballsToRemove.reserve(16); }
+
+    void CheckPockets();
+    void ResolveHoleGravity(F64 dt);
+
+private:
+    PoolGameManager& gm;
+    std::vector<PoolBall*> _ballsToRemove;
+};
+
+} // namespace sim

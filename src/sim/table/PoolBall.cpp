@@ -1,0 +1,120 @@
+#include "sim/table/PoolBall.h"
+
+#include <algorithm>
+#include <string>
+
+#include "sim/game/PoolGameManager.h"
+#include "sim/table/PoolConstants.h"
+#include "sim/table/SimLog.h"
+
+namespace sim {
+
+namespace {
+using C = PoolConstants;
+constexpr F64Vec3 kUp(0, 0, Fixed64::One);
+} // namespace
+
+PoolBall::PoolBall(int id, F64Vec3 startPosition, F64 radius, PoolGameManager* gameManager)
+    : Id(id), Position(startPosition), Radius(radius), Mass(C::STANDARD_MASS), gameManager(gameManager) {
+    if (id == 0) {
+        colorType = ColorType::White;
+    } else if (id >= 1 && id <= 7) {
+        colorType = ColorType::Solids;
+    } else if (id == 8) {
+        colorType = ColorType::Black;
+    } else {
+        colorType = ColorType::Stripes;
+    }
+}
+
+void PoolBall::ApplyShot(F64Vec2 power, F64 topSpinFactor, F64 sideSpinFactor) {
+    Velocity = F64Vec3(power.RawX, power.RawY, 0);
+    const F64 w = power.magnitude() / Radius;
+    const F64Vec2 n = F64Vec2::Normalize(power);
+    RotationSpeed = F64Vec3(topSpinFactor * w * n.y(), (-topSpinFactor) * w * n.x(), sideSpinFactor * w);
+    if (OnShotCueBall.HasHandlers()) {
+        OnShotCueBall.Raise(power.magnitude().Float());
+    }
+}
+
+void PoolBall::Update(F64 dt) {
+    RotationSpeed.z(F64::Clamp(RotationSpeed.z(), F64::FromInt(-68), F64::FromInt(68)));
+    // Velocity of the contact point with the cloth.
+    const F64Vec3 c = F64Vec3::Cross(-kUp, RotationSpeed);
+    const F64Vec3 u = Velocity + Radius * c;
+    const F64 slip = F64Vec3::Length(u);
+    if (slip > C::skid_threshhold) {
+        const F64 f = C::Mu_slide * C::gr * dt;
+        const F64Vec3 n = F64Vec3::Normalize(u);
+        Velocity = Velocity - f * n;
+        const F64 k = ((5 * C::Mu_slide) * C::gr * dt) / (2 * Radius);
+        RotationSpeed = RotationSpeed - k * F64Vec3::Cross(kUp, n);
+    } else {
+        const F64 v = F64Vec3::Length(Velocity);
+        if (v > 0) {
+            const F64 slower = F64::Max(F64(), v - C::Mu_roll * C::gr * dt);
+            Velocity = F64Vec3::Normalize(Velocity) * slower;
+        }
+        RotationSpeed = F64Vec3(Velocity.y() / Radius, (-Velocity.x()) / Radius, RotationSpeed.z());
+    }
+    RotationSpeed.z(F64::MoveTowards(RotationSpeed.z(), F64(), ((5 * C::Mu_spin) * C::gr * dt) / (2 * Radius)));
+    Position = Position + Velocity * dt;
+    if (F64Vec3::Length(Velocity) < F64::Ratio1000(1)) {
+        Velocity = F64Vec3();
+    }
+    if (F64Vec3::Length(RotationSpeed) < F64::Ratio1000(1)) {
+        RotationSpeed = F64Vec3();
+    }
+    frameRemainingTime = frameRemainingTime - dt;
+}
+
+bool PoolBall::IsMoving() const {
+    return F64Vec3::Length(Velocity) != 0 || F64Vec3::Length(RotationSpeed) != 0;
+}
+
+void PoolBall::Pocket(F64Vec3 pocket, int number, std::string_view /*caller*/) {
+    pocketNumber = number;
+    pocketPos = pocket;
+    IsPocketed = true;
+    Velocity = F64Vec3();
+    RotationSpeed = F64Vec3();
+    OnPocketed.Raise();
+}
+
+void PoolBall::HoleGravity() {
+    if (OnHoleEventTriggered) {
+        return;
+    }
+    OnHoleEventTriggered = true;
+    OnHoleGravity.Raise();
+}
+
+void PoolBall::Collision(CollisonType type) { OnCollision.Raise(type, F64ClientHelper::ToFloatVector3(Velocity)); }
+
+void PoolBall::Stop(std::string_view name) {
+    Velocity = F64Vec3();
+    RotationSpeed = F64Vec3();
+    SimLog::Write(std::string(" ****   STOP ") + std::string(name));
+}
+
+bool PoolBall::BallInTable() const {
+    if (IsPocketed) {
+        return true;
+    }
+    const F64 margin = 6 * C::BALL_RADIUS;
+    const F64 halfW = C::TABLE_WIDTH / 2;
+    const F64 halfH = C::TABLE_HEIGHT / 2;
+    return !(Position.x() < -halfW - margin || Position.x() > halfW + margin || Position.y() < -halfH - margin ||
+             Position.y() > halfH + margin);
+}
+
+int PoolBall::rackPos() const {
+    if (gameManager == nullptr) {
+        return -1;
+    }
+    const auto& rack = gameManager->ballsInRack;
+    const auto it = std::find(rack.begin(), rack.end(), this);
+    return it == rack.end() ? -1 : static_cast<int>(it - rack.begin());
+}
+
+} // namespace sim

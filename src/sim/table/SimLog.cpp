@@ -1,0 +1,26 @@
+#include "sim/table/SimLog.h"
+
+#include <iostream>
+#include <utility>
+
+namespace sim {
+
+namespace {
+SimLog::Sink& CurrentSink() {
+    static SimLog::Sink sink;
+    return sink;
+}
+} // namespace
+
+SimLog::Sink SimLog::SetSink(Sink sink) { return std::exchange(CurrentSink(), std::move(sink)); }
+
+void SimLog::Write(std::string_view line) {
+    const Sink& sink = CurrentSink();
+    if (sink) {
+        sink(line);
+    } else {
+        std::cerr << line << '\n';
+    }
+}
+
+} // namespace sim

@@ -1,0 +1,199 @@
+#include "engine/render/Camera.h"
+#include "engine/render/OffscreenRenderer.h"
+#include "engine/render/RenderQueue.h"
+#include "engine/render/SdlSystem.h"
+#include "engine/render/SortingLayers.h"
+#include "engine/render/SpriteAtlas.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace engine;
+
+namespace {
+
+struct Px {
+    int r, g, b, a;
+};
+
+Px At(Renderer& r, int x, int y) {
+    std::vector<uint32_t> p;
+    EXPECT_TRUE(r.ReadPixels(p));
+    const uint32_t v = p[static_cast<size_t>(y) * r.Width() + x];
+    return {static_cast<int>(v & 0xff), static_cast<int>((v >> 8) & 0xff), static_cast<int>((v >> 16) & 0xff),
+            static_cast<int>(v >> 24)};
+}
+
+class RenderTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(SdlSystem::InitVideo()); }
+};
+
+TexturePtr Checker() {
+    // 4x2: left half red, right half blue.
+    std::vector<uint32_t> px(8);
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            px[y * 4 + x] = x < 2 ? 0xff0000ffu : 0xffff0000u;
+        }
+    }
+    return Texture::FromPixels(4, 2, px.data(), "checker");
+}
+
+} // namespace
+
+TEST_F(RenderTest, RectDiscRingAndLineLandWhereAsked) {
+    OffscreenRenderer r(100, 100);
+    ASSERT_TRUE(r.Ok());
+    r.BeginFrame({0, 0, 0, 1});
+    r.FillRect({10, 10, 20, 20}, {1, 0, 0, 1});
+    r.FillDisc({70, 20}, 10, {0, 1, 0, 1});
+    r.DrawRing({70, 70}, 15, 3, {0, 0, 1, 1});
+    LineStyle thick;
+    thick.width = 6;
+    r.DrawLine({5, 60}, {45, 60}, thick);
+
+    EXPECT_EQ(At(r, 20, 20).r, 255);
+    EXPECT_EQ(At(r, 35, 20).r, 0);
+    EXPECT_EQ(At(r, 70, 20).g, 255);
+    EXPECT_EQ(At(r, 70, 33).g, 0);
+    EXPECT_EQ(At(r, 70, 56).b, 255);  // on the ring
+    EXPECT_EQ(At(r, 70, 70).b, 0);    // the hole
+    EXPECT_EQ(At(r, 25, 62).r, 255);  // inside the 6 px line
+    EXPECT_EQ(At(r, 25, 65).r, 0);
+}
+
+TEST_F(RenderTest, DashedGradientLineWithRoundCaps) {
+    OffscreenRenderer r(200, 40);
+    r.BeginFrame({0, 0, 0, 1});
+    LineStyle s;
+    s.width = 10;
+    s.dashed = true;
+    s.dashCount = 4; // periods of 40 px: dash 20, gap 20
+    s.startColor = {1, 0, 0, 1};
+    s.endColor = {0, 0, 1, 1};
+    s.roundCaps = true;
+    r.DrawLine({20, 20}, {180, 20}, s);
+    EXPECT_GT(At(r, 30, 20).r, 200);   // first dash, red end
+    EXPECT_EQ(At(r, 50, 20).r + At(r, 50, 20).b, 0); // first gap (40..60 minus the 5 px caps)
+    EXPECT_GT(At(r, 150, 20).b, 150);  // last dash (140..160), towards the blue end
+    EXPECT_EQ(At(r, 172, 20).b, 0);    // the pattern ends with a gap
+    EXPECT_GT(At(r, 43, 20).r, 0);     // round cap reaches past the dash end
+}
+
+TEST_F(RenderTest, DashOffsetShiftsThePattern) {
+    OffscreenRenderer r(200, 20);
+    r.BeginFrame({0, 0, 0, 1});
+    LineStyle s;
+    s.width = 4;
+    s.dashed = true;
+    s.dashCount = 4;
+    s.dashOffset = 0.5f; // half a period: gaps where the dashes were
+    r.DrawLine({0, 10}, {160, 10}, s);
+    EXPECT_EQ(At(r, 10, 10).r, 0);
+    EXPECT_EQ(At(r, 30, 10).r, 255);
+}
+
+TEST_F(RenderTest, SpriteRegionPivotRotationAndTint) {
+    auto tex = Checker();
+    // The right (blue) half as a sprite, pivot at its centre, 1 pixel per unit.
+    Sprite blue(tex, {2, 0, 2, 2}, {0.5f, 0.5f}, 1.f, "blue");
+    OffscreenRenderer r(64, 64);
+    r.BeginFrame({0, 0, 0, 1});
+    // Scale to 20x20 and place at (32, 32); y flips to the renderer's y-down pixels.
+    r.DrawSprite(blue, gfx::Affine::Translate(32, 32) * gfx::Affine::Scale(10, -10), {1, 1, 1, 1});
+    EXPECT_EQ(At(r, 32, 32).b, 255);
+    EXPECT_EQ(At(r, 32, 32).r, 0);
+    EXPECT_EQ(At(r, 45, 32).b, 0);
+
+    // A tint multiplies; grey-scale turns blue into its luma.
+    r.BeginFrame({0, 0, 0, 1});
+    r.DrawSprite(blue, gfx::Affine::Translate(32, 32) * gfx::Affine::Scale(10, -10), {1, 1, 0.5f, 1});
+    EXPECT_NEAR(At(r, 32, 32).b, 128, 2);
+    r.BeginFrame({0, 0, 0, 1});
+    r.DrawSprite(blue, gfx::Affine::Translate(32, 32) * gfx::Affine::Scale(10, -10), {1, 1, 1, 1}, true);
+    const Px g = At(r, 32, 32);
+    EXPECT_EQ(g.r, g.b);
+    EXPECT_NEAR(g.r, 29, 2);
+
+    // Rotated a quarter turn, a 40x4 bar becomes 4x40.
+    Sprite whole(tex, {0, 0, 4, 2}, {0.5f, 0.5f}, 1.f);
+    r.BeginFrame({0, 0, 0, 1});
+    r.DrawSprite(whole, gfx::Affine::Translate(32, 32) * gfx::Affine::Rotate(std::acos(-1.f) / 2) *
+                            gfx::Affine::Scale(10, 2), {1, 1, 1, 1});
+    EXPECT_GT(At(r, 32, 14).r + At(r, 32, 14).b, 0);
+    EXPECT_EQ(At(r, 14, 32).r + At(r, 14, 32).b, 0);
+}
+
+TEST_F(RenderTest, TexturesChangedAfterUploadAreUploadedAgain) {
+    auto tex = Checker();
+    Sprite s(tex, {0, 0, 4, 2}, {0, 0}, 1.f);
+    OffscreenRenderer r(8, 4);
+    r.BeginFrame({0, 0, 0, 1});
+    r.DrawSprite(s, gfx::Affine::Translate(0, 4) * gfx::Affine::Scale(2, -2), {1, 1, 1, 1});
+    EXPECT_EQ(At(r, 1, 1).r, 255);
+    std::vector<uint32_t> green(8, 0xff00ff00u);
+    tex->SetPixels(green.data());
+    r.BeginFrame({0, 0, 0, 1});
+    r.DrawSprite(s, gfx::Affine::Translate(0, 4) * gfx::Affine::Scale(2, -2), {1, 1, 1, 1});
+    EXPECT_EQ(At(r, 1, 1).g, 255);
+    EXPECT_EQ(At(r, 1, 1).r, 0);
+}
+
+TEST_F(RenderTest, CameraMapsScreenAndWorldBothWays) {
+    Camera cam;
+    cam.SetViewport(1280, 720);
+    cam.orthographicSize = 2.032f * 0.5f;
+    cam.position = {1, 0, -10};
+    const gfx::Vec3 w = cam.ScreenToWorld({640, 360, 10});
+    EXPECT_NEAR(w.x, 1, 1e-5);
+    EXPECT_NEAR(w.y, 0, 1e-5);
+    EXPECT_NEAR(w.z, 0, 1e-5);
+    const gfx::Vec3 top = cam.ScreenToWorld({640, 720, 10});
+    EXPECT_NEAR(top.y, 1.016f, 1e-5);
+    const gfx::Vec2 back = cam.WorldToScreen({2, 0.5f, 0});
+    const gfx::Vec3 again = cam.ScreenToWorld({back.x, back.y, 0});
+    EXPECT_NEAR(again.x, 2, 1e-4);
+    EXPECT_NEAR(again.y, 0.5f, 1e-4);
+    // Renderer pixels are y down: world y up lands higher on screen.
+    const gfx::Vec2 p = cam.WorldToRenderer().Apply({1, 1.016f});
+    EXPECT_NEAR(p.y, 0, 1e-3);
+}
+
+TEST_F(RenderTest, QueueOrdersByLayerThenOrderThenSubmission) {
+    SortingLayers::Reset();
+    const int back = SortingLayers::Add("Background");
+    const int front = SortingLayers::Add("Foreground");
+    std::string seen;
+    RenderQueue q;
+    OffscreenRenderer r(4, 4);
+    q.SubmitOverlay(-5, [&](Renderer&) { seen += "O"; });
+    q.Submit(front, -100, [&](Renderer&) { seen += "F"; });
+    q.Submit(back, 7, [&](Renderer&) { seen += "b"; });
+    q.Submit(back, 3, [&](Renderer&) { seen += "a"; });
+    q.Submit(back, 3, [&](Renderer&) { seen += "A"; });
+    q.Submit(0, 100, [&](Renderer&) { seen += "D"; });
+    q.Flush(r);
+    EXPECT_EQ(seen, "DaAbFO");
+    SortingLayers::Reset();
+}
+
+TEST_F(RenderTest, AtlasFindsSpritesByName) {
+    auto tex = Checker();
+    SpriteAtlas atlas("cue_pack");
+    atlas.Add(std::make_shared<Sprite>(tex, gfx::RectF{0, 0, 2, 2}, gfx::Vec2{0.5f, 0.5f}, 100.f, "INVENTORY_CUE_009"));
+    ASSERT_TRUE(atlas.GetSprite("INVENTORY_CUE_009"));
+    EXPECT_EQ(atlas.GetSprite("INVENTORY_CUE_009")->Region().w, 2);
+    EXPECT_FALSE(atlas.GetSprite("inventory_cue_009"));
+}
+
+TEST_F(RenderTest, CopyToScalesTheFrameIntoATexture) {
+    OffscreenRenderer r(64, 32);
+    r.BeginFrame({0, 0, 0, 1});
+    r.FillRect({0, 0, 32, 32}, {1, 0, 0, 1});
+    auto target = Texture::Blank(16, 16);
+    ASSERT_TRUE(r.CopyTo(*target));
+    EXPECT_EQ(target->PixelAt(2, 8) & 0xff, 0xffu);
+    EXPECT_EQ(target->PixelAt(12, 8) & 0xff, 0u);
+}
