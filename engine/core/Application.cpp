@@ -8,6 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/task/Scheduler.h"
 #include "engine/task/Task.h"
+#include "engine/tween/Tween.h"
 
 #include <chrono>
 #include <cmath>
@@ -40,6 +41,7 @@ Application::Application(ManualClock* testClock) : testClock_(testClock) {
         clockScope_ = std::make_unique<ScopedClock>(*testClock_);
     }
     World::Get().Reset();
+    Tweens::Reset();
     SceneManager::Reset();
     detail::Scheduler::Get().Clear();
     detail::DestroyLiveFrames();
@@ -56,6 +58,7 @@ Application::~Application() {
     }
     // Objects first: their destroy tokens let waiting tasks finish; what still waits after that is freed.
     World::Get().Reset();
+    Tweens::Reset();
     SceneManager::Reset();
     detail::Scheduler::Get().Clear();
     detail::DestroyLiveFrames();
@@ -125,6 +128,7 @@ void Application::RunFrame(int64_t deltaNs) {
     world.RunStarts();
     world.RunUpdates();
     detail::Scheduler::Get().RunTaskPhase(Time::FrameCount());
+    Tweens::UpdateAll();
     world.RunLateUpdates();
     world.RunTimedDestroys();
     detail::Scheduler::Get().RunEndOfFrame(Time::FrameCount());

@@ -22,9 +22,9 @@ Digits FixedDigits(double value, int decimals) {
     double magnitude = std::fabs(value);
     // Forty extra digits make the rounding decision on the exact expansion for every value that can tie.
     int precision = decimals + 40;
-    int size = std::snprintf(nullptr, 0, "%.*f", precision, magnitude);
-    std::string text(static_cast<size_t>(size) + 1, '\0');
-    std::snprintf(text.data(), text.size(), "%.*f", precision, magnitude);
+    // A finite double has at most 309 integer digits.
+    std::string text(static_cast<size_t>(precision) + 320, '\0');
+    int size = std::snprintf(text.data(), text.size(), "%.*f", precision, magnitude);
     text.resize(static_cast<size_t>(size));
     size_t dot = text.find('.');
     std::string integer = text.substr(0, dot);
@@ -193,7 +193,7 @@ int ParsePrecision(std::string_view spec, int fallback) {
         if (c < '0' || c > '9') {
             return -1;
         }
-        value = value * 10 + (c - '0');
+        value = std::min(value * 10 + (c - '0'), 99);
     }
     return value;
 }
@@ -221,6 +221,9 @@ std::string FormatArg::ToText(std::string_view spec) const {
         break;
     }
     bool integral = kind_ == Kind::Int || kind_ == Kind::UInt;
+    if (!integral && !std::isfinite(d_)) {
+        return ShortestText(d_, false);
+    }
     bool negative = kind_ == Kind::Int && i_ < 0;
     uint64_t magnitude = kind_ == Kind::UInt ? u_ : (negative ? 0 - static_cast<uint64_t>(i_) : static_cast<uint64_t>(i_));
     double asDouble = kind_ == Kind::Int ? static_cast<double>(i_) : kind_ == Kind::UInt ? static_cast<double>(u_) : d_;

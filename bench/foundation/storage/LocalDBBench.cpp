@@ -67,4 +67,60 @@ void BM_SaveList(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveList)->Arg(10)->Arg(200)->Unit(benchmark::kMicrosecond);
 
+// A signed-in user's app state with a loadout of a few items and the last started match.
+app::AppState SampleState() {
+    app::AppState state;
+    state.SetSelectedGameTableId("TABLE_02");
+    economy::PlayerLoadout loadout;
+    for (int i = 0; i < 20; ++i) {
+        Tavrin::Network::Api::UserEquippable item;
+        item.key = "INVENTORY_CUE_" + std::to_string(i);
+        item.itemKey = "INVENTORY_CUE";
+        loadout.equipables.push_back(item);
+    }
+    state.SetLoadout(loadout);
+    state.SetLastStartedMatch(foundation::LocalDB::Queries::GetSampleMatchResponse());
+    return state;
+}
+
+void BM_GetAppState(benchmark::State& state) {
+    DataFolder folder;
+    const app::AppState stored = SampleState();
+    foundation::LocalDB::Queries::UpdateAppState(&stored);
+    for (auto _ : state) {
+        auto loaded = foundation::LocalDB::Queries::GetAppState();
+        benchmark::DoNotOptimize(loaded);
+    }
+}
+BENCHMARK(BM_GetAppState)->Unit(benchmark::kMicrosecond);
+
+// The full user record of a sign-in: thirteen files, each rewritten crash-safely.
+void BM_UpdateUserDataFanOut(benchmark::State& state) {
+    namespace Api = Tavrin::Network::Api;
+    DataFolder folder;
+    Api::UserDataModel data;
+    data.user.emplace().name = "Player";
+    data.stats.emplace().coin = 1000;
+    data.settings.emplace();
+    data.rewards.emplace();
+    data.equippables.emplace();
+    for (int i = 0; i < 30; ++i) {
+        Api::UserEquippable item;
+        item.key = "INVENTORY_AVATAR_" + std::to_string(i);
+        data.equippables->push_back(item);
+    }
+    data.consumables = std::vector<Api::UserConsumable>(10);
+    data.claimables = std::vector<Api::UserClaimables>(5);
+    data.streaks.emplace();
+    data.tutorials.emplace();
+    data.status.emplace();
+    data.session.emplace();
+    data.tasks = std::vector<Api::UserTask>(6);
+    data.progressNotifs = std::vector<Api::UserProgressNotif>(2);
+    for (auto _ : state) {
+        foundation::LocalDB::Queries::User::UpdateUserData(data);
+    }
+}
+BENCHMARK(BM_UpdateUserDataFanOut)->Unit(benchmark::kMicrosecond);
+
 } // namespace

@@ -46,7 +46,9 @@ int Simulation::Event<void>::CompareTo(const Event& other) const {
     return tick < other.tick ? -1 : (tick > other.tick ? 1 : 0);
 }
 
-float Simulation::Now() { return engine::Time::GameTime(); }
+float Simulation::Now() {
+    return engine::Time::GameTime();
+}
 
 Simulation::Event<>* Simulation::NewEvent(std::type_index type, Factory factory) {
     State& s = S();
@@ -110,7 +112,7 @@ int Simulation::Tick() {
             if (!(ev->tick > old)) {
                 // Pooling it now would leave it queued and idle at once; it stays queued only.
                 engine::Log::Error("[Simulation] " + TypeName(typeid(*ev)) +
-                                     " re-queued at its own due time; kept in the queue, not pooled");
+                                   " re-queued at its own due time; kept in the queue, not pooled");
             }
             continue;
         }

@@ -4,6 +4,8 @@
 
 namespace Kavo::EventManager {
 
-void SoccerGoal::Execute() { engine::Log::Info("-------------Soccer Goal Executed------------------"); }
+void SoccerGoal::Execute() {
+    engine::Log::Info("-------------Soccer Goal Executed------------------");
+}
 
 } // namespace Kavo::EventManager

@@ -18,7 +18,8 @@ namespace {
 std::string ReadWhole(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        throw fs::filesystem_error("cannot open file", path, std::make_error_code(std::errc::no_such_file_or_directory));
+        throw fs::filesystem_error("cannot open file", path,
+                                   std::make_error_code(std::errc::no_such_file_or_directory));
     }
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) {
@@ -56,19 +57,29 @@ bool IO::IsSafeName(std::string_view name) {
     return true;
 }
 
-fs::path IO::DataFolder() { return engine::Paths::PersistentDataPath(); }
+fs::path IO::DataFolder() {
+    return engine::Paths::PersistentDataPath();
+}
 
-fs::path IO::ResourceFolder() { return engine::Paths::ContentPath() / "text"; }
+fs::path IO::ResourceFolder() {
+    return engine::Paths::ContentPath() / "text";
+}
 
-fs::path IO::FilePath(std::string_view dbName) { return DataFolder() / fs::path(std::string(dbName)); }
+fs::path IO::FilePath(std::string_view dbName) {
+    return DataFolder() / fs::path(std::string(dbName));
+}
 
 fs::path IO::ResourcePath(std::string_view dbName) {
     return ResourceFolder() / fs::path(std::string(dbName) + ".json");
 }
 
-bool IO::IsDBCreated(std::string_view dbName) { return CheckName(dbName) && IsFile(FilePath(dbName)); }
+bool IO::IsDBCreated(std::string_view dbName) {
+    return CheckName(dbName) && IsFile(FilePath(dbName));
+}
 
-bool IO::HasResourcesDB(std::string_view dbName) { return CheckName(dbName) && IsFile(ResourcePath(dbName)); }
+bool IO::HasResourcesDB(std::string_view dbName) {
+    return CheckName(dbName) && IsFile(ResourcePath(dbName));
+}
 
 void IO::Load(std::string& loadedData, std::string_view dbName) {
     loadedData.clear();
@@ -88,7 +99,9 @@ void IO::Load(std::optional<std::map<std::string, pool::json::Json>>& loadedData
     }
 }
 
-bool IO::IsBlank(std::string_view text) { return text.find_first_not_of(" \t\r\n") == std::string_view::npos; }
+bool IO::IsBlank(std::string_view text) {
+    return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
 
 std::string IO::ReadInternal(std::string_view dbName) {
     if (!CheckName(dbName)) {

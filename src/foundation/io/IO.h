@@ -23,12 +23,10 @@ public:
     static bool HasResourcesDB(std::string_view dbName);
 
     // Writes the value as indented JSON (null for nothing), creating or replacing the key's file.
-    template <class T>
-    static void Save(const T& dbRootRef, std::string_view dbName) {
+    template <class T> static void Save(const T& dbRootRef, std::string_view dbName) {
         SaveInternal(dbRootRef, dbName);
     }
-    template <class T>
-    static void SaveInternal(const T& data, std::string_view dbName) {
+    template <class T> static void SaveInternal(const T& data, std::string_view dbName) {
         SaveText(pool::json::Write(data, pool::json::Format::Indented), dbName);
     }
 
@@ -53,8 +51,7 @@ public:
 
     // The stored value of a key read as T: nothing when the file is missing, empty or null. A file that does
     // not read as T is moved aside (see MoveAside) and reads as nothing, so one bad file cannot stop start-up.
-    template <class T>
-    static std::optional<T> ReadStored(std::string_view dbName) {
+    template <class T> static std::optional<T> ReadStored(std::string_view dbName) {
         if (!IsDBCreated(dbName)) {
             return std::nullopt;
         }
@@ -62,8 +59,7 @@ public:
     }
 
     // `text` of the key read as T, by the rules of ReadStored.
-    template <class T>
-    static std::optional<T> ParseStored(std::string_view text, std::string_view dbName) {
+    template <class T> static std::optional<T> ParseStored(std::string_view text, std::string_view dbName) {
         if (IsBlank(text)) {
             return std::nullopt;
         }

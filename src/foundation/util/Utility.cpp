@@ -91,7 +91,7 @@ std::map<std::string, std::string> Utility::ParseQueryString(std::string_view ur
         std::string value(text.substr(equals + 1, valueEnd - equals - 1));
         if (!result.emplace(name, std::move(value)).second) {
             engine::Log::Warning("[Utility] ParseQueryString: repeated parameter '" + name +
-                                   "' ignored, the first value is kept");
+                                 "' ignored, the first value is kept");
         }
         pos = valueEnd;
     }

@@ -27,10 +27,9 @@ public:
     // The element after the first one that compares equal to `item`, or the default when `item` is the last
     // or absent; says which on the console.
     template <class T>
-        requires std::three_way_comparable<T>
+    requires std::three_way_comparable<T>
     static T GetNextItemOf(const std::vector<T>& items, const T& item) {
-        const auto found =
-            std::find_if(items.begin(), items.end(), [&](const T& x) { return (x <=> item) == 0; });
+        const auto found = std::find_if(items.begin(), items.end(), [&](const T& x) { return (x <=> item) == 0; });
         if (found == items.end()) {
             WriteConsoleLine("Current person not found.");
             return T{};
@@ -46,14 +45,10 @@ public:
     }
 
     // Reverses the array in place.
-    template <class T>
-    static void RevertItems(std::vector<T>& array) {
-        std::reverse(array.begin(), array.end());
-    }
+    template <class T> static void RevertItems(std::vector<T>& array) { std::reverse(array.begin(), array.end()); }
 
     // An element at a uniformly drawn index from the engine's random source; the default for an empty array.
-    template <class T>
-    static T GetRandom(const std::vector<T>& arr) {
+    template <class T> static T GetRandom(const std::vector<T>& arr) {
         if (arr.empty()) {
             return T{};
         }
@@ -62,8 +57,7 @@ public:
 
     // Swaps each element in turn with one at an index drawn from the whole array. Not Fisher-Yates: the
     // resulting order follows from exactly this procedure.
-    template <class T>
-    static void Shuffle(std::vector<T>& array) {
+    template <class T> static void Shuffle(std::vector<T>& array) {
         const int length = static_cast<int>(array.size());
         for (int i = 0; i < length; ++i) {
             const int j = engine::Random::Range(0, length);

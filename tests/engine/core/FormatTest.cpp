@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 using engine::Format;
 using engine::ToText;
 
@@ -61,4 +64,6 @@ TEST(FormatTest, IntegersAndFloats) {
     EXPECT_EQ(ToText(1234567, "N0"), "1,234,567");
     EXPECT_EQ(ToText(12.34, "F1"), "12.3");
     EXPECT_EQ(Format("{0:X}", 255), "FF");
+    EXPECT_EQ(Format("{0:F2}|{1:0.0}", std::nan(""), -std::numeric_limits<double>::infinity()), "NaN|-Infinity");
+    EXPECT_EQ(Format("{0:F200}", 1.5).size(), 2u + 99u); // precision capped
 }

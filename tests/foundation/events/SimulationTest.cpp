@@ -1,9 +1,13 @@
 #include "foundation/events/Simulation.h"
 
 #include "foundation/events/EnablePlayerInput.h"
+#include "foundation/events/GameInitializeFailedAction.h"
 #include "foundation/events/GameInitializeFailedEvent.h"
 #include "foundation/events/SoccerGoal.h"
 
+#include "engine/core/Application.h"
+#include "engine/core/Clock.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
@@ -23,10 +27,17 @@ std::vector<int>& Ran() {
 
 // Records its id when it runs.
 struct Marker : Simulation::Event<Marker> {
+    int id = 0;
+    void Execute() override { Ran().push_back(id); }
+    void Cleanup() override { id = 0; }
+};
+
+// Used by one test only, so that its pool starts empty.
+struct Counted : Simulation::Event<Counted> {
     static inline int constructed = 0;
     int id = 0;
-    Marker() { ++constructed; }
-    void Execute() override { Ran().push_back(id); }
+    Counted() { ++constructed; }
+    void Execute() override {}
     void Cleanup() override { id = 0; }
 };
 
@@ -140,23 +151,23 @@ TEST_F(SimulationTest, DelayZeroEventScheduledDuringTickRunsInTheSameTick) {
 }
 
 TEST_F(SimulationTest, PoolsAreReusedPerType) {
-    const int before = Marker::constructed;
-    Marker* first = Simulation::New<Marker>();
-    EXPECT_EQ(Marker::constructed, before + 1);
+    const int before = Counted::constructed;
+    Counted* first = Simulation::New<Counted>();
+    EXPECT_EQ(Counted::constructed, before + 1);
     first->id = 5;
     Simulation::Reschedule(first, 0);
     Simulation::Tick();
-    Marker* again = Simulation::Schedule<Marker>(0);
+    Counted* again = Simulation::Schedule<Counted>(0);
     EXPECT_EQ(again, first);
     EXPECT_EQ(again->id, 0) << "cleaned up before it went back to its pool";
     // A second queued one needs a new object; both then stay in the pool.
-    Marker* second = Simulation::Schedule<Marker>(0);
+    Counted* second = Simulation::Schedule<Counted>(0);
     EXPECT_NE(second, first);
-    EXPECT_EQ(Marker::constructed, before + 2);
+    EXPECT_EQ(Counted::constructed, before + 2);
     Simulation::Tick();
-    const Marker* a = Simulation::Schedule<Marker>(0);
-    const Marker* b = Simulation::Schedule<Marker>(0);
-    EXPECT_EQ(Marker::constructed, before + 2);
+    const Counted* a = Simulation::Schedule<Counted>(0);
+    const Counted* b = Simulation::Schedule<Counted>(0);
+    EXPECT_EQ(Counted::constructed, before + 2);
     EXPECT_TRUE((a == first && b == second) || (a == second && b == first));
     // Another type has its own pool.
     EXPECT_NE(static_cast<const void*>(Simulation::Schedule<Spawner>(0)), static_cast<const void*>(a));
@@ -274,6 +285,33 @@ TEST_F(SimulationTest, StockEventsRunThroughTheQueue) {
     EXPECT_EQ(reason, "no network");
     EXPECT_EQ(log.Texts(engine::LogLevel::Info),
               std::vector<std::string>{"-------------Soccer Goal Executed------------------"});
+}
+
+TEST(GameInitializeFailedActionTest, RaisesTheReasonWhileEnabled) {
+    engine::ManualClock clock;
+    engine::Application app{&clock};
+    auto* action = engine::GameObject::Create("boot")->AddComponent<GameInitializeFailedAction>();
+    std::vector<std::string> reasons;
+    action->OnGameInitializeFailed.AddListener([&](const std::string& reason) { reasons.push_back(reason); });
+
+    Simulation::Schedule<GameInitializeFailedEvent>(0)->failureReseon = "socket";
+    app.Step(0.1);
+    Simulation::Tick();
+    EXPECT_EQ(reasons, std::vector<std::string>{"socket"});
+
+    action->SetEnabled(false);
+    Simulation::Schedule<GameInitializeFailedEvent>(0)->failureReseon = "ignored";
+    Simulation::Tick();
+    action->SetEnabled(true);
+    Simulation::Schedule<GameInitializeFailedEvent>(0)->failureReseon = "again";
+    Simulation::Tick();
+    EXPECT_EQ(reasons, (std::vector<std::string>{"socket", "again"}));
+    engine::Object::Destroy(action->GetGameObject());
+    app.Step(0.1);
+    Simulation::Schedule<GameInitializeFailedEvent>(0);
+    Simulation::Tick();
+    EXPECT_EQ(reasons.size(), 2u);
+    EXPECT_FALSE(GameInitializeFailedEvent::OnExecute.HasHandlers());
 }
 
 TEST_F(SimulationTest, RegistryMakesTheDefaultOnFirstTouchOnly) {

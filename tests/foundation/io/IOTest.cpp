@@ -83,8 +83,7 @@ TEST_F(IOTest, NamesThatCouldLeaveTheFolderAreRefused) {
     // A file outside the data folder that an unchecked name would reach.
     std::ofstream(data.Path() / "outside") << "secret";
     std::ofstream(content.Path() / "outside.json") << "secret";
-    for (const char* name : {"/samplematchresponse", "../outside", "a/b", "..", ".", ".hidden", "", "a\\b",
-                             "x..y"}) {
+    for (const char* name : {"/samplematchresponse", "../outside", "a/b", "..", ".", ".hidden", "", "a\\b", "x..y"}) {
         SCOPED_TRACE(name);
         log.Clear();
         EXPECT_FALSE(IO::IsSafeName(name));

@@ -71,7 +71,8 @@ TEST_F(LocalDBTest, SentencesComeFromTheShippedPack) {
     EXPECT_TRUE(Texts().empty()) << "an empty id is not an error";
 
     EXPECT_EQ(Sentences::GetSentence("pack_missing", 0), std::nullopt);
-    EXPECT_EQ(Texts(), Strings{"[LocalDB.Sentences] No sentence pack JSON found in Resources for pack 'pack_missing'."});
+    EXPECT_EQ(Texts(),
+              Strings{"[LocalDB.Sentences] No sentence pack JSON found in Resources for pack 'pack_missing'."});
 }
 
 TEST_F(LocalDBTest, ABadSentencePackReadsAsNothing) {
@@ -124,14 +125,38 @@ TEST_F(LocalDBTest, TheShippedBaselineMatchReadsAsAFreshMatchEveryTime) {
 }
 
 TEST_F(LocalDBTest, ClearAllCachedDataDeletesOnlyTheCachedKeys) {
-    const Strings all = {
-        "appstate", "offer_frequency_store", "table_settings", "shopitems_settings", "freecoin_settings",
-        "level_settings", "inventory_settings", "match_objectives_settings", "version_settings",
-        "task_achievements_settings", "task_daily_settings", "task_weekly_settings", "offer_settings",
-        "user_profile", "user_stats", "user_settings", "user_rewards", "user_equippables", "user_consumables",
-        "user_claimables", "user_streaks", "user_tutorials", "user_status", "user_session", "user_tasks",
-        "user_progress_notifs", "user_last_played_table", "user_pending_table_unlock",
-        "user_previously_unlocked_tables", "userdata", "player_loadout", "samplematchresponse"};
+    const Strings all = {"appstate",
+                         "offer_frequency_store",
+                         "table_settings",
+                         "shopitems_settings",
+                         "freecoin_settings",
+                         "level_settings",
+                         "inventory_settings",
+                         "match_objectives_settings",
+                         "version_settings",
+                         "task_achievements_settings",
+                         "task_daily_settings",
+                         "task_weekly_settings",
+                         "offer_settings",
+                         "user_profile",
+                         "user_stats",
+                         "user_settings",
+                         "user_rewards",
+                         "user_equippables",
+                         "user_consumables",
+                         "user_claimables",
+                         "user_streaks",
+                         "user_tutorials",
+                         "user_status",
+                         "user_session",
+                         "user_tasks",
+                         "user_progress_notifs",
+                         "user_last_played_table",
+                         "user_pending_table_unlock",
+                         "user_previously_unlocked_tables",
+                         "userdata",
+                         "player_loadout",
+                         "samplematchresponse"};
     for (const std::string& key : all) {
         IO::SaveText("{}", key);
     }

@@ -58,14 +58,15 @@ TEST_P(FormatCountdownTest, PicksTheFormForTheSpan) {
 }
 
 using namespace std::chrono_literals;
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FormatCountdownTest,
-    ::testing::Values(CountdownCase{0s, "00:00:00"}, CountdownCase{-5s, "00:00:00"},
-                      CountdownCase{72h + 4h, "3 روز مانده"}, CountdownCase{48h, "2 روز مانده"},
-                      CountdownCase{24h + 5h + 10min, "1 روز 5 ساعت مانده"}, CountdownCase{3h, "3 ساعت مانده"},
-                      CountdownCase{2h + 59min + 59s, "2 ساعت 59 دقیقه مانده"},
-                      CountdownCase{1h, "1 ساعت 0 دقیقه مانده"}, CountdownCase{1min + 5s, "1 دقیقه 05 ثانیه"},
-                      CountdownCase{59s, "59 ثانیه"}, CountdownCase{500ms, "0 ثانیه"}));
+INSTANTIATE_TEST_SUITE_P(Cases, FormatCountdownTest,
+                         ::testing::Values(CountdownCase{0s, "00:00:00"}, CountdownCase{-5s, "00:00:00"},
+                                           CountdownCase{72h + 4h, "3 روز مانده"}, CountdownCase{48h, "2 روز مانده"},
+                                           CountdownCase{24h + 5h + 10min, "1 روز 5 ساعت مانده"},
+                                           CountdownCase{3h, "3 ساعت مانده"},
+                                           CountdownCase{2h + 59min + 59s, "2 ساعت 59 دقیقه مانده"},
+                                           CountdownCase{1h, "1 ساعت 0 دقیقه مانده"},
+                                           CountdownCase{1min + 5s, "1 دقیقه 05 ثانیه"}, CountdownCase{59s, "59 ثانیه"},
+                                           CountdownCase{500ms, "0 ثانیه"}));
 
 TEST(ShuffleTest, SwapsEachIndexWithADrawFromTheWholeArray) {
     engine::Random::InitState(42);
