@@ -23,8 +23,9 @@ const std::vector<PoolBall*>& PoolPhysicsStep::SortedByX() {
     sorted = gm.balls;
     for (size_t i = 1; i < sorted.size(); ++i) {
         PoolBall* ball = sorted[i];
+        const int64_t x = ball->Position.RawX;
         size_t j = i;
-        for (; j > 0 && ball->Position.RawX < sorted[j - 1]->Position.RawX; --j) {
+        for (; j > 0 && x < sorted[j - 1]->Position.RawX; --j) {
             sorted[j] = sorted[j - 1];
         }
         sorted[j] = ball;
