@@ -23,8 +23,14 @@ struct StepFactors {
 };
 
 constexpr StepFactors Factors(F64 dt, F64 radius) {
-    return {C::Mu_slide * C::gr * dt, ((5 * C::Mu_slide) * C::gr * dt) / (2 * radius), C::Mu_roll * C::gr * dt,
-            ((5 * C::Mu_spin) * C::gr * dt) / (2 * radius)};
+    const F64 slideSpin = (5 * C::Mu_slide) * C::gr * dt;
+    const F64 spinDecay = (5 * C::Mu_spin) * C::gr * dt;
+    if (radius == C::BALL_RADIUS) { // the same quotients, the divisor known
+        constexpr int64_t d = (2 * C::BALL_RADIUS).Raw;
+        return {C::Mu_slide * C::gr * dt, F64(Fixed64::DivPreciseBy<d>(slideSpin.Raw)), C::Mu_roll * C::gr * dt,
+                F64(Fixed64::DivPreciseBy<d>(spinDecay.Raw))};
+    }
+    return {C::Mu_slide * C::gr * dt, slideSpin / (2 * radius), C::Mu_roll * C::gr * dt, spinDecay / (2 * radius)};
 }
 
 constexpr StepFactors kFullStep = Factors(C::PHYSICS_TIMESTEP, C::BALL_RADIUS);
