@@ -42,6 +42,7 @@ PoolGameManager::PoolGameManager(std::string_view mode) {
     ballInHand = true;
     shotNumber = 0;
     state = "OpenTable";
+    botPlanner = std::make_unique<PoolBotPlanner>(*this);
 }
 
 PoolGameManager::~PoolGameManager() = default;

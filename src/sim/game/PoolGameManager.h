@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "sim/bot/PoolBotPlanner.h"
 #include "sim/game/PoolBallPlacement.h"
 #include "sim/game/PoolPlayer.h"
 #include "sim/math/F64Vec4.h"
@@ -55,6 +56,13 @@ public:
     bool FirstShot8BallPocket() const { return turnResolver.FirstShot8BallPocket(); }
     void HandleEndTurn() { turnResolver.HandleEndTurn(); }
     bool IsAllIn() const;
+    // The computer player's choice on this table (the planner never moves a ball).
+    bool TrySelectBotShot(const PoolBotSkillProfile& profile, PoolBall*& bestBall, int& bestPocket, F64Vec2& bestAimDir,
+                          ShotType& bestShotType) {
+        return botPlanner->TrySelectBotShot(profile, bestBall, bestPocket, bestAimDir, bestShotType);
+    }
+    BreakStrategy LastBreakStrategy() const { return botPlanner->LastBreakStrategy(); }
+    bool TryGetBotAimDebug(PoolBotPlanner::BotAimDebug& debug) const { return botPlanner->TryGetBotAimDebug(debug); }
     // Contacts of the last step.
     const std::vector<CollisionInfo>& collisions() const { return physics.collisions; }
 
@@ -84,6 +92,7 @@ public:
     F64Vec3 bottomRight;
     int declaredPocket = -1;
     bool BallcollidedToWall = false;
+    std::unique_ptr<PoolBotPlanner> botPlanner; // made once the table is built
     PoolBallPlacement placement{*this};
     PoolTurnResolver turnResolver{*this};
     PoolShotCleanup shotCleanup{*this};

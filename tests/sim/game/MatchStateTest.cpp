@@ -8,6 +8,7 @@
 #include "TableFixture.h"
 #include "sim/game/TableStateHash.h"
 #include "sim/table/PoolConstants.h"
+#include "sim/table/SimLog.h"
 
 using sim::F64;
 using sim::F64Vec3;
@@ -313,6 +314,50 @@ TEST(LoadMatchState, SnapshotThenStrikeEqualsTheReplayedShot) {
     }
     EXPECT_GE(compared, 30);
     EXPECT_EQ(compared + scratchedBreaks, 40);
+}
+
+
+// The table's own planner answers like a planner made over the same table, and moves no ball.
+TEST(GameManager, ComputerPlayerPlansThroughTheTable) {
+    std::vector<std::string> lines;
+    const auto previous = sim::SimLog::SetSink([&lines](std::string_view line) { lines.emplace_back(line); });
+    sim::PoolBotSkillProfile profile;
+    profile.TargetSelection = profile.PocketSelection = profile.Aiming = sim::SkillLevel::High;
+    for (const bool breakShot : {true, false}) {
+        sim::PoolGameManager gm("Online");
+        if (!breakShot) {
+            ASSERT_EQ(gm.LoadMatchState(MidMatch()), std::nullopt);
+        } else {
+            simtest::AddPlayers(gm);
+        }
+        const uint64_t before = sim::TableStateHash(gm);
+        sim::PoolBall* ball = nullptr;
+        int pocket = -1;
+        sim::F64Vec2 aim;
+        sim::ShotType type = sim::ShotType::Direct;
+        ASSERT_TRUE(gm.TrySelectBotShot(profile, ball, pocket, aim, type)) << breakShot;
+        EXPECT_EQ(sim::TableStateHash(gm), before);
+
+        sim::PoolBotPlanner own(gm);
+        sim::PoolBall* ownBall = nullptr;
+        int ownPocket = -1;
+        sim::F64Vec2 ownAim;
+        sim::ShotType ownType = sim::ShotType::Direct;
+        ASSERT_TRUE(own.TrySelectBotShot(profile, ownBall, ownPocket, ownAim, ownType));
+        EXPECT_EQ(ball, ownBall);
+        EXPECT_EQ(pocket, ownPocket);
+        EXPECT_EQ(aim, ownAim);
+        EXPECT_EQ(type, ownType);
+        EXPECT_EQ(gm.LastBreakStrategy(), own.LastBreakStrategy());
+        sim::PoolBotPlanner::BotAimDebug debug, ownDebug;
+        EXPECT_EQ(gm.TryGetBotAimDebug(debug), own.TryGetBotAimDebug(ownDebug));
+        EXPECT_EQ(debug.BallId, ownDebug.BallId);
+        if (!breakShot) {
+            EXPECT_EQ(ball, simtest::FindBall(gm, 12)) << "the only stripe left for the stripes player";
+        }
+    }
+    sim::SimLog::SetSink(previous);
+    EXPECT_EQ(lines.size(), 4u); // one decision line per planner and table
 }
 
 } // namespace
