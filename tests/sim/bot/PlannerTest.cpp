@@ -123,14 +123,18 @@ const FixtureCase kFixtureCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Planner, FixtureTables, ::testing::ValuesIn(kFixtureCases));
 
-TEST(PoolBotPlanner, IndirectStageFindsNothingYet) {
-    // Bank and kick skills open the indirect stage; it finds no plan and the cascade goes on to contact.
+TEST(PoolBotPlanner, IndirectStageOnlyAboveMedium) {
+    // Indirect skills at Medium keep the stage closed: the blocked pot ends as a contact.
     PoolBotSkillProfile p = Direct(SkillLevel::Medium);
-    p.BankShot = p.KickShot = p.ComboShot = SkillLevel::Pro;
+    p.BankShot = p.KickShot = p.ComboShot = SkillLevel::Medium;
     auto table = LoadBotFixture("blocked_pot");
+    EXPECT_EQ(Decide(*table, p).type, ShotType::Contact);
+    // One indirect skill above Medium opens it, and a kick of ball 3 into pocket 2 comes before the contact.
+    p.KickShot = SkillLevel::High;
     const Decision d = Decide(*table, p);
-    EXPECT_EQ(d.type, ShotType::Contact);
+    EXPECT_EQ(d.type, ShotType::Kick);
     EXPECT_EQ(d.ball, 3);
+    EXPECT_EQ(d.pocket, 2);
 }
 
 TEST(PoolBotPlanner, DirectPotLogLine) {
