@@ -14,7 +14,7 @@ function(pool_add_subdirectories dir)
     endforeach()
 endfunction()
 
-# pool_test(NAME SOURCES ... [LIBS ...] [LABELS ...] [SANITIZE])
+# pool_test(NAME SOURCES ... [LIBS ...] [LABELS label] [SANITIZE])
 # A GoogleTest executable registered with CTest. SANITIZE marks it for the sanitizer run.
 function(pool_test name)
     cmake_parse_arguments(T "SANITIZE" "" "SOURCES;LIBS;LABELS" ${ARGN})
@@ -24,17 +24,24 @@ function(pool_test name)
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest GTest::gtest_main)
     target_compile_definitions(${name} PRIVATE POOL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-    set(labels ${T_LABELS})
+    # One label and one environment variable per test: the discovered tests' properties cannot carry a list. The sanitizer run needs no
+    # label, since POOL_SANITIZE_ONLY defines only the SANITIZE targets.
+    set(label "${T_LABELS}")
     if(T_SANITIZE)
-        list(APPEND labels sanitize)
         add_dependencies(sanitize_tests ${name})
+        if(NOT label)
+            set(label sanitize)
+        endif()
     endif()
-    list(JOIN labels "\\;" labels_arg)
+    list(LENGTH label count)
+    if(count GREATER 1)
+        message(FATAL_ERROR "pool_test(${name}): give at most one label")
+    endif()
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
         WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-        PROPERTIES LABELS "${labels_arg}" ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+        PROPERTIES LABELS "${label}" ENVIRONMENT "SDL_VIDEODRIVER=dummy")
 endfunction()
 
 # pool_bench(NAME SOURCES ... [LIBS ...]): a Google Benchmark program, built with the `benchmarks` target.

@@ -44,7 +44,7 @@ public:
 
     void FillRect(const gfx::RectF& rect, gfx::Rgba color);
     // A textured quad with corners in order top-left, top-right, bottom-right, bottom-left.
-    void DrawQuad(const Texture* texture, const gfx::Vec2 corners[4], const gfx::RectF& uv, gfx::Rgba color);
+    virtual void DrawQuad(const Texture* texture, const gfx::Vec2 corners[4], const gfx::RectF& uv, gfx::Rgba color);
     // A sprite whose local space (units of the sprite's pixels per unit, y up, origin at the pivot) maps to
     // screen pixels through `localToScreen`.
     void DrawSprite(const Sprite& sprite, const gfx::Affine& localToScreen, gfx::Rgba tint, bool greyscale = false);

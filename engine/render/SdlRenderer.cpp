@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 namespace {
@@ -83,6 +84,29 @@ void SdlRenderer::DrawGeometry(const Texture* texture, const gfx::Vertex* v, int
     }
     SDL_RenderGeometry(renderer_, tex, out, n, indices, indices ? ni : 0);
     ++drawCalls_;
+}
+
+void SdlRenderer::DrawQuad(const Texture* texture, const gfx::Vec2 c[4], const gfx::RectF& uv, gfx::Rgba color) {
+    const bool aligned = c[0].y == c[1].y && c[1].x == c[2].x && c[2].y == c[3].y && c[3].x == c[0].x &&
+                         c[1].x > c[0].x && c[3].y > c[0].y;
+    SDL_Texture* tex = texture ? Upload(*texture) : nullptr;
+    if (!aligned || (texture && !tex) || uv.w <= 0 || uv.h <= 0) {
+        Renderer::DrawQuad(texture, c, uv, color);
+        return;
+    }
+    const SDL_FRect dst{c[0].x, c[0].y, c[1].x - c[0].x, c[3].y - c[0].y};
+    ++drawCalls_;
+    if (!tex) {
+        SDL_SetRenderDrawColor(renderer_, ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a));
+        SDL_RenderFillRectF(renderer_, &dst);
+        return;
+    }
+    const float tw = static_cast<float>(texture->Width()), th = static_cast<float>(texture->Height());
+    const SDL_Rect src{static_cast<int>(std::lround(uv.x * tw)), static_cast<int>(std::lround(uv.y * th)),
+                       static_cast<int>(std::lround(uv.w * tw)), static_cast<int>(std::lround(uv.h * th))};
+    SDL_SetTextureColorMod(tex, ToByte(color.r), ToByte(color.g), ToByte(color.b));
+    SDL_SetTextureAlphaMod(tex, ToByte(color.a));
+    SDL_RenderCopyF(renderer_, tex, &src, &dst);
 }
 
 void SdlRenderer::SetClip(const gfx::RectI* clip) {

@@ -16,6 +16,8 @@ public:
     void DrawGeometry(const Texture* texture, const gfx::Vertex* vertices, int vertexCount, const int* indices,
                       int indexCount) override;
     void SetClip(const gfx::RectI* clip) override;
+    // Axis-aligned quads take SDL's blitter, much faster than the triangle path in software.
+    void DrawQuad(const Texture* texture, const gfx::Vec2 corners[4], const gfx::RectF& uv, gfx::Rgba color) override;
     bool ReadPixels(std::vector<uint32_t>& rgba) override;
     SDL_Renderer* Native() const { return renderer_; }
 

@@ -78,6 +78,14 @@ std::shared_ptr<Texture> Texture::Blank(int width, int height, std::string name)
     return std::shared_ptr<Texture>(new Texture(s, std::move(name)));
 }
 
+std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* surface, std::string name) {
+    SDL_Surface* s = ToRgba(surface);
+    if (!s) {
+        return nullptr;
+    }
+    return std::shared_ptr<Texture>(new Texture(s, std::move(name)));
+}
+
 uint32_t Texture::PixelAt(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) {
         return 0;

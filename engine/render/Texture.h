@@ -20,6 +20,8 @@ public:
     static std::shared_ptr<Texture> FromBytes(const void* data, size_t size, std::string name = {});
     static std::shared_ptr<Texture> FromPixels(int width, int height, const uint32_t* rgba, std::string name = {});
     static std::shared_ptr<Texture> Blank(int width, int height, std::string name = {});
+    // Takes the surface (any format; converted to RGBA and freed).
+    static std::shared_ptr<Texture> FromSurface(SDL_Surface* surface, std::string name = {});
 
     int Width() const { return width_; }
     int Height() const { return height_; }

@@ -170,7 +170,8 @@ bool ReadDouble(const Json& j, double& out, ReadContext& c) {
 bool ReadFloat(const Json& j, float& out, ReadContext& c) {
     double v = 0;
     if (!ReadDouble(j, v, c)) return false;
-    if (!std::isfinite(v) || std::fabs(v) > static_cast<double>(std::numeric_limits<float>::max()))
+    // Text never holds NaN or infinities; a value tree made by ToJson may, and keeps them.
+    if (std::isfinite(v) && std::fabs(v) > static_cast<double>(std::numeric_limits<float>::max()))
         return c.Fail("value " + NumberText(j) + " out of range for float");
     out = static_cast<float>(v);
     return true;

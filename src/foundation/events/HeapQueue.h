@@ -10,8 +10,7 @@ namespace Kavo::EventManager {
 // Array binary min-heap with fixed tie rules: a pushed element equal to its parent stays below it, and when
 // the root is replaced the right child wins a tie. Events due together therefore do not run first in first
 // out. Pointer elements are compared through the objects they point at and found by identity.
-template <class T>
-class HeapQueue {
+template <class T> class HeapQueue {
 public:
     HeapQueue() = default;
 

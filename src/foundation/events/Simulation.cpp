@@ -1,6 +1,7 @@
 #include "foundation/events/Simulation.h"
 
-#include "foundation/util/FoundationLog.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -19,7 +20,6 @@ struct State {
     // Every event the library made, wherever it is in its cycle; dropped ones stay here, so a caller's
     // late write into one never reaches freed memory.
     std::unordered_map<const BaseEvent*, std::unique_ptr<BaseEvent>> owned;
-    Simulation::Clock clock;
 };
 
 State& S() {
@@ -46,11 +46,8 @@ int Simulation::Event<void>::CompareTo(const Event& other) const {
     return tick < other.tick ? -1 : (tick > other.tick ? 1 : 0);
 }
 
-void Simulation::SetClock(Clock clock) { S().clock = std::move(clock); }
-
 float Simulation::Now() {
-    const Clock& clock = S().clock;
-    return clock ? clock() : 0.0f;
+    return engine::Time::GameTime();
 }
 
 Simulation::Event<>* Simulation::NewEvent(std::type_index type, Factory factory) {
@@ -89,7 +86,7 @@ void Simulation::RescheduleEvent(Event<>* ev, float tick) {
     State& s = S();
     if (ev->place == Event<>::Place::Pooled) {
         // The caller kept an event after it ran: queuing it now would hand one object out twice.
-        foundation::FoundationLog::Error("[Simulation] Reschedule of an idle pooled event refused: " + TypeName(typeid(*ev)));
+        engine::Log::Error("[Simulation] Reschedule of an idle pooled event refused: " + TypeName(typeid(*ev)));
         return;
     }
     ev->tick = Now() + tick;
@@ -114,15 +111,15 @@ int Simulation::Tick() {
         if (ev->place == Event<>::Place::Queued) {
             if (!(ev->tick > old)) {
                 // Pooling it now would leave it queued and idle at once; it stays queued only.
-                foundation::FoundationLog::Error("[Simulation] " + TypeName(typeid(*ev)) +
-                                     " re-queued at its own due time; kept in the queue, not pooled");
+                engine::Log::Error("[Simulation] " + TypeName(typeid(*ev)) +
+                                   " re-queued at its own due time; kept in the queue, not pooled");
             }
             continue;
         }
         ev->Cleanup();
         const auto pool = s.eventPools.find(std::type_index(typeid(*ev)));
         if (pool == s.eventPools.end()) {
-            foundation::FoundationLog::Error("No Pool for: " + TypeName(typeid(*ev)));
+            engine::Log::Error("No Pool for: " + TypeName(typeid(*ev)));
             continue;
         }
         // An event the caller made itself stays the caller's; only the library's own join a pool.

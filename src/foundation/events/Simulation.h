@@ -2,8 +2,9 @@
 
 #include "foundation/events/HeapQueue.h"
 
+#include "engine/core/Event.h"
+
 #include <cstddef>
-#include <functional>
 #include <memory>
 #include <type_traits>
 #include <typeindex>
@@ -17,31 +18,23 @@ namespace Kavo::EventManager {
 class Simulation {
 public:
     // Event<> is the base of every queued event; Event<T> is the base of a concrete event type T.
-    template <class T = void>
-    class Event;
+    template <class T = void> class Event;
 
     // One instance per type, made on first touch.
-    template <class T>
-    class SingletonRegister;
+    template <class T> class SingletonRegister;
 
-    // The game clock in seconds, read once per Tick and by every Schedule; the default is the engine's
-    // game time.
-    using Clock = std::function<float()>;
-    static void SetClock(Clock clock);
+    // The game clock: the engine's scaled seconds since start, fixed for one frame.
     static float Now();
 
     // An idle T from its type's pool, or a new one. The first New of a type starts its pool.
-    template <class T>
-    static T* New();
+    template <class T> static T* New();
 
     // Queues an event from New<T>() due `tick` seconds from now and returns it for the caller to fill. The
     // library owns it: do not hold on to it after it has run.
-    template <class T>
-    static T* Schedule(float tick);
+    template <class T> static T* Schedule(float tick);
 
     // Moves a queued event to `tick` seconds from now, or queues one that is not queued.
-    template <class T>
-    static T* Reschedule(T* ev, float tick);
+    template <class T> static T* Reschedule(T* ev, float tick);
 
     // Runs every event due by now (events scheduled meanwhile with delay 0 included) and returns how many stay
     // queued.
@@ -50,12 +43,9 @@ public:
     // Drops every queued event without cleaning it up or returning it to its pool.
     static void Clear();
 
-    template <class T>
-    static std::shared_ptr<T> GetModel();
-    template <class T>
-    static void SetModel(std::shared_ptr<T> instance);
-    template <class T>
-    static void DestroyModel();
+    template <class T> static std::shared_ptr<T> GetModel();
+    template <class T> static void SetModel(std::shared_ptr<T> instance);
+    template <class T> static void DestroyModel();
 
 private:
     using Factory = std::unique_ptr<Event<>> (*)();
@@ -64,8 +54,7 @@ private:
     static void RescheduleEvent(Event<>* ev, float tick);
 };
 
-template <>
-class Simulation::Event<void> {
+template <> class Simulation::Event<void> {
 public:
     Event(const Event&) = delete;
     Event& operator=(const Event&) = delete;
@@ -96,50 +85,23 @@ private:
     bool owned = false;
 };
 
-// Listeners of every executed event of one type, in subscription order.
-template <class T>
-class ExecuteListeners {
+template <class T> class Simulation::Event : public Simulation::Event<void> {
 public:
-    using Handler = std::function<void(T&)>;
-
-    int Add(Handler handler) {
-        handlers.emplace_back(++lastId, std::move(handler));
-        return lastId;
-    }
-    void Remove(int id) {
-        std::erase_if(handlers, [id](const auto& entry) { return entry.first == id; });
-    }
-    bool HasListeners() const { return !handlers.empty(); }
-    void Invoke(T& ev) const {
-        const auto snapshot = handlers;
-        for (const auto& entry : snapshot) {
-            entry.second(ev);
-        }
-    }
-
-private:
-    std::vector<std::pair<int, Handler>> handlers;
-    int lastId = 0;
-};
-
-template <class T>
-class Simulation::Event : public Simulation::Event<void> {
-public:
-    static inline ExecuteListeners<T> OnExecute;
+    // Raised with every executed event of type T, after its Execute.
+    static inline engine::Event<T&> OnExecute;
 
     void ExecuteEvent() override {
         if (!Precondition()) {
             return;
         }
         Execute();
-        if (OnExecute.HasListeners()) {
-            OnExecute.Invoke(static_cast<T&>(*this));
+        if (OnExecute.HasHandlers()) {
+            OnExecute.Raise(static_cast<T&>(*this));
         }
     }
 };
 
-template <class T>
-class Simulation::SingletonRegister {
+template <class T> class Simulation::SingletonRegister {
 public:
     // The registered T, read and written directly by callers; the same slot as GetModel and SetModel.
     static std::shared_ptr<T>& instance() {
@@ -157,38 +119,32 @@ private:
     }
 };
 
-template <class T>
-T* Simulation::New() {
+template <class T> T* Simulation::New() {
     static_assert(std::is_base_of_v<Event<>, T>, "New<T> needs an event type");
     return static_cast<T*>(NewEvent(typeid(T), [] { return std::unique_ptr<Event<>>(std::make_unique<T>()); }));
 }
 
-template <class T>
-T* Simulation::Schedule(float tick) {
+template <class T> T* Simulation::Schedule(float tick) {
     T* ev = New<T>();
     ev->tick = Now() + tick;
     Enqueue(ev);
     return ev;
 }
 
-template <class T>
-T* Simulation::Reschedule(T* ev, float tick) {
+template <class T> T* Simulation::Reschedule(T* ev, float tick) {
     RescheduleEvent(ev, tick);
     return ev;
 }
 
-template <class T>
-std::shared_ptr<T> Simulation::GetModel() {
+template <class T> std::shared_ptr<T> Simulation::GetModel() {
     return SingletonRegister<T>::instance();
 }
 
-template <class T>
-void Simulation::SetModel(std::shared_ptr<T> instance) {
+template <class T> void Simulation::SetModel(std::shared_ptr<T> instance) {
     SingletonRegister<T>::instance() = std::move(instance);
 }
 
-template <class T>
-void Simulation::DestroyModel() {
+template <class T> void Simulation::DestroyModel() {
     SingletonRegister<T>::instance().reset();
 }
 

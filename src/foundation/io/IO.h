@@ -1,6 +1,10 @@
 #pragma once
 
+#include "json/Json.h"
+
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,8 +22,18 @@ public:
     static bool IsDBCreated(std::string_view dbName);
     static bool HasResourcesDB(std::string_view dbName);
 
+    // Writes the value as indented JSON (null for nothing), creating or replacing the key's file.
+    template <class T> static void Save(const T& dbRootRef, std::string_view dbName) {
+        SaveInternal(dbRootRef, dbName);
+    }
+    template <class T> static void SaveInternal(const T& data, std::string_view dbName) {
+        SaveText(pool::json::Write(data, pool::json::Format::Indented), dbName);
+    }
+
     // The file's whole text; a missing file logs "No stored data with dbname " + key and gives "".
     static void Load(std::string& loadedData, std::string_view dbName);
+    // The file parsed as a string-keyed map; nothing when missing (logged as above), null or unreadable.
+    static void Load(std::optional<std::map<std::string, pool::json::Json>>& loadedData, std::string_view dbName);
     // The file's whole text without the existence check (a missing file throws).
     static std::string ReadInternal(std::string_view dbName);
     // The text of a shipped resource; a missing one logs like Load and gives "".
@@ -35,17 +49,37 @@ public:
     // older one), with a warning, so that the key reads as nothing stored from now on.
     static void MoveAside(std::string_view dbName, std::string_view reason);
 
+    // The stored value of a key read as T: nothing when the file is missing, empty or null. A file that does
+    // not read as T is moved aside (see MoveAside) and reads as nothing, so one bad file cannot stop start-up.
+    template <class T> static std::optional<T> ReadStored(std::string_view dbName) {
+        if (!IsDBCreated(dbName)) {
+            return std::nullopt;
+        }
+        return ParseStored<T>(ReadInternal(dbName), dbName);
+    }
+
+    // `text` of the key read as T, by the rules of ReadStored.
+    template <class T> static std::optional<T> ParseStored(std::string_view text, std::string_view dbName) {
+        if (IsBlank(text)) {
+            return std::nullopt;
+        }
+        auto read = pool::json::Parse<std::optional<T>>(text);
+        if (!read.Ok()) {
+            MoveAside(dbName, read.GetError().Text());
+            return std::nullopt;
+        }
+        return std::move(read).Value();
+    }
+
     // True for a key or resource name that stays inside its folder.
     static bool IsSafeName(std::string_view name);
 
-    // The persistent data folder and the folder of shipped text resources. The app sets them once at
-    // start-up from the engine's paths; tests point them at temporary folders.
-    static void SetDataFolder(std::filesystem::path folder);
-    static void SetResourceFolder(std::filesystem::path folder);
-    static const std::filesystem::path& DataFolder();
-    static const std::filesystem::path& ResourceFolder();
+    // The engine's persistent data folder, and the folder of shipped text resources (text/ in the content folder).
+    static std::filesystem::path DataFolder();
+    static std::filesystem::path ResourceFolder();
 
 private:
+    static bool IsBlank(std::string_view text);
     static std::filesystem::path FilePath(std::string_view dbName);
     // The file of a shipped resource: <resource folder>/<name>.json. The one place that maps names to files.
     static std::filesystem::path ResourcePath(std::string_view dbName);

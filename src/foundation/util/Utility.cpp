@@ -1,7 +1,9 @@
 #include "foundation/util/Utility.h"
 
-#include "foundation/util/FoundationLog.h"
 #include "foundation/util/Utf8.h"
+
+#include "engine/core/Format.h"
+#include "engine/core/Log.h"
 
 #include <algorithm>
 
@@ -36,6 +38,34 @@ std::size_t NameLength(std::string_view text, std::size_t pos) {
 
 } // namespace
 
+std::string Utility::FormatCountdown(std::chrono::nanoseconds ts, std::string_view timeToWhat) {
+    using namespace std::chrono;
+    if (ts <= nanoseconds::zero()) {
+        return "00:00:00";
+    }
+    const auto totalSeconds = duration_cast<seconds>(ts).count();
+    const long long days = totalSeconds / 86400;
+    const long long hours = totalSeconds / 3600 % 24;
+    const long long minutes = totalSeconds / 60 % 60;
+    const long long secs = totalSeconds % 60;
+    if (days >= 2) {
+        return engine::Format("{0:D0} روز {1}", days, timeToWhat);
+    }
+    if (days == 1) {
+        return engine::Format("{0:D0} روز {1:D0} ساعت {2}", days, hours, timeToWhat);
+    }
+    if (hours >= 3) {
+        return engine::Format("{0:D0} ساعت {1}", hours, timeToWhat);
+    }
+    if (hours >= 1) {
+        return engine::Format("{0:D0} ساعت {1:D0} دقیقه {2}", hours, minutes, timeToWhat);
+    }
+    if (minutes >= 1) {
+        return engine::Format("{0:D0} دقیقه {1:D2} ثانیه", minutes, secs);
+    }
+    return engine::Format("{0:D0} ثانیه", secs);
+}
+
 std::map<std::string, std::string> Utility::ParseQueryString(std::string_view uri) {
     const std::string_view text = PathAndQuery(uri);
     std::map<std::string, std::string> result;
@@ -60,8 +90,8 @@ std::map<std::string, std::string> Utility::ParseQueryString(std::string_view ur
         std::string name(text.substr(nameStart, nameLength));
         std::string value(text.substr(equals + 1, valueEnd - equals - 1));
         if (!result.emplace(name, std::move(value)).second) {
-            FoundationLog::Warning("[Utility] ParseQueryString: repeated parameter '" + name +
-                                   "' ignored, the first value is kept");
+            engine::Log::Warning("[Utility] ParseQueryString: repeated parameter '" + name +
+                                 "' ignored, the first value is kept");
         }
         pos = valueEnd;
     }

@@ -11,6 +11,7 @@ namespace sim {
 
 namespace {
 using C = PoolConstants;
+constexpr F64 kSkipMargin(42949672); // 0.01 m
 } // namespace
 
 std::vector<PoolBall*> PoolPhysicsStep::SortedByX() const {
@@ -73,10 +74,18 @@ void PoolPhysicsStep::ResolveBoundaryCollisions(F64 dt) {
             continue;
         }
         const F64Vec2 p = ball->Position.ToVec2();
+        const F64 reach = ball->Radius + C::fakeBallRadius;
+        // A segment can only be chosen when it is nearer than reach; those whose bounding box is farther
+        // (with a margin far above the table-free root's error) are skipped without changing the result.
+        const int64_t near = (reach + kSkipMargin).Raw;
         F64 best = F64::MaxValue;
         F64Vec2 contact;
         F64Vec2 normal;
         for (const F64Vec4& seg : gm.railCapsules) {
+            if (p.RawX < std::min(seg.RawX, seg.RawZ) - near || p.RawX > std::max(seg.RawX, seg.RawZ) + near ||
+                p.RawY < std::min(seg.RawY, seg.RawW) - near || p.RawY > std::max(seg.RawY, seg.RawW) + near) {
+                continue;
+            }
             const F64Vec2 start(seg.RawX, seg.RawY);
             const F64Vec2 end(seg.RawZ, seg.RawW);
             F64Vec2 q;
@@ -93,7 +102,6 @@ void PoolPhysicsStep::ResolveBoundaryCollisions(F64 dt) {
                 }
             }
         }
-        const F64 reach = ball->Radius + C::fakeBallRadius;
         if (best < reach) {
             const F64 pen = reach - best;
             if (pen > 0) {

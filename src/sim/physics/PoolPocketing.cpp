@@ -22,6 +22,11 @@ void PoolPocketing::CheckPockets() {
         // every pocket is visited, even after a capture
         for (size_t k = 0; k < gm.pocketPositions.size(); ++k) {
             const F64Vec3 pocket = gm.pocketPositions[k];
+            // Both tests below need dist under the pocket radius or 0.02: farther along an axis, no root is needed.
+            const F64 reach = F64::Max(pocket.z(), kDropDistance);
+            if (F64::Abs(ball->Position.x() - pocket.x()) > reach || F64::Abs(ball->Position.y() - pocket.y()) > reach) {
+                continue;
+            }
             const F64 dist = F64Vec2::Distance(ball->Position.ToVec2(), pocket.ToVec2());
             if (!ball->onHole && dist < pocket.z()) {
                 ball->onHole = true;

@@ -1,6 +1,15 @@
 #include "foundation/events/Simulation.h"
 
-#include "foundation/util/FoundationLog.h"
+#include "foundation/events/EnablePlayerInput.h"
+#include "foundation/events/GameInitializeFailedAction.h"
+#include "foundation/events/GameInitializeFailedEvent.h"
+#include "foundation/events/SoccerGoal.h"
+
+#include "engine/core/Application.h"
+#include "engine/core/Clock.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
 
 #include <gtest/gtest.h>
 
@@ -18,10 +27,17 @@ std::vector<int>& Ran() {
 
 // Records its id when it runs.
 struct Marker : Simulation::Event<Marker> {
+    int id = 0;
+    void Execute() override { Ran().push_back(id); }
+    void Cleanup() override { id = 0; }
+};
+
+// Used by one test only, so that its pool starts empty.
+struct Counted : Simulation::Event<Counted> {
     static inline int constructed = 0;
     int id = 0;
-    Marker() { ++constructed; }
-    void Execute() override { Ran().push_back(id); }
+    Counted() { ++constructed; }
+    void Execute() override {}
     void Cleanup() override { id = 0; }
 };
 
@@ -85,20 +101,20 @@ class SimulationTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Simulation::Clear();
-        Simulation::SetClock([this] { return now; });
+        engine::Time::Reset();
+        Advance(10.0);
         Ran().clear();
-        previousSink = foundation::FoundationLog::SetSink(
-            [this](foundation::FoundationLog::Level, std::string_view line) { errors.emplace_back(line); });
     }
     void TearDown() override {
         Simulation::Clear();
-        Simulation::SetClock({});
-        foundation::FoundationLog::SetSink(previousSink);
+        engine::Time::Reset();
     }
 
-    float now = 10.0f;
-    std::vector<std::string> errors;
-    foundation::FoundationLog::Sink previousSink;
+    // Starts a frame that many seconds later.
+    static void Advance(double seconds) { engine::Time::BeginFrame(static_cast<int64_t>(seconds * 1e9)); }
+    std::vector<std::string> Errors() const { return log.Texts(engine::LogLevel::Error); }
+
+    engine::LogCapture log;
 };
 
 TEST_F(SimulationTest, EmptyQueueRunsNothing) {
@@ -123,7 +139,7 @@ TEST_F(SimulationTest, RunsWhatIsDueAndKeepsTheRest) {
     Simulation::Schedule<Marker>(0.001f)->id = 2;
     EXPECT_EQ(Simulation::Tick(), 1);
     EXPECT_EQ(Ran(), std::vector<int>{1});
-    now += 0.001f;
+    Advance(0.001);
     EXPECT_EQ(Simulation::Tick(), 0);
     EXPECT_EQ(Ran(), (std::vector<int>{1, 2}));
 }
@@ -135,23 +151,23 @@ TEST_F(SimulationTest, DelayZeroEventScheduledDuringTickRunsInTheSameTick) {
 }
 
 TEST_F(SimulationTest, PoolsAreReusedPerType) {
-    const int before = Marker::constructed;
-    Marker* first = Simulation::New<Marker>();
-    EXPECT_EQ(Marker::constructed, before + 1);
+    const int before = Counted::constructed;
+    Counted* first = Simulation::New<Counted>();
+    EXPECT_EQ(Counted::constructed, before + 1);
     first->id = 5;
     Simulation::Reschedule(first, 0);
     Simulation::Tick();
-    Marker* again = Simulation::Schedule<Marker>(0);
+    Counted* again = Simulation::Schedule<Counted>(0);
     EXPECT_EQ(again, first);
     EXPECT_EQ(again->id, 0) << "cleaned up before it went back to its pool";
     // A second queued one needs a new object; both then stay in the pool.
-    Marker* second = Simulation::Schedule<Marker>(0);
+    Counted* second = Simulation::Schedule<Counted>(0);
     EXPECT_NE(second, first);
-    EXPECT_EQ(Marker::constructed, before + 2);
+    EXPECT_EQ(Counted::constructed, before + 2);
     Simulation::Tick();
-    const Marker* a = Simulation::Schedule<Marker>(0);
-    const Marker* b = Simulation::Schedule<Marker>(0);
-    EXPECT_EQ(Marker::constructed, before + 2);
+    const Counted* a = Simulation::Schedule<Counted>(0);
+    const Counted* b = Simulation::Schedule<Counted>(0);
+    EXPECT_EQ(Counted::constructed, before + 2);
     EXPECT_TRUE((a == first && b == second) || (a == second && b == first));
     // Another type has its own pool.
     EXPECT_NE(static_cast<const void*>(Simulation::Schedule<Spawner>(0)), static_cast<const void*>(a));
@@ -163,10 +179,10 @@ TEST_F(SimulationTest, RescheduleMovesAQueuedEventLater) {
     late->id = 1;
     Simulation::Schedule<Marker>(0.5f)->id = 2;
     Simulation::Reschedule(late, 1.0f);
-    now += 0.5f;
+    Advance(0.5);
     EXPECT_EQ(Simulation::Tick(), 1);
     EXPECT_EQ(Ran(), std::vector<int>{2});
-    now += 0.5f;
+    Advance(0.5);
     EXPECT_EQ(Simulation::Tick(), 0);
     EXPECT_EQ(Ran(), (std::vector<int>{2, 1}));
 }
@@ -177,10 +193,10 @@ TEST_F(SimulationTest, SelfRequeueWithADelayStaysOutOfThePool) {
     EXPECT_EQ(Simulation::Tick(), 1);
     EXPECT_EQ(ev->runs, 1);
     EXPECT_NE(Simulation::New<Repeater>(), ev) << "a queued event is never handed out again";
-    now += 1.0f;
+    Advance(1.0);
     EXPECT_EQ(Simulation::Tick(), 0);
     EXPECT_EQ(ev->runs, 0) << "cleaned up after its second run";
-    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(SimulationTest, SelfRequeueAtItsOwnDueTimeIsNotPooledWhileQueued) {
@@ -188,6 +204,7 @@ TEST_F(SimulationTest, SelfRequeueAtItsOwnDueTimeIsNotPooledWhileQueued) {
     ev->again = 0;
     // It runs again in the same tick instead of circulating twice.
     EXPECT_EQ(Simulation::Tick(), 0);
+    const auto errors = Errors();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("re-queued at its own due time"), std::string::npos);
     Repeater* first = Simulation::Schedule<Repeater>(0);
@@ -201,6 +218,7 @@ TEST_F(SimulationTest, RescheduleOfAnIdleEventIsRefused) {
     Marker* ev = Simulation::Schedule<Marker>(0);
     Simulation::Tick();
     Simulation::Reschedule(ev, 0);
+    const auto errors = Errors();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("Reschedule of an idle pooled event refused"), std::string::npos);
     EXPECT_EQ(Simulation::Tick(), 0);
@@ -209,7 +227,7 @@ TEST_F(SimulationTest, RescheduleOfAnIdleEventIsRefused) {
 
 TEST_F(SimulationTest, PreconditionGatesExecutionAndListeners) {
     int heard = 0;
-    const int token = Guarded::OnExecute.Add([&](Guarded& ev) {
+    const auto token = Guarded::OnExecute.Subscribe([&](Guarded& ev) {
         EXPECT_TRUE(ev.allowed);
         ++heard;
     });
@@ -223,7 +241,7 @@ TEST_F(SimulationTest, PreconditionGatesExecutionAndListeners) {
     Simulation::Tick();
     EXPECT_EQ(open->executed, 1);
     EXPECT_EQ(heard, 1);
-    Guarded::OnExecute.Remove(token);
+    Guarded::OnExecute.Unsubscribe(token);
 }
 
 TEST_F(SimulationTest, AThrowingEventLeavesTickAndTheRestWaitForTheNextFrame) {
@@ -240,6 +258,7 @@ TEST_F(SimulationTest, AnEventOfATypeWithoutAPoolIsDroppedWithAnError) {
     Simulation::Reschedule(&mine, 0);
     EXPECT_EQ(Simulation::Tick(), 0);
     EXPECT_EQ(mine.executed, 1);
+    const auto errors = Errors();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].rfind("No Pool for: ", 0), 0u);
     EXPECT_NE(errors[0].find("Foreign"), std::string::npos);
@@ -252,6 +271,47 @@ TEST_F(SimulationTest, ClearDropsQueuedEvents) {
     EXPECT_EQ(Simulation::Tick(), 0);
     EXPECT_TRUE(Ran().empty());
     EXPECT_NE(Simulation::Schedule<Marker>(0), dropped) << "dropped events do not return to the pool";
+}
+
+TEST_F(SimulationTest, StockEventsRunThroughTheQueue) {
+    std::string reason;
+    const auto token = GameInitializeFailedEvent::OnExecute.Subscribe(
+        [&](GameInitializeFailedEvent& ev) { reason = ev.failureReseon; });
+    Simulation::Schedule<GameInitializeFailedEvent>(0)->failureReseon = "no network";
+    Simulation::Schedule<EnablePlayerInput>(0);
+    Simulation::Schedule<SoccerGoal>(0)->data = 1;
+    EXPECT_EQ(Simulation::Tick(), 0);
+    GameInitializeFailedEvent::OnExecute.Unsubscribe(token);
+    EXPECT_EQ(reason, "no network");
+    EXPECT_EQ(log.Texts(engine::LogLevel::Info),
+              std::vector<std::string>{"-------------Soccer Goal Executed------------------"});
+}
+
+TEST(GameInitializeFailedActionTest, RaisesTheReasonWhileEnabled) {
+    engine::ManualClock clock;
+    engine::Application app{&clock};
+    auto* action = engine::GameObject::Create("boot")->AddComponent<GameInitializeFailedAction>();
+    std::vector<std::string> reasons;
+    action->OnGameInitializeFailed.AddListener([&](const std::string& reason) { reasons.push_back(reason); });
+
+    Simulation::Schedule<GameInitializeFailedEvent>(0)->failureReseon = "socket";
+    app.Step(0.1);
+    Simulation::Tick();
+    EXPECT_EQ(reasons, std::vector<std::string>{"socket"});
+
+    action->SetEnabled(false);
+    Simulation::Schedule<GameInitializeFailedEvent>(0)->failureReseon = "ignored";
+    Simulation::Tick();
+    action->SetEnabled(true);
+    Simulation::Schedule<GameInitializeFailedEvent>(0)->failureReseon = "again";
+    Simulation::Tick();
+    EXPECT_EQ(reasons, (std::vector<std::string>{"socket", "again"}));
+    engine::Object::Destroy(action->GetGameObject());
+    app.Step(0.1);
+    Simulation::Schedule<GameInitializeFailedEvent>(0);
+    Simulation::Tick();
+    EXPECT_EQ(reasons.size(), 2u);
+    EXPECT_FALSE(GameInitializeFailedEvent::OnExecute.HasHandlers());
 }
 
 TEST_F(SimulationTest, RegistryMakesTheDefaultOnFirstTouchOnly) {

@@ -8,6 +8,14 @@
 #include <filesystem>
 
 namespace enginetest {
+namespace {
+// Headless drivers unless the run asks for others (the Xvfb test names its own).
+const bool driversChosen = [] {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    return true;
+}();
+} // namespace
 
 bool LoadPng(const std::string& path, std::vector<uint32_t>& rgba, int& width, int& height) {
     SDL_Surface* raw = IMG_Load(path.c_str());

@@ -1,0 +1,332 @@
+#include "engine/content/ContentCatalogue.h"
+
+#include "engine/audio/AudioClip.h"
+#include "engine/content/ContentPaths.h"
+#include "engine/content/Template.h"
+#include "engine/core/Log.h"
+#include "engine/render/SpriteAtlas.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace engine {
+namespace {
+
+const std::pair<const char*, AssetType> typeNames[] = {
+    {"sprite", AssetType::Sprite}, {"atlas", AssetType::Atlas},       {"texture", AssetType::Texture},
+    {"audio", AssetType::AudioClip}, {"text", AssetType::Text},       {"data", AssetType::Data},
+    {"template", AssetType::Template}, {"scene", AssetType::Scene},
+};
+
+bool ReadFile(const std::filesystem::path& p, std::string& out) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) {
+        return false;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return true;
+}
+
+// A sprite entry can also be read as its texture, and a template as a scene or the other way round.
+bool Compatible(AssetType entry, AssetType wanted) {
+    if (wanted == AssetType::Any || wanted == entry) {
+        return true;
+    }
+    if (wanted == AssetType::Texture && entry == AssetType::Sprite) {
+        return true;
+    }
+    return (wanted == AssetType::Template && entry == AssetType::Scene) ||
+           (wanted == AssetType::Scene && entry == AssetType::Template);
+}
+
+float Number(const nlohmann::json& j, const char* name, float fallback) {
+    auto it = j.find(name);
+    return it != j.end() && it->is_number() ? it->get<float>() : fallback;
+}
+
+std::string Str(const nlohmann::json& j, const char* name) {
+    if (!j.is_object()) {
+        return {};
+    }
+    auto it = j.find(name);
+    return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+std::string CacheKey(const std::string& key, AssetType type) {
+    return std::to_string(static_cast<int>(type)) + "|" + key;
+}
+
+} // namespace
+
+const char* AssetTypeName(AssetType type) {
+    for (const auto& [name, t] : typeNames) {
+        if (t == type) {
+            return name;
+        }
+    }
+    return "any";
+}
+
+ContentCatalogue& ContentCatalogue::Shared() {
+    static ContentCatalogue catalogue;
+    return catalogue;
+}
+
+void ContentCatalogue::Close() {
+    for (auto& [k, h] : handles_) {
+        h->Invalidate();
+    }
+    handles_.clear();
+    pending_.clear();
+    entries_.clear();
+    root_.clear();
+}
+
+bool ContentCatalogue::Open(const std::filesystem::path& root) {
+    Close();
+    root_ = root;
+    std::string text;
+    if (!ReadFile(root / "catalogue.json", text)) {
+        Log::Error("[Content] No catalogue at " + (root / "catalogue.json").string());
+        return false;
+    }
+    const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    const auto entries = j.is_object() ? j.find("entries") : j.end();
+    if (j.is_discarded() || !j.is_object() || entries == j.end() || !entries->is_object()) {
+        Log::Error("[Content] The catalogue is not a JSON object with \"entries\"");
+        return false;
+    }
+    for (const auto& [key, v] : entries->items()) {
+        Entry e;
+        const std::string type = Str(v, "type");
+        for (const auto& [name, t] : typeNames) {
+            if (type == name) {
+                e.type = t;
+            }
+        }
+        e.file = Str(v, "file");
+        e.regions = Str(v, "regions");
+        if (v.is_object()) {
+            if (auto p = v.find("pivot"); p != v.end() && p->is_array() && p->size() == 2 && (*p)[0].is_number() &&
+                                          (*p)[1].is_number()) {
+                e.pivotX = (*p)[0].get<float>();
+                e.pivotY = (*p)[1].get<float>();
+            }
+            if (auto p = v.find("pixelsPerUnit"); p != v.end() && p->is_number() && p->get<float>() > 0) {
+                e.pixelsPerUnit = p->get<float>();
+            }
+        }
+        const bool regionsOk = e.type != AssetType::Atlas || ContentPaths::IsSafeRelativePath(e.regions);
+        if (!ContentPaths::IsSafeKey(key) || e.type == AssetType::Any || !ContentPaths::IsSafeRelativePath(e.file) ||
+            !regionsOk) {
+            Log::Warning("[Content] Catalogue entry skipped: " + key);
+            continue;
+        }
+        entries_[key] = e;
+    }
+    return true;
+}
+
+const ContentCatalogue::Entry* ContentCatalogue::Find(const std::string& key) const {
+    auto it = entries_.find(key);
+    return it == entries_.end() ? nullptr : &it->second;
+}
+
+bool ContentCatalogue::KeyExists(const std::string& key, AssetType type) const {
+    const Entry* e = ContentPaths::IsSafeKey(key) ? Find(key) : nullptr;
+    return e && Compatible(e->type, type);
+}
+
+ContentHandlePtr ContentCatalogue::Failed(const std::string& key, AssetType type, const std::string& error) {
+    auto h = std::make_shared<ContentHandle>(key, type);
+    h->Complete(nullptr, error);
+    return h;
+}
+
+ContentHandlePtr ContentCatalogue::LoadAsync(const std::string& key, AssetType type) {
+    if (!ContentPaths::IsSafeKey(key)) {
+        Log::Warning("[Content] Rejected key: " + key);
+        return Failed(key, type, "unsafe key");
+    }
+    const Entry* e = Find(key);
+    if (!e || !Compatible(e->type, type)) {
+        Log::Warning("[Content] Key not found: " + key);
+        return Failed(key, type, "key not found");
+    }
+    const AssetType as = type == AssetType::Any ? e->type : type;
+    const std::string ck = CacheKey(key, as);
+    if (auto it = handles_.find(ck); it != handles_.end()) {
+        it->second->AddReference();
+        return it->second;
+    }
+    auto h = std::make_shared<ContentHandle>(key, as);
+    handles_[ck] = h;
+    pending_.push_back(h);
+    return h;
+}
+
+ContentHandlePtr ContentCatalogue::Load(const std::string& key, AssetType type) {
+    ContentHandlePtr h = LoadAsync(key, type);
+    if (!h->IsDone()) {
+        pending_.erase(std::remove(pending_.begin(), pending_.end(), h), pending_.end());
+        Finish(*h);
+    }
+    return h;
+}
+
+void ContentCatalogue::Update() {
+    auto batch = std::move(pending_);
+    pending_.clear();
+    for (auto& h : batch) {
+        if (h->IsValid() && !h->IsDone()) {
+            Finish(*h);
+        }
+    }
+}
+
+void ContentCatalogue::Finish(ContentHandle& h) {
+    const Entry* e = Find(h.Key());
+    std::string error;
+    std::shared_ptr<void> asset = e ? Read(*e, h.Type(), error) : nullptr;
+    if (!asset) {
+        Log::Warning("[Content] Load failed: " + h.Key() + " (" + error + ")");
+        // A failed load leaves the cache, so that the next request tries again.
+        handles_.erase(CacheKey(h.Key(), h.Type()));
+    }
+    h.Complete(std::move(asset), error);
+}
+
+void ContentCatalogue::Forget(ContentHandle& handle) {
+    auto it = handles_.find(CacheKey(handle.Key(), handle.Type()));
+    if (it != handles_.end() && it->second.get() == &handle) {
+        handles_.erase(it);
+    }
+    pending_.erase(std::remove_if(pending_.begin(), pending_.end(),
+                                  [&](const ContentHandlePtr& p) { return p.get() == &handle; }),
+                   pending_.end());
+}
+
+std::shared_ptr<void> ContentCatalogue::Read(const Entry& e, AssetType as, std::string& error) const {
+    const auto path = ContentPaths::Resolve(root_, e.file);
+    if (!path) {
+        error = "file outside the content folder";
+        return nullptr;
+    }
+    switch (as) {
+    case AssetType::Texture: {
+        auto t = Texture::LoadFile(path->string());
+        if (!t) {
+            error = "not a picture";
+        }
+        return t;
+    }
+    case AssetType::Sprite: {
+        auto t = Texture::LoadFile(path->string());
+        if (!t) {
+            error = "not a picture";
+            return nullptr;
+        }
+        return std::make_shared<Sprite>(t, gfx::RectF{0, 0, static_cast<float>(t->Width()), static_cast<float>(t->Height())},
+                                        gfx::Vec2{e.pivotX, e.pivotY}, e.pixelsPerUnit, path->stem().string());
+    }
+    case AssetType::Atlas: {
+        auto t = Texture::LoadFile(path->string());
+        const auto regionsPath = ContentPaths::Resolve(root_, e.regions);
+        std::string text;
+        if (!t || !regionsPath || !ReadFile(*regionsPath, text)) {
+            error = "atlas picture or regions missing";
+            return nullptr;
+        }
+        const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+        const auto sprites = j.is_object() ? j.find("sprites") : j.end();
+        if (j.is_discarded() || !j.is_object() || sprites == j.end() || !sprites->is_object()) {
+            error = "atlas regions are not a JSON object with \"sprites\"";
+            return nullptr;
+        }
+        auto atlas = std::make_shared<SpriteAtlas>(path->stem().string());
+        for (const auto& [name, r] : sprites->items()) {
+            if (!r.is_object()) {
+                continue;
+            }
+            const float x = Number(r, "x", 0), y = Number(r, "y", 0), w = Number(r, "w", 0), h = Number(r, "h", 0);
+            if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > t->Width() || y + h > t->Height()) {
+                Log::Warning("[Content] Atlas region outside its picture: " + name);
+                continue;
+            }
+            gfx::Vec2 pivot{0.5f, 0.5f};
+            if (auto p = r.find("pivot");
+                p != r.end() && p->is_array() && p->size() == 2 && (*p)[0].is_number() && (*p)[1].is_number()) {
+                pivot = {(*p)[0].get<float>(), (*p)[1].get<float>()};
+            }
+            atlas->Add(std::make_shared<Sprite>(t, gfx::RectF{x, y, w, h}, pivot, e.pixelsPerUnit, name));
+        }
+        return atlas;
+    }
+    case AssetType::AudioClip: {
+        auto c = AudioClip::Load(path->string(), path->stem().string());
+        if (!c) {
+            error = "not a sound";
+        }
+        return c;
+    }
+    case AssetType::Text: {
+        auto t = std::make_shared<TextAsset>();
+        if (!ReadFile(*path, t->text)) {
+            error = "file missing";
+            return nullptr;
+        }
+        return t;
+    }
+    case AssetType::Data: {
+        std::string text;
+        if (!ReadFile(*path, text)) {
+            error = "file missing";
+            return nullptr;
+        }
+        auto j = std::make_shared<nlohmann::json>(nlohmann::json::parse(text, nullptr, false));
+        if (j->is_discarded()) {
+            error = "not JSON";
+            return nullptr;
+        }
+        return j;
+    }
+    case AssetType::Template:
+    case AssetType::Scene: {
+        std::string text;
+        if (!ReadFile(*path, text)) {
+            error = "file missing";
+            return nullptr;
+        }
+        return Template::ParseText(text, error);
+    }
+    case AssetType::Any:
+        break;
+    }
+    error = "unknown type";
+    return nullptr;
+}
+
+std::string ContentCatalogue::LoadText(const std::string& name) {
+    if (const Entry* e = ContentPaths::IsSafeKey(name) ? Find(name) : nullptr; e && e->type == AssetType::Text) {
+        std::string error;
+        if (auto t = std::static_pointer_cast<TextAsset>(Read(*e, AssetType::Text, error))) {
+            return t->text;
+        }
+    }
+    if (ContentPaths::IsSafeName(name)) {
+        for (const char* ext : {".json", ".txt"}) {
+            if (auto p = ContentPaths::Resolve(root_, "text/" + name + ext)) {
+                std::string text;
+                if (ReadFile(*p, text)) {
+                    return text;
+                }
+            }
+        }
+    }
+    Log::Error("[Content] Text resource not found: " + name);
+    return {};
+}
+
+} // namespace engine

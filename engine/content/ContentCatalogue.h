@@ -1,0 +1,68 @@
+#pragma once
+#include "engine/content/ContentHandle.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace engine {
+
+class Sprite;
+class SpriteAtlas;
+class Texture;
+class AudioClip;
+class Template;
+
+// The catalogue of the shipped content: address keys to files and types, read from content/catalogue.json.
+// Loads are by key, one cached handle per address shared by reference count; asynchronous loads complete on a
+// later frame (Update), blocking loads at once. A key that is missing or unsafe is a warning and no result.
+class ContentCatalogue {
+public:
+    struct Entry {
+        AssetType type = AssetType::Any;
+        std::string file;    // relative to the content folder
+        std::string regions; // atlases: the JSON of named regions
+        float pivotX = 0.5f, pivotY = 0.5f, pixelsPerUnit = 100.f;
+    };
+
+    static ContentCatalogue& Shared();
+
+    // Reads <root>/catalogue.json; false (and an error line) when it cannot be read. Bad entries are skipped.
+    bool Open(const std::filesystem::path& root);
+    const std::filesystem::path& Root() const { return root_; }
+    void Close();
+
+    bool KeyExists(const std::string& key, AssetType type = AssetType::Any) const;
+    const Entry* Find(const std::string& key) const;
+
+    ContentHandlePtr LoadAsync(const std::string& key, AssetType type = AssetType::Any);
+    ContentHandlePtr Load(const std::string& key, AssetType type = AssetType::Any);
+    // Completes the loads started since the last call (once per frame).
+    void Update();
+    size_t PendingLoads() const { return pending_.size(); }
+    size_t CachedHandles() const { return handles_.size(); }
+
+    // A shipped text resource by name: the catalogue's entry of that key, else content/text/<name>.json
+    // (or .txt). Empty with an error line when there is none.
+    std::string LoadText(const std::string& name);
+    // Locally shipped content needs no download.
+    long long DownloadSize(const std::string&) const { return 0; }
+
+    void Forget(ContentHandle& handle);
+
+private:
+    ContentHandlePtr Failed(const std::string& key, AssetType type, const std::string& error);
+    void Finish(ContentHandle& handle);
+    std::shared_ptr<void> Read(const Entry& entry, AssetType as, std::string& error) const;
+
+    std::filesystem::path root_;
+    std::map<std::string, Entry> entries_;
+    std::map<std::string, ContentHandlePtr> handles_;
+    std::vector<ContentHandlePtr> pending_;
+};
+
+const char* AssetTypeName(AssetType type);
+
+} // namespace engine

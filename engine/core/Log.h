@@ -1,0 +1,60 @@
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class LogLevel { Info, Warning, Error };
+
+struct LogLine {
+    LogLevel level;
+    std::string text;
+};
+
+// The one log of the process. Lines carry their tag inside the text ("[Voice] ..."), as the callers write them.
+// Thread-safe: I/O threads may log too.
+class Log {
+public:
+    using Sink = std::function<void(const LogLine&)>;
+    using SinkId = int;
+
+    static void Info(std::string_view text) { Write(LogLevel::Info, text); }
+    static void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
+    static void Error(std::string_view text) { Write(LogLevel::Error, text); }
+    // An error line for a caught exception: its message, prefixed by `context` when given.
+    static void Exception(const std::exception_ptr& error, std::string_view context = {});
+    static void Write(LogLevel level, std::string_view text);
+
+    static SinkId AddSink(Sink sink);
+    static void RemoveSink(SinkId id);
+    // The default sink writes to standard error; tests that capture lines may silence it.
+    static void SetConsoleEnabled(bool enabled);
+};
+
+// Collects every line written while it lives (tests).
+class LogCapture {
+public:
+    explicit LogCapture(bool silenceConsole = true);
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    std::vector<LogLine> Lines() const;
+    std::vector<std::string> Texts(LogLevel level) const;
+    bool Contains(std::string_view fragment) const;
+    bool Contains(LogLevel level, std::string_view fragment) const;
+    void Clear();
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<LogLine> lines_;
+    Log::SinkId id_;
+    bool silenced_;
+};
+
+} // namespace engine

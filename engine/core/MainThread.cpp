@@ -1,0 +1,63 @@
+#include "engine/core/MainThread.h"
+
+#include "engine/core/Log.h"
+
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace engine {
+namespace {
+
+struct Queue {
+    std::mutex mutex;
+    std::vector<std::function<void()>> items;
+    std::thread::id main = std::this_thread::get_id();
+};
+
+Queue& Q() {
+    static Queue q;
+    return q;
+}
+
+} // namespace
+
+void MainThread::Post(std::function<void()> work) {
+    if (!work) {
+        return;
+    }
+    Queue& q = Q();
+    std::lock_guard lock(q.mutex);
+    q.items.push_back(std::move(work));
+}
+
+bool MainThread::IsMainThread() {
+    Queue& q = Q();
+    std::lock_guard lock(q.mutex);
+    return q.main == std::this_thread::get_id();
+}
+
+void MainThread::RunPending() {
+    std::vector<std::function<void()>> batch;
+    {
+        Queue& q = Q();
+        std::lock_guard lock(q.mutex);
+        batch.swap(q.items);
+    }
+    for (auto& work : batch) {
+        try {
+            work();
+        } catch (...) {
+            Log::Exception(std::current_exception(), "Work posted to the main thread");
+        }
+    }
+}
+
+void MainThread::Reset() {
+    Queue& q = Q();
+    std::lock_guard lock(q.mutex);
+    q.items.clear();
+    q.main = std::this_thread::get_id();
+}
+
+} // namespace engine

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <functional>
+
+namespace engine {
+
+// The one way another thread hands work to game code: the work runs on the main thread in the next task phase of
+// the frame loop, in the order it was posted. A failing work item is logged.
+class MainThread {
+public:
+    static void Post(std::function<void()> work);
+    // True on the thread that runs the frame loop (the thread that first used the engine).
+    static bool IsMainThread();
+
+    // Frame loop only: runs what was posted before this call.
+    static void RunPending();
+    // Drops what was posted and makes the calling thread the main thread (the frame loop starts or stops).
+    static void Reset();
+};
+
+} // namespace engine

@@ -1,0 +1,46 @@
+#pragma once
+#include "engine/text/TextLayout.h"
+#include "engine/ui/Graphic.h"
+
+#include <string>
+
+namespace engine {
+
+// A label: plain or rich text, Persian right to left, laid out once and drawn from the cache until something
+// that changes the layout changes.
+class Text : public Cloneable<Text, Graphic> {
+public:
+    Text() { raycastTarget = false; }
+    const std::string& GetText() const { return text_; }
+    void SetText(std::string text);
+    float fontSize = 24;
+    HorizontalAlign horizontalAlignment = HorizontalAlign::Center;
+    VerticalAlign verticalAlignment = VerticalAlign::Middle;
+    bool richText = true;
+    bool wordWrap = true;
+    float lineSpacing = 1;
+    TextDirection direction = TextDirection::Auto;
+
+    // Sizes in canvas units (the scale of the canvas taken out).
+    float PreferredWidth();
+    float PreferredHeight();
+    // Lays out now instead of at the next draw.
+    void ForceMeshUpdate();
+    const LaidOutText& Layout();
+    // How many times the text was laid out (tests of the cache).
+    int LayoutCount() const { return layouts_; }
+
+    void DrawUi(UiDrawContext& ctx) override;
+
+private:
+    TextSettings Settings(float scale) const;
+    float Scale() const;
+    std::string text_;
+    LaidOutText layout_;
+    TextSettings laidOutWith_;
+    std::string laidOutText_;
+    bool valid_ = false;
+    int layouts_ = 0;
+};
+
+} // namespace engine

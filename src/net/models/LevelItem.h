@@ -1,0 +1,21 @@
+#pragma once
+#include "json/Json.h"
+#include "net/models/RewardItem.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Tavrin::Network::Api {
+
+// One level: its XP range bounds the XP bar.
+struct LevelItem {
+    std::string key;
+    std::int32_t level = 0;
+    std::int32_t minXP = 0;
+    std::int32_t maxXP = 0;
+    std::vector<RewardItem> rewards;
+    POOL_JSON_FIELDS(key, level, minXP, maxXP, rewards)
+};
+
+} // namespace Tavrin::Network::Api

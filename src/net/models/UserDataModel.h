@@ -1,0 +1,46 @@
+#pragma once
+#include "json/Json.h"
+#include "net/models/UserClaimables.h"
+#include "net/models/UserConsumable.h"
+#include "net/models/UserEquippable.h"
+#include "net/models/UserProfile.h"
+#include "net/models/UserProgressNotif.h"
+#include "net/models/UserRewards.h"
+#include "net/models/UserSession.h"
+#include "net/models/UserSettings.h"
+#include "net/models/UserStats.h"
+#include "net/models/UserStatus.h"
+#include "net/models/UserStreaks.h"
+#include "net/models/UserTask.h"
+#include "net/models/UserTutorials.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Tavrin::Network::Api {
+
+// The account payload of sign-up, sign-in and profile replies. Every part may be absent: an absent part leaves
+// the stored one in place, while an empty list is a list and replaces the stored one.
+struct UserDataModel {
+    std::optional<std::vector<std::string>> restrictions;
+    std::optional<UserRewards> rewards;
+    std::optional<std::vector<UserClaimables>> claimables;
+    std::optional<UserSettings> settings;
+    std::optional<std::vector<UserEquippable>> equippables;
+    std::optional<UserStats> stats;
+    std::optional<UserStreaks> streaks;
+    std::optional<UserTutorials> tutorials;
+    std::int64_t date = 0;
+    std::optional<UserProfile> user;
+    std::optional<std::vector<UserConsumable>> consumables;
+    std::optional<UserStatus> status;
+    std::optional<UserSession> session;
+    std::optional<std::vector<UserTask>> tasks;
+    std::optional<std::vector<UserProgressNotif>> progressNotifs;
+    POOL_JSON_FIELDS(restrictions, rewards, claimables, settings, equippables, stats, streaks, tutorials, date, user,
+                     consumables, status, session, tasks, progressNotifs)
+};
+
+} // namespace Tavrin::Network::Api

@@ -1,0 +1,19 @@
+#include "GoldenImage.h"
+#include "GoldenScene.h"
+#include "UiFixture.h"
+
+using namespace engine;
+
+namespace {
+class GoldenSceneTest : public enginetest::UiFixture {};
+} // namespace
+
+TEST_F(GoldenSceneTest, CanvasWithWidgetsAndPersianLabelsMatchesTheGolden) {
+    Object::Destroy(canvasObject);
+    enginetest::BuildGoldenScene();
+    Frame();
+    Frame();
+    const auto diff = enginetest::CompareWithGolden(*renderer, POOL_SOURCE_DIR "/tests/engine/ui/golden/scene.png", 8, 40);
+    ASSERT_TRUE(diff.sameSize) << diff.message;
+    EXPECT_LE(diff.pixelsOver, 40) << diff.message << " max delta " << diff.maxChannelDelta;
+}
