@@ -357,6 +357,26 @@ TEST(EvaluateGhostPlan, BlackGuardsItsPocketInStrictModeOnly) {
     EXPECT_EQ(ball, black);
 }
 
+TEST(EvaluateGhostPlan, LenientModeWarnsOfTheBlackOnTheObjectPath) {
+    auto table = LoadBotFixture("blocked_pot");
+    PoolBall* thirteen = table->balls[3]; // sorted by id: 0, 3, 8, 13
+    ASSERT_EQ(thirteen->Id, 13);
+    // The black takes the blocker's place on the path of ball 3 to pocket 3.
+    table->ball8->Position = thirteen->Position;
+    thirteen->Position = F64Vec3(D("-1.0"), D("0.4"), F64());
+    PoolBotPlanner planner(*table);
+    test::LogCapture log;
+    F64 best = F64::MaxValue;
+    PoolBall* ball = nullptr;
+    int pocket = -1;
+    F64Vec2 aim;
+    planner.EvaluateGhostPlan(table->cueBall->Position.ToVec2(), table->balls[1], 3, Direct(SkillLevel::Medium), false,
+                              best, ball, pocket, aim);
+    EXPECT_EQ(ball, table->balls[1]);
+    EXPECT_EQ(log.lines,
+              "Be Carefull about this shot !!! Risk of sending ball 8 and lose ! we should handle it later\n");
+}
+
 TEST(EvaluateGhostPlan, ScratchThroughAPocketCentreIsRejected) {
     auto table = LoadBotFixture("scratch_prone");
     PoolBotPlanner planner(*table);
