@@ -1,43 +1,54 @@
+// pooltool: strikes one shot on a table (the standard rack or a match state read from JSON), runs the
+// physics in 0.01 s steps until everything rests and prints the resulting table as JSON.
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "json/Json.h"
 #include "sim/game/PoolGameManager.h"
 #include "sim/game/TableStateHash.h"
+#include "sim/state/InterfaceObjects.h"
 #include "sim/table/PoolConstants.h"
 
 using sim::F64;
 using sim::F64Vec2;
 using sim::F64Vec3;
+using pool::json::Json;
 
 namespace {
 
 constexpr int kStepLimit = 60000; // 10 minutes of table time: a shot that runs longer is reported
+constexpr int kBadInput = 2;
+constexpr int kNoRest = 1;
 
 void Usage(FILE* out) {
     std::fprintf(out,
-                 "usage: pooltool [--shot DX DY TOP SIDE] [--cue X Y] [--hash-every-step]\n"
+                 "usage: pooltool [--state MATCH.json] [--mode MODE] [--shot SHOT] [--hash-every-step]\n"
                  "       pooltool --core\n"
-                 "Strikes one shot on the standard rack (player 1 breaks), runs 0.01 s steps to rest and prints\n"
-                 "the table as JSON. Values are raw Q32.32 integers: DX DY is the strike vector (the cue ball's\n"
-                 "start velocity), TOP SIDE the spins, X Y a ball-in-hand placement. Without --shot: a break.\n"
-                 "--hash-every-step prints the 64-bit table hash after every step; --core prints what the\n"
-                 "fixed-point core computes.\n");
+                 "Strikes one shot, runs 0.01 s steps until every ball rests and prints the table as JSON.\n"
+                 "  --state FILE      a match as the server sends it (MatchRoot JSON); without it the standard\n"
+                 "                    rack, player 1 to break\n"
+                 "  --mode MODE       how the table is built for --state: Online (default) or Offline rack all\n"
+                 "                    sixteen balls; Training and Tutorial lay out only the state's balls\n"
+                 "  --shot SHOT       the shot (PoolShot JSON): a file, or the JSON text itself when it starts\n"
+                 "                    with '{'. Raw Q32.32 integers: shotDirectionX/Y is the strike vector (the\n"
+                 "                    cue ball's start velocity), topSpin and sideSpin the spins; cueBallX/Y,\n"
+                 "                    when given, is where the cue ball is put first. The called pocket is the\n"
+                 "                    state's declaredPocket. Without --shot: a firm break from the cue ball's spot.\n"
+                 "  --hash-every-step adds the 64-bit table hash after every step (\"stepHashes\")\n"
+                 "  --core            prints what the fixed-point core computes\n"
+                 "Exit status: 0 done, 1 the shot did not come to rest, 2 bad arguments or input.\n");
 }
 
-bool ParseRaw(const char* text, int64_t& out) {
-    char* end = nullptr;
-    errno = 0;
-    const long long v = std::strtoll(text, &end, 10);
-    if (errno != 0 || end == text || *end != '\0') {
-        return false;
-    }
-    out = v;
-    return true;
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "pooltool: %s\n", message.c_str());
+    return kBadInput;
 }
 
 void CoreRow(const char* what, int64_t raw) {
@@ -66,52 +77,171 @@ const char* GroupName(sim::ColorType c) {
     return "?";
 }
 
+std::string Hex(uint64_t h) {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016" PRIx64, h);
+    return text;
+}
+
+// The whole file, or an error text naming it.
+std::optional<std::string> ReadFile(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read '" + path + "': " + std::strerror(errno);
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) {
+        error = "cannot read '" + path + "'";
+        return std::nullopt;
+    }
+    return text.str();
+}
+
 struct Options {
-    bool haveShot = false;
-    int64_t shot[4] = {};
-    bool haveCue = false;
-    int64_t cue[2] = {};
+    std::string statePath;
+    std::string mode = "Online";
+    std::optional<std::string> shot; // file name or JSON text
     bool hashEveryStep = false;
 };
 
-int Run(const Options& o) {
-    sim::PoolGameManager gm("Offline");
-    gm.players = {sim::PoolPlayer(sim::ColorType::Open, "player 1", 1, false),
-                  sim::PoolPlayer(sim::ColorType::Open, "player 2", 2, false)};
-    gm.turnPlayer = &gm.players[0];
+struct Shot {
+    std::optional<F64Vec3> cueBall;
+    F64Vec2 power;
+    F64 top;
+    F64 side;
+};
 
-    F64Vec2 power(sim::PoolConstants::BREAK_POWER_MAX * 6, F64(4294967)); // a firm break, a hair off centre
-    F64 top = sim::PoolConstants::BREAK_TOPSPIN;
-    F64 side = sim::PoolConstants::BREAK_SIDESPIN;
-    if (o.haveShot) {
-        power = F64Vec2(o.shot[0], o.shot[1]);
-        top = F64(o.shot[2]);
-        side = F64(o.shot[3]);
+// A shot from --shot; the error text says where the JSON went wrong.
+std::optional<Shot> ReadShot(const std::string& argument, std::string& error) {
+    const size_t first = argument.find_first_not_of(" \t\r\n");
+    const bool inline_ = first != std::string::npos && argument[first] == '{';
+    const std::string where = inline_ ? std::string("the shot") : "'" + argument + "'";
+    std::string text = argument;
+    if (!inline_) {
+        const auto file = ReadFile(argument, error);
+        if (!file) {
+            return std::nullopt;
+        }
+        text = *file;
     }
-    if (o.haveCue) {
-        F64Vec2 spot;
-        gm.TryCueBallNonOverlapping(F64Vec3(o.cue[0], o.cue[1], 0), spot);
-        gm.PlaceCueBall(F64Vec3(spot.RawX, spot.RawY, 0));
+    auto json = pool::json::ParseJson(text);
+    if (!json.Ok()) {
+        error = where + " is not JSON: " + json.GetError().Text();
+        return std::nullopt;
+    }
+    if (!json.Value().is_object()) {
+        error = where + " is not a shot: expected an object";
+        return std::nullopt;
+    }
+    auto shot = pool::json::Read<GameSockets::PoolShot>(json.Value());
+    if (!shot.Ok()) {
+        error = where + " is not a shot: " + shot.GetError().Text();
+        return std::nullopt;
+    }
+    const GameSockets::PoolShot& s = shot.Value();
+    Shot out{std::nullopt, F64Vec2(s.shotDirectionX, s.shotDirectionY), F64(s.topSpin), F64(s.sideSpin)};
+    if (json.Value().contains("cueBallX") || json.Value().contains("cueBallY")) {
+        out.cueBall = F64Vec3(s.cueBallX, s.cueBallY, 0);
+    }
+    return out;
+}
+
+// The table of --state, built the way the client builds it for the mode.
+int LoadTable(const Options& o, sim::PoolGameManager& gm) {
+    std::string error;
+    const auto text = ReadFile(o.statePath, error);
+    if (!text) {
+        return Fail(error);
+    }
+    auto match = pool::json::Parse<GameSockets::MatchRoot>(*text);
+    if (!match.Ok()) {
+        return Fail("'" + o.statePath + "' is not a match state: " + match.GetError().Text());
+    }
+    if (o.mode == "Training" || o.mode == "Tutorial") {
+        if (auto bad = gm.InitializeBallsForTraining(match.Value())) {
+            return Fail("'" + o.statePath + "': " + *bad);
+        }
+    }
+    if (auto bad = gm.LoadMatchState(match.Value())) {
+        return Fail("'" + o.statePath + "': " + *bad);
+    }
+    return 0;
+}
+
+// Prints the top-level members one per line, arrays of records one element per line.
+void PrintReport(const Json& report) {
+    std::printf("{");
+    bool firstMember = true;
+    for (auto it = report.begin(); it != report.end(); ++it) {
+        std::printf("%s\n  \"%s\": ", firstMember ? "" : ",", it.key().c_str());
+        firstMember = false;
+        const Json& v = it.value();
+        if (v.is_array() && !v.empty() && (v.front().is_object() || v.front().is_string())) {
+            std::printf("[");
+            for (size_t i = 0; i < v.size(); ++i) {
+                std::printf("%s\n    %s", i ? "," : "", v[i].dump().c_str());
+            }
+            std::printf("\n  ]");
+        } else {
+            std::printf("%s", v.dump().c_str());
+        }
+    }
+    std::printf("\n}\n");
+}
+
+int Run(const Options& o) {
+    const bool fromState = !o.statePath.empty();
+    sim::PoolGameManager gm(fromState ? o.mode : "Offline");
+    if (fromState) {
+        if (const int rc = LoadTable(o, gm)) {
+            return rc;
+        }
+    } else {
+        gm.players = {sim::PoolPlayer(sim::ColorType::Open, "player 1", 1, false),
+                      sim::PoolPlayer(sim::ColorType::Open, "player 2", 2, false)};
+        gm.turnPlayer = &gm.players[0];
+    }
+
+    // a firm break, a hair off centre
+    Shot shot{std::nullopt, F64Vec2(sim::PoolConstants::BREAK_POWER_MAX * 6, F64(4294967)),
+              sim::PoolConstants::BREAK_TOPSPIN, sim::PoolConstants::BREAK_SIDESPIN};
+    if (o.shot) {
+        std::string error;
+        auto given = ReadShot(*o.shot, error);
+        if (!given) {
+            return Fail(error);
+        }
+        shot = *given;
+    }
+    if (gm.cueBall == nullptr) {
+        return Fail("the table has no cue ball");
     }
 
     std::vector<int> pocketed;
+    bool rails = false;
     for (sim::PoolBall* b : gm.allBalls) {
         b->OnPocketed.Subscribe([&pocketed, b] { pocketed.push_back(b->Id); });
+        // the cushion flag and the wall contact are set together
+        b->OnCollision.Subscribe([&rails](sim::CollisonType type, sim::Vector3) { rails |= type == sim::CollisonType::Wall; });
     }
+    if (shot.cueBall) {
+        gm.cueBall->Position = *shot.cueBall;
+    }
+    gm.StrikeCueBall(shot.power, shot.top, shot.side);
+
+    Json stepHashes = Json::array();
     int firstHit = -1;
-    bool rails = false;
-    gm.StrikeCueBall(power, top, side);
     int steps = 0;
     while (gm.onShot && steps < kStepLimit) {
-        if (gm.firstHitBall != nullptr && firstHit < 0) {
-            firstHit = gm.firstHitBall->Id;
-        }
-        rails |= gm.BallcollidedToWall;
-        const bool lastFirst = gm.firstHitBall == nullptr;
         gm.Update();
         ++steps;
-        // the rules clear the shot's flags in the step that ends it: read what that step found from the contacts
-        if (!gm.onShot && lastFirst && firstHit < 0) {
+        if (firstHit < 0 && gm.firstHitBall != nullptr) {
+            firstHit = gm.firstHitBall->Id;
+        }
+        // the rules clear the first-hit ball in the step that ends the shot: take it from that step's contacts
+        if (firstHit < 0 && !gm.onShot) {
             for (const sim::CollisionInfo& c : gm.collisions()) {
                 if (c.ballA->Id == 0 || c.ballB->Id == 0) {
                     firstHit = c.ballA->Id == 0 ? c.ballB->Id : c.ballA->Id;
@@ -119,46 +249,60 @@ int Run(const Options& o) {
                 }
             }
         }
-        if (gm.onShot) {
-            rails |= gm.BallcollidedToWall;
-        }
         if (o.hashEveryStep) {
-            std::printf("step %d %016" PRIx64 "\n", steps, sim::TableStateHash(gm));
+            stepHashes.push_back(Hex(sim::TableStateHash(gm)));
         }
-    }
-    if (gm.onShot) {
-        std::fprintf(stderr, "pooltool: the shot did not come to rest within %d steps\n", kStepLimit);
     }
 
-    std::printf("{\n  \"steps\": %d,\n  \"balls\": [", steps);
-    for (size_t i = 0; i < gm.balls.size(); ++i) {
-        const sim::PoolBall* b = gm.balls[i];
-        std::printf("%s\n    {\"id\": %d, \"x\": %" PRId64 ", \"y\": %" PRId64 "}", i ? "," : "", b->Id,
-                    b->Position.RawX, b->Position.RawY);
+    Json report = Json::object();
+    report["steps"] = steps;
+    Json balls = Json::array();
+    for (const sim::PoolBall* b : gm.balls) {
+        Json ball = Json::object();
+        ball["id"] = b->Id;
+        ball["x"] = b->Position.RawX;
+        ball["y"] = b->Position.RawY;
+        balls.push_back(ball);
     }
-    std::printf("\n  ],\n  \"pocketed\": [");
-    for (size_t i = 0; i < pocketed.size(); ++i) {
-        std::printf("%s%d", i ? ", " : "", pocketed[i]);
+    report["balls"] = balls;
+    report["pocketed"] = pocketed;
+    Json inMatch = Json::array();
+    for (const sim::PoolBall* b : gm.allPocketedBalls) {
+        inMatch.push_back(b->Id);
     }
-    std::printf("],\n  \"firstHitBall\": ");
-    firstHit < 0 ? std::printf("null") : std::printf("%d", firstHit);
-    std::printf(",\n  \"railsTouched\": %s,\n", rails ? "true" : "false");
-    std::printf("  \"shotNumber\": %d,\n  \"state\": \"%s\",\n", gm.shotNumber, gm.state.c_str());
-    std::printf("  \"turn\": %d,\n  \"ballInHand\": %s,\n", gm.turnPlayer->index, gm.ballInHand ? "true" : "false");
-    std::printf("  \"groups\": {\"1\": \"%s\", \"2\": \"%s\"},\n", GroupName(gm.players[0].colorType),
-                GroupName(gm.players[1].colorType));
-    std::printf("  \"winner\": ");
-    gm.winner ? std::printf("%d", *gm.winner) : std::printf("null");
-    std::printf(",\n  \"hash\": \"%016" PRIx64 "\"\n}\n", sim::TableStateHash(gm));
-    return gm.onShot ? 1 : 0;
+    report["pocketedInMatch"] = inMatch;
+    report["firstHitBall"] = firstHit < 0 ? Json() : Json(firstHit);
+    report["railsTouched"] = rails;
+    report["shotNumber"] = gm.shotNumber;
+    report["state"] = gm.state;
+    report["turn"] = gm.turnPlayer != nullptr ? Json(gm.turnPlayer->index) : Json();
+    report["ballInHand"] = gm.ballInHand;
+    Json groups = Json::object();
+    for (const sim::PoolPlayer& p : gm.players) {
+        groups[std::to_string(p.index)] = GroupName(p.colorType);
+    }
+    report["groups"] = groups;
+    report["winner"] = gm.winner ? Json(*gm.winner) : Json();
+    report["hash"] = Hex(sim::TableStateHash(gm));
+    if (o.hashEveryStep) {
+        report["stepHashes"] = stepHashes;
+    }
+    PrintReport(report);
+    if (gm.onShot) {
+        std::fprintf(stderr, "pooltool: the shot did not come to rest within %d steps\n", kStepLimit);
+        return kNoRest;
+    }
+    return 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     Options o;
+    bool modeGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
+        const bool hasValue = i + 1 < argc;
         if (a == "--help" || a == "-h") {
             Usage(stdout);
             return 0;
@@ -168,27 +312,24 @@ int main(int argc, char** argv) {
         }
         if (a == "--hash-every-step") {
             o.hashEveryStep = true;
-        } else if (a == "--shot" && i + 4 < argc) {
-            for (int k = 0; k < 4; ++k) {
-                if (!ParseRaw(argv[++i], o.shot[k])) {
-                    std::fprintf(stderr, "pooltool: '%s' is not a raw integer\n", argv[i]);
-                    return 2;
-                }
+        } else if (a == "--state" && hasValue) {
+            o.statePath = argv[++i];
+        } else if (a == "--shot" && hasValue) {
+            o.shot = argv[++i];
+        } else if (a == "--mode" && hasValue) {
+            o.mode = argv[++i];
+            modeGiven = true;
+            if (o.mode != "Online" && o.mode != "Offline" && o.mode != "Training" && o.mode != "Tutorial") {
+                return Fail("unknown mode '" + o.mode + "' (Online, Offline, Training or Tutorial)");
             }
-            o.haveShot = true;
-        } else if (a == "--cue" && i + 2 < argc) {
-            for (int k = 0; k < 2; ++k) {
-                if (!ParseRaw(argv[++i], o.cue[k])) {
-                    std::fprintf(stderr, "pooltool: '%s' is not a raw integer\n", argv[i]);
-                    return 2;
-                }
-            }
-            o.haveCue = true;
         } else {
-            std::fprintf(stderr, "pooltool: unknown or incomplete argument '%s'\n", argv[i]);
+            std::fprintf(stderr, "pooltool: unknown or incomplete argument '%s'\n", a.c_str());
             Usage(stderr);
-            return 2;
+            return kBadInput;
         }
+    }
+    if (modeGiven && o.statePath.empty()) {
+        return Fail("--mode goes with --state: without a state the table is the standard rack");
     }
     return Run(o);
 }

@@ -12,6 +12,22 @@ namespace {
 using C = PoolConstants;
 
 bool ById(const PoolBall* a, const PoolBall* b) { return a->Id < b->Id; }
+
+template <class T> bool Contains(const std::vector<T*>& list, const T* item) {
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+template <class T> void Erase(std::vector<T*>& list, const T* item) {
+    list.erase(std::remove(list.begin(), list.end(), item), list.end());
+}
+
+template <class T> size_t SizeOf(const std::optional<std::vector<T>>& list) { return list ? list->size() : 0; }
+
+const std::vector<int64_t> kNoPositions;
+
+const std::vector<int64_t>& OrNone(const std::optional<std::vector<int64_t>>& list) {
+    return list ? *list : kNoPositions;
+}
 } // namespace
 
 PoolGameManager::PoolGameManager(std::string_view mode) {
@@ -58,6 +74,101 @@ std::optional<std::string> PoolGameManager::InitializeBallsFromLayout(const std:
     const auto eight = std::find_if(balls.begin(), balls.end(), [](const PoolBall* b) { return b->Id == 8; });
     ball8 = eight == balls.end() ? nullptr : *eight;
     allBalls = balls;
+    return std::nullopt;
+}
+
+PoolBall* PoolGameManager::FindBall(int id) const {
+    const auto it = std::find_if(allBalls.begin(), allBalls.end(), [id](const PoolBall* b) { return b->Id == id; });
+    return it == allBalls.end() ? nullptr : *it;
+}
+
+std::optional<std::string> PoolGameManager::InitializeBallsForTutorial(const GameSockets::MatchRoot& m) {
+    if (!m.state || !m.state->onTableBalls) {
+        return std::string("layout: the match has no table (state.onTableBalls)");
+    }
+    const GameSockets::PoolState& s = *m.state;
+    return InitializeBallsFromLayout(*s.onTableBalls, OrNone(s.ballPositionsX), OrNone(s.ballPositionsY));
+}
+
+std::optional<std::string> PoolGameManager::InitializeBallsForTraining(const GameSockets::MatchRoot& m) {
+    return InitializeBallsForTutorial(m);
+}
+
+std::optional<std::string> PoolGameManager::LoadMatchState(const GameSockets::MatchRoot& m) {
+    // Everything that can fail is checked before the first change, so a bad state leaves the table as it was.
+    if (!m.state) {
+        return std::string("match state: the match has no table (state is null)");
+    }
+    const GameSockets::PoolState& s = *m.state;
+    if (!s.onTableBalls) {
+        return std::string("match state: state.onTableBalls is null");
+    }
+    const std::vector<int>& onTable = *s.onTableBalls;
+    if (SizeOf(s.ballPositionsX) < onTable.size() || SizeOf(s.ballPositionsY) < onTable.size()) {
+        return "match state: " + std::to_string(onTable.size()) + " balls on the table but " +
+               std::to_string(SizeOf(s.ballPositionsX)) + " x and " + std::to_string(SizeOf(s.ballPositionsY)) +
+               " y positions";
+    }
+    for (size_t i = 0; i < onTable.size(); ++i) {
+        if (FindBall(onTable[i]) == nullptr) {
+            return "match state: onTableBalls[" + std::to_string(i) + "] = " + std::to_string(onTable[i]) +
+                   " matches no ball";
+        }
+    }
+    if (SizeOf(m.players) < 2) {
+        return "match state: " + std::to_string(SizeOf(m.players)) + " players, two are needed";
+    }
+    const GameSockets::Player& p1 = (*m.players)[0];
+    const GameSockets::Player& p2 = (*m.players)[1];
+    if (!m.nowPlaying) {
+        return std::string("match state: nowPlaying has no value");
+    }
+    if (*m.nowPlaying != p1.index && *m.nowPlaying != p2.index) {
+        return "match state: nowPlaying " + std::to_string(*m.nowPlaying) + " matches neither player (" +
+               std::to_string(p1.index) + ", " + std::to_string(p2.index) + ")";
+    }
+
+    // the old players stay alive until the turn player is set: pocketed-event handlers may still read it
+    const std::vector<PoolPlayer> previousPlayers = std::move(players);
+    players = {PoolPlayer(ColorType::Open, p1.profile, p1.index, p1.isBot),
+               PoolPlayer(ColorType::Open, p2.profile, p2.index, p2.isBot)};
+    for (size_t i = 0; i < onTable.size(); ++i) {
+        PoolBall* ball = FindBall(onTable[i]);
+        ball->IsPocketed = false;
+        ball->onHole = false;
+        ball->Position = F64Vec3((*s.ballPositionsX)[i], (*s.ballPositionsY)[i], 0);
+        ball->pocketPos = F64Vec3();
+        Erase(ballsInRack, ball);
+        if (!Contains(balls, ball)) {
+            balls.push_back(ball);
+        }
+    }
+    allPocketedBalls.clear();
+    if (s.pocketedBalls) {
+        for (int id : *s.pocketedBalls) {
+            PoolBall* ball = FindBall(id);
+            if (ball == nullptr) {
+                continue;
+            }
+            if (!ball->IsPocketed) {
+                ball->Pocket(F64Vec3(), -1, "LoadMatchState");
+            }
+            allPocketedBalls.push_back(ball);
+            Erase(balls, ball);
+            if (!Contains(ballsInRack, ball)) {
+                ballsInRack.push_back(ball);
+            }
+        }
+    }
+    turnPlayer = *m.nowPlaying == players[0].index ? &players[0] : &players[1];
+    state = s.tableType;
+    shotNumber = s.shotNumber;
+    declaredPocket = s.declaredPocket;
+    players[0].colorType = s.p1Color;
+    players[1].colorType = s.p2Color;
+    ballInHand = s.ballInHand;
+    winner = m.winner;
+    Update();
     return std::nullopt;
 }
 

@@ -13,6 +13,7 @@
 #include "sim/physics/PoolPocketing.h"
 #include "sim/physics/PoolShotCleanup.h"
 #include "sim/rules/PoolTurnResolver.h"
+#include "sim/state/InterfaceObjects.h"
 #include "sim/table/Event.h"
 #include "sim/table/PoolBall.h"
 
@@ -34,6 +35,16 @@ public:
     // arrays are shorter than the id list or empty.
     std::optional<std::string> InitializeBallsFromLayout(const std::vector<int>& ids, const std::vector<int64_t>& xs,
                                                          const std::vector<int64_t>& ys);
+    // The layout of the payload's table (both do the same); an error text, table untouched, when the payload
+    // has no table or its arrays do not fit.
+    [[nodiscard]] std::optional<std::string> InitializeBallsForTutorial(const GameSockets::MatchRoot& m);
+    [[nodiscard]] std::optional<std::string> InitializeBallsForTraining(const GameSockets::MatchRoot& m);
+
+    // Takes over a match state: players, balls on the table and pocketed, turn, rules state, then one step
+    // that settles the table. The whole state is checked first: on an inconsistent state (no table, an
+    // on-table id without a ball, position arrays shorter than the ids, fewer than two players, no or an
+    // unknown nowPlaying) nothing changes and the error text says what is wrong.
+    [[nodiscard]] std::optional<std::string> LoadMatchState(const GameSockets::MatchRoot& m);
 
     // One physics step of PHYSICS_TIMESTEP.
     void Update();
@@ -83,6 +94,7 @@ public:
 protected:
     // Balls live as long as the manager, so views never hold a dangling ball after a re-layout.
     PoolBall* CreateBall(int id, F64Vec3 position);
+    PoolBall* FindBall(int id) const;
 
 private:
     void BuildPockets();
