@@ -41,6 +41,13 @@ protected:
         field->onEndEdit.AddListener([this](std::string v) { ends.push_back(v); });
         Frame();
     }
+    // The application outlives this fixture's members: its shutdown disables the field, whose end-of-edit
+    // listener must not reach the vectors then.
+    void TearDown() override {
+        field->onValueChanged.RemoveAllListeners();
+        field->onEndEdit.RemoveAllListeners();
+        UiFixture::TearDown();
+    }
     void Key(int key) {
         Input::InjectKey(key, true);
         Input::InjectKey(key, false);
