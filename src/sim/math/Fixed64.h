@@ -55,6 +55,20 @@ public:
         return (a ^ b) < 0 ? static_cast<int64_t>(0 - q) : static_cast<int64_t>(q);
     }
 
+    // DivPrecise(a, D) for a divisor fixed at compile time, 0 < D < 2^32: the same quotient from two
+    // divisions of 64-bit values by a constant, which compile to multiplications.
+    template <int64_t D> static constexpr int64_t DivPreciseBy(int64_t a) {
+        static_assert(D > 0 && D < (int64_t(1) << 32));
+        constexpr uint64_t ud = static_cast<uint64_t>(D);
+        const uint64_t ua = a < 0 ? 0 - static_cast<uint64_t>(a) : static_cast<uint64_t>(a);
+        if ((ua >> 32) >= ud) {
+            return MaxValue;
+        }
+        // ua < D 2^32, so ua / D < 2^32 and the remainder shifted by 32 stays below 2^64
+        const uint64_t q = ((ua / ud) << 32) + ((ua % ud) << 32) / ud;
+        return a < 0 ? static_cast<int64_t>(0 - q) : static_cast<int64_t>(q);
+    }
+
     static constexpr int64_t Sqrt(int64_t x) {
         if (!SqrtArgument(x, "Fixed64.Sqrt")) {
             return 0;

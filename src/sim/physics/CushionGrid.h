@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "sim/math/F64Vec2.h"
@@ -18,7 +19,8 @@ public:
 
     // The grid answers only for these rails and this reach (at most 64 segments).
     bool Serves(const std::vector<F64Vec4>& rails, int64_t near) const {
-        return usable && near == near_ && rails == rails_;
+        return usable && near == near_ && rails.size() == rails_.size() &&
+               std::memcmp(rails.data(), rails_.data(), rails.size() * sizeof(F64Vec4)) == 0;
     }
     // Bit k set: segment k may be within reach of p. Zero off the grid, where no grown box reaches.
     uint64_t Candidates(F64Vec2 p) const {

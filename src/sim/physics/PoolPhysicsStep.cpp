@@ -19,15 +19,33 @@ constexpr F64 kSkipMargin(42949672); // 0.01 m
 } // namespace
 
 const std::vector<PoolBall*>& PoolPhysicsStep::SortedByX() {
-    // Stable insertion sort into a kept buffer: at most 16 balls, mostly in order from the last step.
-    sorted = gm.balls;
-    for (size_t i = 1; i < sorted.size(); ++i) {
-        PoolBall* ball = sorted[i];
-        size_t j = i;
-        for (; j > 0 && ball->Position.RawX < sorted[j - 1]->Position.RawX; --j) {
-            sorted[j] = sorted[j - 1];
+    // The stable sort of the live list by raw x is the sort by (x, list index), a strict order with one
+    // answer, so it may start from the last answer: balls move little between two sorts.
+    const std::vector<PoolBall*>& live = gm.balls;
+    const size_t n = live.size();
+    if (lastLive != live) {
+        lastLive = live;
+        order.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            order[i] = static_cast<uint32_t>(i);
         }
-        sorted[j] = ball;
+    }
+    xs.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        xs[i] = live[i]->Position.RawX;
+    }
+    const auto before = [this](uint32_t a, uint32_t b) { return xs[a] < xs[b] || (xs[a] == xs[b] && a < b); };
+    for (size_t i = 1; i < n; ++i) {
+        const uint32_t k = order[i];
+        size_t j = i;
+        for (; j > 0 && before(k, order[j - 1]); --j) {
+            order[j] = order[j - 1];
+        }
+        order[j] = k;
+    }
+    sorted.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        sorted[i] = live[order[i]];
     }
     return sorted;
 }

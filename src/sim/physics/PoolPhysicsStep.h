@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "sim/physics/CollisionInfo.h"
@@ -29,6 +30,9 @@ private:
 
     PoolGameManager& gm;
     std::vector<PoolBall*> sorted;
+    std::vector<PoolBall*> lastLive; // the live list `order` was made for
+    std::vector<uint32_t> order;     // list indices by x
+    std::vector<int64_t> xs;
 };
 
 } // namespace sim

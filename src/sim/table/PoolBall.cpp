@@ -23,8 +23,14 @@ struct StepFactors {
 };
 
 constexpr StepFactors Factors(F64 dt, F64 radius) {
-    return {C::Mu_slide * C::gr * dt, ((5 * C::Mu_slide) * C::gr * dt) / (2 * radius), C::Mu_roll * C::gr * dt,
-            ((5 * C::Mu_spin) * C::gr * dt) / (2 * radius)};
+    const F64 slideSpin = (5 * C::Mu_slide) * C::gr * dt;
+    const F64 spinDecay = (5 * C::Mu_spin) * C::gr * dt;
+    if (radius == C::BALL_RADIUS) { // the same quotients, the divisor known
+        constexpr int64_t d = (2 * C::BALL_RADIUS).Raw;
+        return {C::Mu_slide * C::gr * dt, F64(Fixed64::DivPreciseBy<d>(slideSpin.Raw)), C::Mu_roll * C::gr * dt,
+                F64(Fixed64::DivPreciseBy<d>(spinDecay.Raw))};
+    }
+    return {C::Mu_slide * C::gr * dt, slideSpin / (2 * radius), C::Mu_roll * C::gr * dt, spinDecay / (2 * radius)};
 }
 
 constexpr StepFactors kFullStep = Factors(C::PHYSICS_TIMESTEP, C::BALL_RADIUS);
@@ -61,7 +67,8 @@ void PoolBall::Update(F64 dt) {
         frameRemainingTime = frameRemainingTime - dt;
         return;
     }
-    const StepFactors s = dt == C::PHYSICS_TIMESTEP && Radius == C::BALL_RADIUS ? kFullStep : Factors(dt, Radius);
+    const bool standardBall = Radius == C::BALL_RADIUS;
+    const StepFactors s = dt == C::PHYSICS_TIMESTEP && standardBall ? kFullStep : Factors(dt, Radius);
     RotationSpeed.z(F64::Clamp(RotationSpeed.z(), F64::FromInt(-68), F64::FromInt(68)));
     // Velocity of the contact point with the cloth.
     const F64Vec3 c = F64Vec3::Cross(-kUp, RotationSpeed);
@@ -77,7 +84,13 @@ void PoolBall::Update(F64 dt) {
             const F64 slower = F64::Max(F64(), v - s.roll);
             Velocity = F64Vec3::Normalize(Velocity) * slower;
         }
-        RotationSpeed = F64Vec3(Velocity.y() / Radius, (-Velocity.x()) / Radius, RotationSpeed.z());
+        if (standardBall) {
+            constexpr int64_t r = C::BALL_RADIUS.Raw;
+            RotationSpeed = F64Vec3(Fixed64::DivPreciseBy<r>(Velocity.RawY),
+                                    Fixed64::DivPreciseBy<r>(Fixed64::Neg(Velocity.RawX)), RotationSpeed.RawZ);
+        } else {
+            RotationSpeed = F64Vec3(Velocity.y() / Radius, (-Velocity.x()) / Radius, RotationSpeed.z());
+        }
     }
     RotationSpeed.z(F64::MoveTowards(RotationSpeed.z(), F64(), s.spinDecay));
     Position = Position + Velocity * dt;

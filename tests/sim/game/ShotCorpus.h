@@ -16,7 +16,20 @@ struct CorpusShot {
     std::string name;
     uint64_t hash = 0;
     int steps = 0;
+    uint64_t chain = 0; // the table hashes of every step of the shot, folded in order
 };
+
+// Steps to rest like RunToRest and folds the table hash of every step into chain.
+inline int RunToRestChained(sim::PoolGameManager& gm, uint64_t& chain, int limit = 30000) {
+    chain = 0xCBF29CE484222325ULL;
+    int steps = 0;
+    while (gm.onShot && steps <= limit) {
+        gm.Update();
+        ++steps;
+        chain = (chain ^ sim::TableStateHash(gm)) * 0x100000001B3ULL;
+    }
+    return steps;
+}
 
 struct Strike {
     sim::F64Vec2 power;
@@ -70,21 +83,22 @@ inline std::vector<CorpusShot> RunCorpus() {
     using sim::F64;
     constexpr int kBreaks = 40;
     std::vector<CorpusShot> out;
-    auto record = [&](const std::string& name, sim::PoolGameManager& gm, int steps) {
-        out.push_back({name, sim::TableStateHash(gm), steps});
+    auto record = [&](const std::string& name, sim::PoolGameManager& gm, int steps, uint64_t chain) {
+        out.push_back({name, sim::TableStateHash(gm), steps, chain});
     };
     // the table after break k, rebuilt by replaying it
-    auto afterBreak = [&](int k, int& steps) {
+    auto afterBreak = [&](int k, int& steps, uint64_t& chain) {
         auto gm = RackedTable();
         Rng rng(1000 + k);
         Play(*gm, BreakStrike(*gm, rng));
-        steps = RunToRest(*gm);
+        steps = RunToRestChained(*gm, chain);
         return gm;
     };
     for (int k = 0; k < kBreaks; ++k) {
         int steps = 0;
-        auto gm = afterBreak(k, steps);
-        record("break-" + std::to_string(k), *gm, steps);
+        uint64_t chain = 0;
+        auto gm = afterBreak(k, steps, chain);
+        record("break-" + std::to_string(k), *gm, steps, chain);
     }
     const struct {
         const char* kind;
@@ -95,7 +109,8 @@ inline std::vector<CorpusShot> RunCorpus() {
         seedBase += 100000;
         for (int i = 0; i < kind.count; ++i) {
             int steps = 0;
-            auto gm = afterBreak(i % kBreaks, steps);
+            uint64_t chain = 0;
+            auto gm = afterBreak(i % kBreaks, steps, chain);
             Rng rng(seedBase + i);
             const std::string name = std::string(kind.kind) + "-" + std::to_string(i);
             Strike s;
@@ -124,7 +139,8 @@ inline std::vector<CorpusShot> RunCorpus() {
                 s = {Toward(spot, pocket.ToVec2(), rng.Between(F64::One, F64::FromInt(4))), F64(), F64()};
             }
             Play(*gm, s);
-            record(name, *gm, RunToRest(*gm));
+            steps = RunToRestChained(*gm, chain);
+            record(name, *gm, steps, chain);
         }
     }
     return out;

@@ -146,6 +146,28 @@ TEST(FixedPoint, DivPreciseIsTruncatedQuotientOrMax) {
     }
 }
 
+template <int64_t D> void ExpectSameAsDivPrecise(const std::vector<int64_t>& xs) {
+    for (int64_t x : xs) {
+        ASSERT_EQ(Fixed64::DivPreciseBy<D>(x), Fixed64::DivPrecise(x, D)) << x << " / " << D;
+    }
+}
+
+TEST(FixedPoint, DivisionByAConstantGivesTheSameQuotient) {
+    std::vector<int64_t> xs = SampleRaws(9, 5000);
+    // around the saturation edge of each divisor
+    for (int64_t d : {int64_t(158913789), int64_t(1), int64_t(3), int64_t(0xFFFFFFFF)}) {
+        for (int64_t k = -3; k <= 3; ++k) {
+            const int64_t edge = static_cast<int64_t>(static_cast<uint64_t>(d) << 32) + k;
+            xs.push_back(edge);
+            xs.push_back(Fixed64::Neg(edge));
+        }
+    }
+    ExpectSameAsDivPrecise<158913789>(xs); // the ball radius
+    ExpectSameAsDivPrecise<1>(xs);
+    ExpectSameAsDivPrecise<3>(xs);
+    ExpectSameAsDivPrecise<0xFFFFFFFF>(xs);
+}
+
 TEST(FixedPoint, SqrtStaysCloseToTheTrueRoot) {
     for (int64_t x : SampleRaws(5, 2000)) {
         if (x <= 0) {
