@@ -41,6 +41,11 @@ protected:
         field->onEndEdit.AddListener([this](std::string v) { ends.push_back(v); });
         Frame();
     }
+    void TearDown() override {
+        // The fields end their edits as they go away, while the lists they report to still exist.
+        Object::Destroy(canvasObject);
+        UiFixture::TearDown();
+    }
     void Key(int key) {
         Input::InjectKey(key, true);
         Input::InjectKey(key, false);
