@@ -8,6 +8,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine {
 namespace {
 
@@ -114,6 +118,33 @@ inline uint32_t Over(uint32_t src, uint32_t dst) {
     return src + (rb | ag);
 }
 
+// The same for a run of pixels, four at a time where SSE2 is there; `texel(i)` is the source of pixel i.
+template <class F> inline void OverSpan(uint32_t* d, int n, F&& texel) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), c255 = _mm_set1_epi16(255), c128 = _mm_set1_epi16(128);
+    for (; i + 4 <= n; i += 4) {
+        const uint32_t s0 = texel(i), s1 = texel(i + 1), s2 = texel(i + 2), s3 = texel(i + 3);
+        const __m128i src =
+            _mm_set_epi32(static_cast<int>(s3), static_cast<int>(s2), static_cast<int>(s1), static_cast<int>(s0));
+        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        __m128i a = _mm_srli_epi32(src, 24);
+        a = _mm_or_si128(a, _mm_slli_epi32(a, 16));
+        const __m128i na = _mm_sub_epi16(c255, a); // 255 - alpha in both halves of each pixel
+        __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(dst, zero), _mm_unpacklo_epi32(na, na));
+        __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(dst, zero), _mm_unpackhi_epi32(na, na));
+        lo = _mm_add_epi16(lo, c128);
+        hi = _mm_add_epi16(hi, c128);
+        lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
+        hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_add_epi8(src, _mm_packus_epi16(lo, hi)));
+    }
+#endif
+    for (; i < n; ++i) {
+        d[i] = Over(texel(i), d[i]);
+    }
+}
+
 } // namespace
 
 bool OffscreenRenderer::FillParallelogram(const Texture* texture, const gfx::Vec2 c[4], const gfx::RectF& uv,
@@ -202,30 +233,27 @@ bool OffscreenRenderer::FillParallelogram(const Texture* texture, const gfx::Vec
             continue;
         }
         auto* d = reinterpret_cast<uint32_t*>(dstBase + static_cast<size_t>(y) * surface_->pitch) + xb;
+        const int n = xe - xb;
         if (!region) {
-            for (int x = xb; x < xe; ++x, ++d) {
-                *d = Over(flat, *d);
-            }
+            OverSpan(d, n, [flat](int) { return flat; });
             continue;
         }
         const float s = s0 + dsx * static_cast<float>(xb), t = t0 + dtx * static_cast<float>(xb);
-        int32_t u = static_cast<int32_t>(std::lround((u0 + s * uw - rx0) * One));
-        int32_t v = static_cast<int32_t>(std::lround((v0 + t * vh - ry0) * One));
+        const int32_t u = static_cast<int32_t>(std::lround((u0 + s * uw - rx0) * One));
+        const int32_t v = static_cast<int32_t>(std::lround((v0 + t * vh - ry0) * One));
         const uint32_t* texels = region->pixels.data();
         const int stride = region->w;
-        const int n = xe - xb;
         // Samples move in a straight line: when both ends are inside the region, every one between is.
         const int64_t ue = u + int64_t{du} * (n - 1), ve = v + int64_t{dv} * (n - 1);
         const int64_t uMax = (int64_t{lastColumn} << 16) | 0xffff, vMax = (int64_t{lastRow} << 16) | 0xffff;
         if (u >= 0 && v >= 0 && ue >= 0 && ve >= 0 && u <= uMax && v <= vMax && ue <= uMax && ve <= vMax) {
-            for (int i = 0; i < n; ++i, u += du, v += dv) {
-                d[i] = Over(texels[(v >> 16) * stride + (u >> 16)], d[i]);
-            }
-            continue;
-        }
-        for (int x = xb; x < xe; ++x, ++d, u += du, v += dv) {
-            const int tx = std::clamp(u >> 16, 0, lastColumn), ty = std::clamp(v >> 16, 0, lastRow);
-            *d = Over(texels[ty * stride + tx], *d);
+            OverSpan(d, n, [=](int i) { return texels[((v + dv * i) >> 16) * stride + ((u + du * i) >> 16)]; });
+        } else {
+            OverSpan(d, n, [=](int i) {
+                const int tx = std::clamp((u + du * i) >> 16, 0, lastColumn);
+                const int ty = std::clamp((v + dv * i) >> 16, 0, lastRow);
+                return texels[ty * stride + tx];
+            });
         }
     }
     return true;
