@@ -76,7 +76,7 @@ PoolBotSkillProfile Profile(int level) {
 }
 
 void Decide(benchmark::State& state, PoolGameManager& gm) {
-    SimLog::SetSink([](std::string_view) {});
+    SimLog::SetSink([](std::string_view, sim::SimLog::Level) {});
     PoolBotPlanner planner(gm);
     const PoolBotSkillProfile profile = Profile(static_cast<int>(state.range(0)));
     for (auto _ : state) {
@@ -107,7 +107,7 @@ void BM_DecisionCrowded(benchmark::State& state) {
 
 // Every indirect stage searched: no direct-pot stage (target selection Off), banks, kicks and combos at Pro.
 void BM_DecisionAllIndirect(benchmark::State& state) {
-    SimLog::SetSink([](std::string_view) {});
+    SimLog::SetSink([](std::string_view, sim::SimLog::Level) {});
     auto gm = state.range(0) == 0 ? OpenFull() : Crowded();
     PoolBotPlanner planner(*gm);
     PoolBotSkillProfile profile = Profile(4);

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "sim/math/SimpleRandom.h"
+#include "sim/table/CushionSegments.h"
 #include "sim/table/PoolConstants.h"
 
 namespace sim {
@@ -269,18 +270,7 @@ void PoolGameManager::BuildRack() {
 }
 
 void PoolGameManager::BuildCushions() {
-    const F64 x1 = C::xLine1, y1 = C::yLine1, x2 = C::xLine2, y2 = C::yLine2, x3 = C::xLine3;
-    railCapsules = {
-        F64Vec4(-x2, -y2, -x3, -y2), F64Vec4(x3, -y2, x2, -y2), F64Vec4(x1, y1, x1, -y1),
-        F64Vec4(-x1, -y1, -x1, y1),  F64Vec4(-x2, y2, -x3, y2), F64Vec4(x3, y2, x2, y2),
-    };
-    for (const F64Vec4& g : {C::safeGuard1, C::safeGuardx, C::safeGuard2, C::safeGuard3, C::safeGuard4,
-                             C::safeGuard5, C::safeGuard6}) {
-        railCapsules.push_back(g);
-        railCapsules.push_back(-g);
-        railCapsules.push_back(F64Vec4(-g.x(), g.y(), -g.z(), g.w()));
-        railCapsules.push_back(F64Vec4(g.x(), -g.y(), g.z(), -g.w()));
-    }
+    railCapsules = CushionSegments();
 
     const F64 r = C::BALL_RADIUS;
     const F64 halfW = C::TABLE_WIDTH / 2;

@@ -63,6 +63,25 @@ public:
         return ScaleSqrt(n.offset, FixedUtil::SqrtPoly3Lut8(n.k));
     }
 
+    // Sqrt rises over [0, kSqrtRisingEnd) (checked for every argument) and stays above 0.17 beyond it.
+    static constexpr int64_t kSqrtRisingEnd = int64_t(1) << 27;
+
+    // The least x with Sqrt(x) >= t, for 0 < t <= Sqrt(kSqrtRisingEnd): for every x >= 0, Sqrt(x) < t
+    // exactly when x < SqrtAtLeast(t), so a threshold test needs no root.
+    static constexpr int64_t SqrtAtLeast(int64_t t) {
+        int64_t lo = 0;
+        int64_t hi = kSqrtRisingEnd;
+        while (lo < hi) {
+            const int64_t mid = lo + (hi - lo) / 2;
+            if (Sqrt(mid) >= t) {
+                hi = mid;
+            } else {
+                lo = mid + 1;
+            }
+        }
+        return lo;
+    }
+
     static constexpr int64_t SqrtFast(int64_t x) {
         if (!SqrtArgument(x, "Fixed64.SqrtFast")) {
             return 0;

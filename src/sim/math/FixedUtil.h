@@ -90,12 +90,8 @@ public:
         0,         0,         0,          0,          0,          843314857,
     };
 
-    static constexpr int32_t SqrtPoly3Lut8(int32_t k) { return Poly<4>(SqrtPoly3Lut8Table.data(), k >> 27, k); }
-    static constexpr int32_t RSqrtPoly3Lut16(int32_t k) { return Poly<4>(RSqrtPoly3Lut16Table.data(), k >> 26, k); }
-    static constexpr int32_t RcpPoly4Lut8(int32_t k) { return Poly<5>(RcpPoly4Lut8Table.data(), k >> 27, k); }
-    static constexpr int32_t AtanPoly5Lut8(int32_t k) { return Poly<6>(AtanPoly5Lut8Table.data(), k >> 27, k); }
-
 private:
+    // Defined before their first use, so constant evaluation can reach them on every compiler.
     // Horner steps written out (the loop is not unrolled at -O2).
     template <int C> static constexpr int32_t Poly(const int32_t* table, int32_t segment, int32_t k) {
         return PolySteps(table + segment * C, k, std::make_integer_sequence<int, C - 1>());
@@ -106,6 +102,12 @@ private:
         ((y = Add32(Qmul30(y, k), row[I + 1])), ...);
         return y;
     }
+
+public:
+    static constexpr int32_t SqrtPoly3Lut8(int32_t k) { return Poly<4>(SqrtPoly3Lut8Table.data(), k >> 27, k); }
+    static constexpr int32_t RSqrtPoly3Lut16(int32_t k) { return Poly<4>(RSqrtPoly3Lut16Table.data(), k >> 26, k); }
+    static constexpr int32_t RcpPoly4Lut8(int32_t k) { return Poly<5>(RcpPoly4Lut8Table.data(), k >> 27, k); }
+    static constexpr int32_t AtanPoly5Lut8(int32_t k) { return Poly<6>(AtanPoly5Lut8Table.data(), k >> 27, k); }
 };
 
 } // namespace sim

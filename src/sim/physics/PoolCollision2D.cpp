@@ -10,6 +10,10 @@ bool PoolCollision2D::WillCollide(F64Vec2 pos1, F64Vec2 vel1, F64Vec2 pos2, F64V
     const F64Vec2 dv = vel2 - vel1;
     const F64 s = radius + radius;
     const F64 a = F64Vec2::Dot(dv, dv);
+    if (a.Raw == 0 && deltaTime < F64::MaxValue) {
+        // equal velocities (resting pairs among them): both quotients below would be MaxValue
+        return false;
+    }
     const F64 b = 2 * F64Vec2::Dot(dp, dv);
     const F64 c = F64Vec2::Dot(dp, dp) - s * s;
     const F64 disc = b * b - (4 * a) * c;
@@ -17,7 +21,6 @@ bool PoolCollision2D::WillCollide(F64Vec2 pos1, F64Vec2 vel1, F64Vec2 pos2, F64V
         return false;
     }
     const F64 q = F64::Sqrt(disc);
-    // With a = 0 both quotients are MaxValue: equal velocities never touch.
     const F64 t1 = (-b - q) / (2 * a);
     const F64 t2 = (-b + q) / (2 * a);
     F64 t;

@@ -1,10 +1,14 @@
 #include "sim/physics/PoolPhysicsStep.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "sim/game/PoolGameManager.h"
 #include "sim/physics/PoolCollision2D.h"
+#include "sim/math/SqrtThreshold.h"
+#include "sim/physics/CushionGrid.h"
 #include "sim/physics/PoolMath2D.h"
+#include "sim/table/CushionSegments.h"
 #include "sim/table/PoolConstants.h"
 
 namespace sim {
@@ -14,27 +18,37 @@ using C = PoolConstants;
 constexpr F64 kSkipMargin(42949672); // 0.01 m
 } // namespace
 
-std::vector<PoolBall*> PoolPhysicsStep::SortedByX() const {
-    std::vector<PoolBall*> sorted = gm.balls;
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const PoolBall* a, const PoolBall* b) { return a->Position.RawX < b->Position.RawX; });
+const std::vector<PoolBall*>& PoolPhysicsStep::SortedByX() {
+    // Stable insertion sort into a kept buffer: at most 16 balls, mostly in order from the last step.
+    sorted = gm.balls;
+    for (size_t i = 1; i < sorted.size(); ++i) {
+        PoolBall* ball = sorted[i];
+        size_t j = i;
+        for (; j > 0 && ball->Position.RawX < sorted[j - 1]->Position.RawX; --j) {
+            sorted[j] = sorted[j - 1];
+        }
+        sorted[j] = ball;
+    }
     return sorted;
 }
 
 std::vector<CollisionInfo>& PoolPhysicsStep::FindFutureCollisions(F64 dt) {
     collisions.clear();
-    const std::vector<PoolBall*> sorted = SortedByX();
+    const std::vector<PoolBall*>& byX = SortedByX();
     const F64 reach = 2 * C::BALL_RADIUS;
-    for (size_t i = 0; i < sorted.size(); ++i) {
-        PoolBall* a = sorted[i];
-        for (size_t j = i + 1; j < sorted.size(); ++j) {
-            PoolBall* b = sorted[j];
+    for (size_t i = 0; i < byX.size(); ++i) {
+        PoolBall* a = byX[i];
+        for (size_t j = i + 1; j < byX.size(); ++j) {
+            PoolBall* b = byX[j];
             if (a->onHole || b->onHole) {
                 continue; // a skipped pair does not prune the row
             }
             F64Vec2 point;
             F64 time;
-            if (PoolCollision2D::WillCollide(a->Position.ToVec2(), a->Velocity.ToVec2(), b->Position.ToVec2(),
+            // equal velocities (two resting balls among them) never meet: no need to ask
+            const bool sameVelocity = a->Velocity.RawX == b->Velocity.RawX && a->Velocity.RawY == b->Velocity.RawY &&
+                                      dt < F64::MaxValue;
+            if (!sameVelocity && PoolCollision2D::WillCollide(a->Position.ToVec2(), a->Velocity.ToVec2(), b->Position.ToVec2(),
                                              b->Velocity.ToVec2(), C::BALL_RADIUS, dt, point, time)) {
                 collisions.push_back({a, b, point, time});
                 a->Collision(CollisonType::Ball);
@@ -69,6 +83,11 @@ void PoolPhysicsStep::ResolveCollisions() {
 }
 
 void PoolPhysicsStep::ResolveBoundaryCollisions(F64 dt) {
+    // The grid of the standard cushions for the standard ball; other rails or radii scan every segment.
+    static constexpr int64_t kStandardNear = (C::BALL_RADIUS + C::fakeBallRadius + kSkipMargin).Raw;
+    static const CushionGrid standard(CushionSegments(), kStandardNear);
+    const std::vector<F64Vec4>& rails = gm.railCapsules;
+    const bool gridServes = standard.Serves(rails, kStandardNear);
     for (PoolBall* ball : gm.balls) {
         if (ball->onHole || ball->IsPocketed) {
             continue;
@@ -81,10 +100,10 @@ void PoolPhysicsStep::ResolveBoundaryCollisions(F64 dt) {
         F64 best = F64::MaxValue;
         F64Vec2 contact;
         F64Vec2 normal;
-        for (const F64Vec4& seg : gm.railCapsules) {
+        const auto visit = [&](const F64Vec4& seg) {
             if (p.RawX < std::min(seg.RawX, seg.RawZ) - near || p.RawX > std::max(seg.RawX, seg.RawZ) + near ||
                 p.RawY < std::min(seg.RawY, seg.RawW) - near || p.RawY > std::max(seg.RawY, seg.RawW) + near) {
-                continue;
+                return;
             }
             const F64Vec2 start(seg.RawX, seg.RawY);
             const F64Vec2 end(seg.RawZ, seg.RawW);
@@ -100,6 +119,16 @@ void PoolPhysicsStep::ResolveBoundaryCollisions(F64 dt) {
                     const F64Vec2 e = F64Vec2::Normalize(end - start);
                     normal = F64Vec2(-e.y(), e.x());
                 }
+            }
+        };
+        if (gridServes && near == kStandardNear) {
+            // the candidates in segment order: lowest bit first
+            for (uint64_t candidates = standard.Candidates(p); candidates != 0; candidates &= candidates - 1) {
+                visit(rails[static_cast<size_t>(std::countr_zero(candidates))]);
+            }
+        } else {
+            for (const F64Vec4& seg : rails) {
+                visit(seg);
             }
         }
         if (best < reach) {
@@ -138,17 +167,21 @@ void PoolPhysicsStep::BounceOffTowardsPoint(F64 dt, PoolBall& ball, F64Vec2 poin
 }
 
 void PoolPhysicsStep::PushBallsApart() {
-    const std::vector<PoolBall*> sorted = SortedByX();
+    const std::vector<PoolBall*>& byX = SortedByX();
     const F64 reach = 2 * C::BALL_RADIUS;
-    for (size_t i = 0; i < sorted.size(); ++i) {
-        PoolBall* a = sorted[i];
-        for (size_t j = i + 1; j < sorted.size(); ++j) {
-            PoolBall* b = sorted[j];
+    for (size_t i = 0; i < byX.size(); ++i) {
+        PoolBall* a = byX[i];
+        for (size_t j = i + 1; j < byX.size(); ++j) {
+            PoolBall* b = byX[j];
             if (a->onHole || b->onHole) {
                 continue;
             }
             const F64Vec3 d = b->Position - a->Position;
-            const F64 overlap = C::BALL_DIAMETER - F64Vec3::Length(d);
+            // overlap = BALL_DIAMETER - Length(d) > 0 exactly when the square is below the bound, so the
+            // root is taken only for touching pairs
+            const int64_t square = F64Vec3::LengthSqr(d).Raw;
+            const bool touching = square < 0 || square < SqrtBelow<C::BALL_DIAMETER.Raw>::bound;
+            const F64 overlap = touching ? C::BALL_DIAMETER - F64(Fixed64::Sqrt(square)) : F64();
             if (overlap > 0) {
                 const bool cueInPair = a == gm.cueBall || b == gm.cueBall;
                 if (!gm.ballInHand || !cueInPair) {

@@ -24,9 +24,11 @@ public:
     std::vector<CollisionInfo> collisions;
 
 private:
-    std::vector<PoolBall*> SortedByX() const;
+    // The live balls by raw x (stable); refilled on every call.
+    const std::vector<PoolBall*>& SortedByX();
 
     PoolGameManager& gm;
+    std::vector<PoolBall*> sorted;
 };
 
 } // namespace sim

@@ -13,11 +13,30 @@ constexpr F64 kDropDistance(85899345); // 0.02
 constexpr F64 kPullStep(410169376);    // 0.0955
 } // namespace
 
+// Half the height of the band around the long axis that no pocket test below can reach: a ball whose
+// |y| is below it is farther than reach from every pocket along y. Zero (no band) for unusual pockets.
+int64_t PoolPocketing::ClearBand() const {
+    constexpr int64_t kLimit = int64_t(1) << 40;
+    int64_t band = kLimit;
+    for (const F64Vec3& pocket : gm.pocketPositions) {
+        const int64_t reach = F64::Max(pocket.z(), kDropDistance).Raw;
+        if (pocket.RawY <= -kLimit || pocket.RawY >= kLimit || reach >= kLimit) {
+            return 0;
+        }
+        band = std::min(band, (pocket.RawY < 0 ? -pocket.RawY : pocket.RawY) - reach);
+    }
+    return std::max<int64_t>(band, 0);
+}
+
 void PoolPocketing::CheckPockets() {
     _ballsToRemove.clear();
+    const int64_t band = ClearBand();
     for (PoolBall* ball : gm.balls) {
         if (ball->IsPocketed) {
             continue;
+        }
+        if (ball->Position.RawY > -band && ball->Position.RawY < band) {
+            continue; // along y beyond reach of every pocket: the tests below would skip each one
         }
         // every pocket is visited, even after a capture
         for (size_t k = 0; k < gm.pocketPositions.size(); ++k) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "sim/math/F64.h"
@@ -18,6 +19,8 @@ public:
     void ResolveHoleGravity(F64 dt);
 
 private:
+    int64_t ClearBand() const;
+
     PoolGameManager& gm;
     std::vector<PoolBall*> _ballsToRemove;
 };

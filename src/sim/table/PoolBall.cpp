@@ -4,6 +4,7 @@
 #include <string>
 
 #include "sim/game/PoolGameManager.h"
+#include "sim/math/SqrtThreshold.h"
 #include "sim/table/PoolConstants.h"
 #include "sim/table/SimLog.h"
 
@@ -12,6 +13,21 @@ namespace sim {
 namespace {
 using C = PoolConstants;
 constexpr F64Vec3 kUp(0, 0, Fixed64::One);
+
+// The friction terms of one update; the same for every full step of a ball of the standard radius.
+struct StepFactors {
+    F64 slide;     // Mu_slide * gr * dt
+    F64 slideSpin; // 5 Mu_slide gr dt / 2r
+    F64 roll;      // Mu_roll * gr * dt
+    F64 spinDecay; // 5 Mu_spin gr dt / 2r
+};
+
+constexpr StepFactors Factors(F64 dt, F64 radius) {
+    return {C::Mu_slide * C::gr * dt, ((5 * C::Mu_slide) * C::gr * dt) / (2 * radius), C::Mu_roll * C::gr * dt,
+            ((5 * C::Mu_spin) * C::gr * dt) / (2 * radius)};
+}
+
+constexpr StepFactors kFullStep = Factors(C::PHYSICS_TIMESTEP, C::BALL_RADIUS);
 } // namespace
 
 PoolBall::PoolBall(int id, F64Vec3 startPosition, F64 radius, PoolGameManager* gameManager)
@@ -38,31 +54,37 @@ void PoolBall::ApplyShot(F64Vec2 power, F64 topSpinFactor, F64 sideSpinFactor) {
 }
 
 void PoolBall::Update(F64 dt) {
+    // A resting ball (positive radius, step of 0 to 1 s) only uses up the time: every term below is zero.
+    // A negative step would turn the spin decay into a push, so it takes the full path.
+    if (Velocity == F64Vec3() && RotationSpeed == F64Vec3() && dt.Raw >= 0 && dt <= F64::One && Radius.Raw > 0 &&
+        Radius < F64::FromInt(1 << 20)) {
+        frameRemainingTime = frameRemainingTime - dt;
+        return;
+    }
+    const StepFactors s = dt == C::PHYSICS_TIMESTEP && Radius == C::BALL_RADIUS ? kFullStep : Factors(dt, Radius);
     RotationSpeed.z(F64::Clamp(RotationSpeed.z(), F64::FromInt(-68), F64::FromInt(68)));
     // Velocity of the contact point with the cloth.
     const F64Vec3 c = F64Vec3::Cross(-kUp, RotationSpeed);
     const F64Vec3 u = Velocity + Radius * c;
-    const F64 slip = F64Vec3::Length(u);
-    if (slip > C::skid_threshhold) {
-        const F64 f = C::Mu_slide * C::gr * dt;
+    // slip = Length(u) > skid_threshhold, compared on the square
+    if (!SqrtBelow<C::skid_threshhold.Raw + 1>::Test(F64Vec3::LengthSqr(u).Raw)) {
         const F64Vec3 n = F64Vec3::Normalize(u);
-        Velocity = Velocity - f * n;
-        const F64 k = ((5 * C::Mu_slide) * C::gr * dt) / (2 * Radius);
-        RotationSpeed = RotationSpeed - k * F64Vec3::Cross(kUp, n);
+        Velocity = Velocity - s.slide * n;
+        RotationSpeed = RotationSpeed - s.slideSpin * F64Vec3::Cross(kUp, n);
     } else {
         const F64 v = F64Vec3::Length(Velocity);
         if (v > 0) {
-            const F64 slower = F64::Max(F64(), v - C::Mu_roll * C::gr * dt);
+            const F64 slower = F64::Max(F64(), v - s.roll);
             Velocity = F64Vec3::Normalize(Velocity) * slower;
         }
         RotationSpeed = F64Vec3(Velocity.y() / Radius, (-Velocity.x()) / Radius, RotationSpeed.z());
     }
-    RotationSpeed.z(F64::MoveTowards(RotationSpeed.z(), F64(), ((5 * C::Mu_spin) * C::gr * dt) / (2 * Radius)));
+    RotationSpeed.z(F64::MoveTowards(RotationSpeed.z(), F64(), s.spinDecay));
     Position = Position + Velocity * dt;
-    if (F64Vec3::Length(Velocity) < F64::Ratio1000(1)) {
+    if (SqrtBelow<F64::Ratio1000(1).Raw>::Test(F64Vec3::LengthSqr(Velocity).Raw)) {
         Velocity = F64Vec3();
     }
-    if (F64Vec3::Length(RotationSpeed) < F64::Ratio1000(1)) {
+    if (SqrtBelow<F64::Ratio1000(1).Raw>::Test(F64Vec3::LengthSqr(RotationSpeed).Raw)) {
         RotationSpeed = F64Vec3();
     }
     frameRemainingTime = frameRemainingTime - dt;

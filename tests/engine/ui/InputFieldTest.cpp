@@ -41,9 +41,11 @@ protected:
         field->onEndEdit.AddListener([this](std::string v) { ends.push_back(v); });
         Frame();
     }
+    // The application outlives this fixture's members: its shutdown disables the field, whose end-of-edit
+    // listener must not reach the vectors then.
     void TearDown() override {
-        // The fields end their edits as they go away, while the lists they report to still exist.
-        Object::Destroy(canvasObject);
+        field->onValueChanged.RemoveAllListeners();
+        field->onEndEdit.RemoveAllListeners();
         UiFixture::TearDown();
     }
     void Key(int key) {

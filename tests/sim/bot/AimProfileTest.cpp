@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "BotTestTable.h"
 #include "sim/bot/profiles/BotAimProfileLibrary.h"
@@ -23,13 +24,17 @@ public:
             }
             return text;
         });
-        previous = SimLog::SetSink([this](std::string_view line) { log += std::string(line) + "\n"; });
+        previous = SimLog::SetSink([this](std::string_view line, SimLog::Level level) {
+            log += std::string(line) + "\n";
+            levels.push_back(level);
+        });
     }
     ~Resource() {
         SimLog::SetSink(previous);
         Lib::SetTextResourceLoader({});
     }
     std::string log;
+    std::vector<SimLog::Level> levels;
 
 private:
     SimLog::Sink previous;
@@ -177,6 +182,7 @@ TEST(BotAimProfileLibrary, FailuresLeaveAnEmptyLibrary) {
         // One line, and no second try in the same process.
         EXPECT_EQ(Lib::Count(), 0);
         EXPECT_EQ(std::count(r.log.begin(), r.log.end(), '\n'), 1);
+        EXPECT_EQ(r.levels, std::vector<SimLog::Level>{SimLog::Level::Error}) << "a failure is an error line";
         const BotAimProfile p = Lib::Select(ShotType::Direct, SkillLevel::Pro, AimGameContext::Decided, 0, 0, 0);
         EXPECT_EQ(p.waypoints, 0);
         EXPECT_EQ(p.ToAimSettings(), BotAimSettings());
@@ -213,7 +219,7 @@ TEST(BotAimProfileLibrary, GameContext) {
 TEST(BotAimProfileLibrary, ShippedProfilesCoverEveryShot) {
     Lib::SetTextResourceLoader({});
     std::string log;
-    const SimLog::Sink previous = SimLog::SetSink([&](std::string_view line) { log += std::string(line); });
+    const SimLog::Sink previous = SimLog::SetSink([&](std::string_view line, SimLog::Level) { log += std::string(line); });
     ASSERT_GT(Lib::Count(), 0);
     EXPECT_EQ(log, "");
     for (int s = 0; s <= 4; ++s) {

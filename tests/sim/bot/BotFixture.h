@@ -59,7 +59,7 @@ inline std::unique_ptr<BotTestTable> LoadBotFixture(const std::string& name) {
 class LogCapture {
 public:
     LogCapture() {
-        previous = SimLog::SetSink([this](std::string_view line) { lines += std::string(line) + "\n"; });
+        previous = SimLog::SetSink([this](std::string_view line, SimLog::Level) { lines += std::string(line) + "\n"; });
     }
     ~LogCapture() { SimLog::SetSink(previous); }
     LogCapture(const LogCapture&) = delete;

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "sim/math/F64.h"
 #include "sim/math/FloatToInt.h"
+#include "sim/math/SqrtThreshold.h"
 
 using sim::F64;
 using sim::Fixed64;
@@ -153,6 +155,34 @@ TEST(FixedPoint, SqrtStaysCloseToTheTrueRoot) {
         const long double got = static_cast<long double>(Fixed64::Sqrt(x));
         EXPECT_LE(fabsl(got - exact), exact * 1e-6L + 8) << x;
     }
+}
+
+// The physics compares roots with thresholds on their squares; that holds only where Sqrt rises.
+TEST(FixedPoint, SquareBoundsAnswerRootThresholdTests) {
+    // Sqrt never falls over its rising range (every argument was checked once; here every 61st and
+    // every one near the bounds in use)
+    int64_t previous = 0;
+    for (int64_t x = 0; x < Fixed64::kSqrtRisingEnd; x += 61) {
+        const int64_t root = Fixed64::Sqrt(x);
+        ASSERT_GE(root, previous) << x;
+        previous = root;
+    }
+    const int64_t thresholds[] = {F64::Ratio1000(1).Raw, F64::FromDecimal4("0.05").Raw + 1,
+                                  F64::FromDecimal4("0.074").Raw, 1};
+    for (int64_t t : thresholds) {
+        const int64_t bound = Fixed64::SqrtAtLeast(t);
+        for (int64_t x = std::max<int64_t>(0, bound - (1 << 17)); x < bound + (1 << 17); ++x) {
+            ASSERT_EQ(Fixed64::Sqrt(x) < t, x < bound) << "t " << t << " x " << x;
+        }
+        // beyond the rising range the root is far above every bound in use
+        for (int64_t x : SampleRaws(6, 200)) {
+            if (x >= Fixed64::kSqrtRisingEnd) {
+                ASSERT_GE(Fixed64::Sqrt(x), t) << x;
+            }
+        }
+    }
+    EXPECT_TRUE(sim::SqrtBelow<4294967>::Test(-5)); // a negative square still goes through Sqrt: root 0
+    EXPECT_FALSE(sim::SqrtBelow<4294967>::Test(sim::SqrtBelow<4294967>::bound));
 }
 
 struct Report {

@@ -92,25 +92,25 @@ std::vector<BotAimProfile> BotAimProfileLibrary::BuildLibrary() {
     const LibraryState& state = State();
     const std::optional<std::string> text = state.loader ? state.loader("BotAimProfiles") : ReadContentText("BotAimProfiles");
     if (!text) {
-        SimLog::Write("[BotAimProfileLibrary] BotAimProfiles.json not found in Resources! Using empty profile list.");
+        SimLog::Error("[BotAimProfileLibrary] BotAimProfiles.json not found in Resources! Using empty profile list.");
         return list;
     }
     const pool::json::Result<pool::json::Json> parsed = pool::json::ParseJson(*text);
     if (!parsed.Ok()) {
-        SimLog::Write("[BotAimProfileLibrary] Failed to parse BotAimProfiles.json: " + parsed.GetError().Text());
+        SimLog::Error("[BotAimProfileLibrary] Failed to parse BotAimProfiles.json: " + parsed.GetError().Text());
         return list;
     }
     if (parsed.Value().is_null()) {
-        SimLog::Write("[BotAimProfileLibrary] BotAimProfiles.json has no profiles array!");
+        SimLog::Error("[BotAimProfileLibrary] BotAimProfiles.json has no profiles array!");
         return list;
     }
     const pool::json::Result<JsonProfileList> root = pool::json::Read<JsonProfileList>(parsed.Value());
     if (!root.Ok()) {
-        SimLog::Write("[BotAimProfileLibrary] Failed to parse BotAimProfiles.json: " + root.GetError().Text());
+        SimLog::Error("[BotAimProfileLibrary] Failed to parse BotAimProfiles.json: " + root.GetError().Text());
         return list;
     }
     if (!root->profiles) {
-        SimLog::Write("[BotAimProfileLibrary] BotAimProfiles.json has no profiles array!");
+        SimLog::Error("[BotAimProfileLibrary] BotAimProfiles.json has no profiles array!");
         return list;
     }
     for (const JsonProfile& j : *root->profiles) {
