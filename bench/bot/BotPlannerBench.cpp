@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "sim/bot/PoolBotPlanner.h"
+#include "sim/bot/PoolMiniSimulator.h"
 #include "sim/game/PoolGameManager.h"
+#include "sim/table/PoolConstants.h"
 #include "sim/table/SimLog.h"
 
 namespace {
@@ -55,6 +57,16 @@ std::unique_ptr<PoolGameManager> Crowded() {
                  "Decided", ColorType::Solids);
 }
 
+// A full table in open play: seven solids, seven stripes and the black spread out, so that every bank,
+// kick and combo candidate has open lines and reaches its confirming simulation.
+std::unique_ptr<PoolGameManager> OpenFull() {
+    return Table({{0, "-0.7", "0"},     {1, "-0.2", "0.35"}, {2, "0.3", "-0.3"}, {3, "0.8", "0.4"},
+                  {4, "-0.9", "-0.45"}, {5, "0.1", "0.05"},  {6, "0.95", "-0.2"}, {7, "-0.45", "-0.2"},
+                  {8, "0.55", "0.1"},   {9, "-1.0", "0.4"},  {10, "0.2", "0.5"}, {11, "-0.3", "-0.5"},
+                  {12, "0.6", "-0.5"},  {13, "1.1", "0.2"},  {14, "-0.6", "0.45"}, {15, "0.35", "-0.05"}},
+                 "Decided", ColorType::Solids);
+}
+
 PoolBotSkillProfile Profile(int level) {
     PoolBotSkillProfile p;
     const auto s = static_cast<SkillLevel>(level);
@@ -64,7 +76,7 @@ PoolBotSkillProfile Profile(int level) {
 }
 
 void Decide(benchmark::State& state, PoolGameManager& gm) {
-    SimLog::SetSink([](std::string_view) {});
+    SimLog::SetSink([](std::string_view, sim::SimLog::Level) {});
     PoolBotPlanner planner(gm);
     const PoolBotSkillProfile profile = Profile(static_cast<int>(state.range(0)));
     for (auto _ : state) {
@@ -93,6 +105,35 @@ void BM_DecisionCrowded(benchmark::State& state) {
     Decide(state, *gm);
 }
 
+// Every indirect stage searched: no direct-pot stage (target selection Off), banks, kicks and combos at Pro.
+void BM_DecisionAllIndirect(benchmark::State& state) {
+    SimLog::SetSink([](std::string_view, sim::SimLog::Level) {});
+    auto gm = state.range(0) == 0 ? OpenFull() : Crowded();
+    PoolBotPlanner planner(*gm);
+    PoolBotSkillProfile profile = Profile(4);
+    profile.TargetSelection = SkillLevel::Off;
+    for (auto _ : state) {
+        PoolBall* ball = nullptr;
+        int pocket = 0;
+        F64Vec2 aim;
+        ShotType type{};
+        benchmark::DoNotOptimize(planner.TrySelectBotShot(profile, ball, pocket, aim, type));
+    }
+    SimLog::SetSink({});
+}
+
+// One confirming simulation: the cue ball at full power into a full table, 500 steps.
+void BM_MiniSimulation500(benchmark::State& state) {
+    auto gm = OpenFull();
+    for (auto _ : state) {
+        PoolMiniSimulator sim(*gm);
+        auto r = sim.SimulateShot(F64Vec2::Normalize(F64Vec2(F64::One, F64::Half)) * PoolConstants::MAX_POWER, 5, 500);
+        benchmark::DoNotOptimize(r);
+    }
+}
+
+BENCHMARK(BM_DecisionAllIndirect)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MiniSimulation500)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DecisionBreak)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DecisionMidGame)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DecisionCrowded)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);

@@ -2,6 +2,7 @@
 #include "engine/render/SdlSystem.h"
 #include "engine/text/TextLayout.h"
 
+#include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -50,12 +51,45 @@ void BM_FrameOf200SpritesAnd50Texts(benchmark::State& state) {
             TextLayout::Draw(r, labels[i], gfx::Affine::Translate(20.f + (i % 5) * 250.f, 20.f + (i / 5) * 68.f),
                              {1, 1, 1, 1});
         }
+        SDL_RenderFlush(r.Native());
         r.EndFrame();
         benchmark::ClobberMemory();
     }
     state.SetLabel("ms per frame = real time / 1e6");
 }
 BENCHMARK(BM_FrameOf200SpritesAnd50Texts)->Unit(benchmark::kMillisecond);
+
+// 200 turned sprites alone, drawn by the offscreen renderer's own row filler, and the same quads through SDL's
+// triangle path for comparison.
+void TurnedSprites(benchmark::State& state, bool trianglePath) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    SdlSystem::InitVideo();
+    OffscreenRenderer r(1280, 720);
+    auto tex = BallTexture();
+    for (auto _ : state) {
+        r.BeginFrame({0.1f, 0.1f, 0.2f, 1});
+        for (int i = 0; i < 200; ++i) {
+            const gfx::Affine m = gfx::Affine::Trs({40.f + (i % 20) * 60.f, 40.f + (i / 20) * 60.f}, i * 0.1f, {1, -1});
+            const gfx::Vec2 q[4] = {m.Apply({-24, 24}), m.Apply({24, 24}), m.Apply({24, -24}), m.Apply({-24, -24})};
+            if (trianglePath) {
+                r.Renderer::DrawQuad(tex.get(), q, {0, 0, 1, 1}, {1, 1, 1, 0.9f});
+            } else {
+                r.DrawQuad(tex.get(), q, {0, 0, 1, 1}, {1, 1, 1, 0.9f});
+            }
+        }
+        SDL_RenderFlush(r.Native()); // everything queued is drawn inside the timing
+        r.EndFrame();
+        benchmark::ClobberMemory();
+    }
+}
+void BM_TurnedSprites(benchmark::State& state) {
+    TurnedSprites(state, false);
+}
+void BM_TurnedSpritesTrianglePath(benchmark::State& state) {
+    TurnedSprites(state, true);
+}
+BENCHMARK(BM_TurnedSprites)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TurnedSpritesTrianglePath)->Unit(benchmark::kMillisecond);
 
 // Laying out a paragraph that has not changed: every run comes from the cache.
 void BM_RelayoutUnchangedPersianParagraph(benchmark::State& state) {

@@ -3,7 +3,11 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/content/ContentPaths.h"
 #include "engine/content/Template.h"
+#include "engine/content/TemplateInstantiator.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
 #include "engine/render/SpriteAtlas.h"
 
 #include <fstream>
@@ -13,8 +17,8 @@ namespace engine {
 namespace {
 
 const std::pair<const char*, AssetType> typeNames[] = {
-    {"sprite", AssetType::Sprite}, {"atlas", AssetType::Atlas},       {"texture", AssetType::Texture},
-    {"audio", AssetType::AudioClip}, {"text", AssetType::Text},       {"data", AssetType::Data},
+    {"sprite", AssetType::Sprite},     {"atlas", AssetType::Atlas}, {"texture", AssetType::Texture},
+    {"audio", AssetType::AudioClip},   {"text", AssetType::Text},   {"data", AssetType::Data},
     {"template", AssetType::Template}, {"scene", AssetType::Scene},
 };
 
@@ -74,7 +78,27 @@ ContentCatalogue& ContentCatalogue::Shared() {
     return catalogue;
 }
 
+ContentCatalogue::~ContentCatalogue() {
+    Close();
+    if (sceneUnloaded_) {
+        SceneManager::SceneUnloaded.Unsubscribe(sceneUnloaded_);
+    }
+}
+
 void ContentCatalogue::Close() {
+    // Instances stay in their scenes; they just no longer give anything back here.
+    for (auto& [id, inst] : instances_) {
+        if (GameObject* go = inst.object.Get()) {
+            go->Destroyed().Unsubscribe(inst.destroyed);
+        }
+    }
+    instances_.clear();
+    auto pendingInstances = std::move(pendingInstances_);
+    pendingInstances_.clear();
+    for (auto& p : pendingInstances) {
+        p.handle->Complete(nullptr, "the catalogue was closed");
+    }
+    sceneAssets_.clear();
     for (auto& [k, h] : handles_) {
         h->Invalidate();
     }
@@ -109,8 +133,8 @@ bool ContentCatalogue::Open(const std::filesystem::path& root) {
         e.file = Str(v, "file");
         e.regions = Str(v, "regions");
         if (v.is_object()) {
-            if (auto p = v.find("pivot"); p != v.end() && p->is_array() && p->size() == 2 && (*p)[0].is_number() &&
-                                          (*p)[1].is_number()) {
+            if (auto p = v.find("pivot");
+                p != v.end() && p->is_array() && p->size() == 2 && (*p)[0].is_number() && (*p)[1].is_number()) {
                 e.pivotX = (*p)[0].get<float>();
                 e.pivotY = (*p)[1].get<float>();
             }
@@ -184,6 +208,163 @@ void ContentCatalogue::Update() {
             Finish(*h);
         }
     }
+    FinishInstances();
+}
+
+InstanceHandlePtr ContentCatalogue::InstantiateAsync(const std::string& key, GameObject* parent, bool inWorldSpace) {
+    PendingInstance p;
+    p.handle = std::make_shared<InstanceHandle>(*this, key);
+    p.source = LoadAsync(key, AssetType::Template);
+    p.parent = parent;
+    p.hadParent = parent != nullptr;
+    p.inWorldSpace = inWorldSpace;
+    pendingInstances_.push_back(p);
+    return p.handle;
+}
+
+GameObject* ContentCatalogue::Instantiate(const std::string& key, GameObject* parent, bool inWorldSpace) {
+    ContentHandlePtr source = Load(key, AssetType::Template);
+    if (!source->Succeeded()) {
+        source->Release();
+        return nullptr;
+    }
+    std::string error;
+    return Build(key, source, parent, inWorldSpace, error);
+}
+
+void ContentCatalogue::FinishInstances() {
+    auto batch = std::move(pendingInstances_);
+    pendingInstances_.clear();
+    for (auto& p : batch) {
+        if (!p.source->IsDone()) {
+            pendingInstances_.push_back(std::move(p));
+            continue;
+        }
+        if (p.handle->Released()) {
+            p.source->Release();
+            continue;
+        }
+        GameObject* parent = p.parent.Get();
+        std::string error;
+        GameObject* go = nullptr;
+        if (!p.source->Succeeded()) {
+            error = p.source->Error();
+            p.source->Release();
+        } else if (p.hadParent && !parent) {
+            error = "the parent was destroyed";
+            Log::Warning("[Content] Not instantiated: " + p.handle->Key() + " (" + error + ")");
+            p.source->Release();
+        } else {
+            go = Build(p.handle->Key(), p.source, parent, p.inWorldSpace, error);
+        }
+        p.handle->Complete(go, error);
+    }
+}
+
+GameObject* ContentCatalogue::Build(const std::string& key, ContentHandlePtr source, GameObject* parent,
+                                    bool inWorldSpace, std::string& error) {
+    std::vector<ContentHandlePtr> assets;
+    TemplateInstantiator::Options options;
+    options.catalogue = this;
+    options.assets = &assets;
+    GameObject* go = TemplateInstantiator::Instantiate(*source->Result<Template>(), parent, error, options);
+    if (!go) {
+        Log::Error("[Content] Template " + key + " not instantiated: " + error);
+        for (auto& a : assets) {
+            a->Release();
+        }
+        source->Release();
+        return nullptr;
+    }
+    if (inWorldSpace) {
+        Transform* t = go->GetTransform();
+        const Vector3 p = t->LocalPosition();
+        const Quaternion r = t->LocalRotation();
+        t->SetPosition(p);
+        t->SetRotation(r);
+    }
+    Track(go, std::move(source), std::move(assets));
+    return go;
+}
+
+void ContentCatalogue::Track(GameObject* root, ContentHandlePtr source, std::vector<ContentHandlePtr> assets) {
+    const int id = root->GetInstanceID();
+    Instance inst;
+    inst.object = root;
+    inst.source = std::move(source);
+    inst.assets = std::move(assets);
+    inst.destroyed = root->Destroyed().Subscribe([this, id] { DropInstance(id, false); });
+    instances_[id] = std::move(inst);
+}
+
+void ContentCatalogue::DropInstance(int id, bool destroy) {
+    auto it = instances_.find(id);
+    if (it == instances_.end()) {
+        return;
+    }
+    Instance inst = std::move(it->second);
+    instances_.erase(it);
+    if (GameObject* go = inst.object.Get(); go && destroy) {
+        go->Destroyed().Unsubscribe(inst.destroyed);
+        Object::Destroy(go);
+    }
+    for (auto& a : inst.assets) {
+        a->Release();
+    }
+    inst.source->Release();
+}
+
+bool ContentCatalogue::ReleaseInstance(GameObject* instance) {
+    if (!instance || instance->IsDestroyed() || !instances_.count(instance->GetInstanceID())) {
+        return false;
+    }
+    DropInstance(instance->GetInstanceID(), true);
+    return true;
+}
+
+void ContentCatalogue::RegisterScenes() {
+    if (!sceneUnloaded_) {
+        sceneUnloaded_ = SceneManager::SceneUnloaded.Subscribe([this](const Scene& scene) {
+            auto it = sceneAssets_.find(scene.Name());
+            if (it == sceneAssets_.end()) {
+                return;
+            }
+            auto held = std::move(it->second);
+            sceneAssets_.erase(it);
+            for (auto& h : held) {
+                h->Release();
+            }
+        });
+    }
+    for (const auto& [key, e] : entries_) {
+        if (e.type != AssetType::Scene) {
+            continue;
+        }
+        SceneManager::RegisterScene(key, [this, key = key](Scene&) {
+            ContentHandlePtr source = Load(key, AssetType::Scene);
+            if (!source->Succeeded()) {
+                source->Release();
+                return;
+            }
+            std::vector<ContentHandlePtr> assets;
+            TemplateInstantiator::Options options;
+            options.catalogue = this;
+            options.assets = &assets;
+            std::vector<GameObject*> roots;
+            std::string error;
+            if (!TemplateInstantiator::InstantiateRoots(*source->Result<Template>(), roots, error, options)) {
+                Log::Error("[Content] Scene " + key + " not built: " + error);
+                for (auto& a : assets) {
+                    a->Release();
+                }
+                source->Release();
+                return;
+            }
+            assets.push_back(source);
+            auto& held = sceneAssets_[key];
+            held.insert(held.end(), assets.begin(), assets.end());
+        });
+    }
 }
 
 void ContentCatalogue::Finish(ContentHandle& h) {
@@ -203,9 +384,9 @@ void ContentCatalogue::Forget(ContentHandle& handle) {
     if (it != handles_.end() && it->second.get() == &handle) {
         handles_.erase(it);
     }
-    pending_.erase(std::remove_if(pending_.begin(), pending_.end(),
-                                  [&](const ContentHandlePtr& p) { return p.get() == &handle; }),
-                   pending_.end());
+    pending_.erase(
+        std::remove_if(pending_.begin(), pending_.end(), [&](const ContentHandlePtr& p) { return p.get() == &handle; }),
+        pending_.end());
 }
 
 std::shared_ptr<void> ContentCatalogue::Read(const Entry& e, AssetType as, std::string& error) const {
@@ -228,8 +409,9 @@ std::shared_ptr<void> ContentCatalogue::Read(const Entry& e, AssetType as, std::
             error = "not a picture";
             return nullptr;
         }
-        return std::make_shared<Sprite>(t, gfx::RectF{0, 0, static_cast<float>(t->Width()), static_cast<float>(t->Height())},
-                                        gfx::Vec2{e.pivotX, e.pivotY}, e.pixelsPerUnit, path->stem().string());
+        return std::make_shared<Sprite>(
+            t, gfx::RectF{0, 0, static_cast<float>(t->Width()), static_cast<float>(t->Height())},
+            gfx::Vec2{e.pivotX, e.pivotY}, e.pixelsPerUnit, path->stem().string());
     }
     case AssetType::Atlas: {
         auto t = Texture::LoadFile(path->string());

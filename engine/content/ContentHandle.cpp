@@ -5,26 +5,15 @@
 namespace engine {
 
 void ContentHandle::OnCompleted(std::function<void(ContentHandle&)> callback) {
-    if (!callback) {
-        return;
-    }
-    if (done_) {
-        callback(*this);
-        return;
-    }
-    callbacks_.push_back(std::move(callback));
+    callbacks_.Add(*this, done_, std::move(callback));
 }
 
 void ContentHandle::Complete(std::shared_ptr<void> asset, std::string error) {
     asset_ = std::move(asset);
     error_ = std::move(error);
     done_ = true;
-    auto callbacks = std::move(callbacks_);
-    callbacks_.clear();
     auto keep = shared_from_this();
-    for (auto& cb : callbacks) {
-        cb(*this);
-    }
+    callbacks_.Run(*this);
 }
 
 void ContentHandle::Release() {
@@ -40,7 +29,7 @@ void ContentHandle::Release() {
 void ContentHandle::Invalidate() {
     valid_ = false;
     asset_.reset();
-    callbacks_.clear();
+    callbacks_.Clear();
 }
 
 } // namespace engine

@@ -16,6 +16,32 @@ class Template;
 
 enum class AssetType { Any, Sprite, Atlas, Texture, AudioClip, Text, Data, Template, Scene };
 
+// The callbacks waiting for a handle to complete: each runs once, at once when it comes after the completion.
+template <class H> class CompletionCallbacks {
+public:
+    void Add(H& owner, bool done, std::function<void(H&)> callback) {
+        if (!callback) {
+            return;
+        }
+        if (done) {
+            callback(owner);
+            return;
+        }
+        list_.push_back(std::move(callback));
+    }
+    void Run(H& owner) {
+        auto list = std::move(list_);
+        list_.clear();
+        for (auto& cb : list) {
+            cb(owner);
+        }
+    }
+    void Clear() { list_.clear(); }
+
+private:
+    std::vector<std::function<void(H&)>> list_;
+};
+
 // A shipped text resource.
 struct TextAsset {
     std::string text;
@@ -58,7 +84,7 @@ private:
     int references_ = 1;
     std::shared_ptr<void> asset_;
     std::string error_;
-    std::vector<std::function<void(ContentHandle&)>> callbacks_;
+    CompletionCallbacks<ContentHandle> callbacks_;
 };
 
 template <class T> bool ContentHandle::Holds() const {

@@ -36,9 +36,13 @@ bool SegmentsAreSafe(std::string_view s, size_t maxLength) {
 }
 } // namespace
 
-bool IsSafeKey(std::string_view key) { return SegmentsAreSafe(key, 256); }
+bool IsSafeKey(std::string_view key) {
+    return SegmentsAreSafe(key, 256);
+}
 
-bool IsSafeRelativePath(std::string_view path) { return SegmentsAreSafe(path, 512); }
+bool IsSafeRelativePath(std::string_view path) {
+    return SegmentsAreSafe(path, 512);
+}
 
 std::optional<std::filesystem::path> Resolve(const std::filesystem::path& root, std::string_view relative) {
     if (!IsSafeRelativePath(relative)) {

@@ -20,6 +20,7 @@ struct State {
     int width = 1280, height = 720;
     std::set<int> keysHeld, keysDown;
     std::string typed;
+    std::vector<Input::Typed> sequence;
     std::map<std::string, std::vector<int>> actions{{"Cancel", {SDLK_ESCAPE, SDLK_AC_BACK}}};
     bool mouseSeen = false;
     Vector2 mouse;
@@ -37,7 +38,9 @@ State& S() {
     return s;
 }
 
-Vector2 FromWindow(float x, float y) { return {x, static_cast<float>(S().height) - y}; }
+Vector2 FromWindow(float x, float y) {
+    return {x, static_cast<float>(S().height) - y};
+}
 
 void Deliver(PointerEvent& e) {
     State& s = S();
@@ -72,12 +75,18 @@ void Handle(const SDL_Event& ev) {
             s.keysDown.insert(ev.key.keysym.sym);
         }
         s.keysHeld.insert(ev.key.keysym.sym);
+        s.sequence.push_back({{}, ev.key.keysym.sym});
         break;
     case SDL_KEYUP:
         s.keysHeld.erase(ev.key.keysym.sym);
         break;
     case SDL_TEXTINPUT:
         s.typed += ev.text.text;
+        if (s.sequence.empty() || s.sequence.back().text.empty()) {
+            s.sequence.push_back({ev.text.text, 0});
+        } else {
+            s.sequence.back().text += ev.text.text;
+        }
         break;
     case SDL_MOUSEMOTION: {
         if (ev.motion.which == SDL_TOUCH_MOUSEID) {
@@ -125,9 +134,11 @@ void Handle(const SDL_Event& ev) {
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
-        const Vector2 p = FromWindow(ev.tfinger.x * static_cast<float>(s.width), ev.tfinger.y * static_cast<float>(s.height));
-        auto it = std::find_if(s.touches.begin(), s.touches.end(),
-                               [&](const TouchPoint& t) { return t.fingerId == static_cast<long long>(ev.tfinger.fingerId); });
+        const Vector2 p =
+            FromWindow(ev.tfinger.x * static_cast<float>(s.width), ev.tfinger.y * static_cast<float>(s.height));
+        auto it = std::find_if(s.touches.begin(), s.touches.end(), [&](const TouchPoint& t) {
+            return t.fingerId == static_cast<long long>(ev.tfinger.fingerId);
+        });
         PointerEvent e;
         e.isTouch = true;
         e.position = p;
@@ -185,6 +196,7 @@ void Input::Update() {
     State& s = S();
     s.keysDown.clear();
     s.typed.clear();
+    s.sequence.clear();
     std::vector<SDL_Event> events = std::move(s.injected);
     s.injected.clear();
     if (s.pollSdl && SDL_WasInit(SDL_INIT_EVENTS)) {
@@ -198,7 +210,9 @@ void Input::Update() {
     }
 }
 
-void Input::InjectEvent(const SDL_Event& event) { S().injected.push_back(event); }
+void Input::InjectEvent(const SDL_Event& event) {
+    S().injected.push_back(event);
+}
 
 void Input::InjectMouseMove(float x, float y) {
     SDL_Event e{};
@@ -226,10 +240,11 @@ void Input::InjectTouch(long long fingerId, PointerPhase phase, float x, float y
     InjectEvent(e);
 }
 
-void Input::InjectKey(int key, bool down) {
+void Input::InjectKey(int key, bool down, bool repeat) {
     SDL_Event e{};
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     e.key.keysym.sym = key;
+    e.key.repeat = repeat ? 1 : 0;
     InjectEvent(e);
 }
 
@@ -250,14 +265,20 @@ void Input::InjectText(const std::string& utf8) {
     }
 }
 
-void Input::SetPollSdl(bool poll) { S().pollSdl = poll; }
+void Input::SetPollSdl(bool poll) {
+    S().pollSdl = poll;
+}
 
 void Input::SetScreenSize(int width, int height) {
     S().width = std::max(1, width);
     S().height = std::max(1, height);
 }
-int Input::ScreenWidth() { return S().width; }
-int Input::ScreenHeight() { return S().height; }
+int Input::ScreenWidth() {
+    return S().width;
+}
+int Input::ScreenHeight() {
+    return S().height;
+}
 
 bool Input::GetButtonDown(const std::string& action) {
     auto it = S().actions.find(action);
@@ -267,15 +288,34 @@ bool Input::GetButtonDown(const std::string& action) {
     return std::any_of(it->second.begin(), it->second.end(), [](int k) { return S().keysDown.count(k) > 0; });
 }
 
-void Input::BindAction(const std::string& action, std::vector<int> keys) { S().actions[action] = std::move(keys); }
-bool Input::GetKeyDown(int key) { return S().keysDown.count(key) > 0; }
-bool Input::GetKey(int key) { return S().keysHeld.count(key) > 0; }
-const std::string& Input::TypedText() { return S().typed; }
+void Input::BindAction(const std::string& action, std::vector<int> keys) {
+    S().actions[action] = std::move(keys);
+}
+bool Input::GetKeyDown(int key) {
+    return S().keysDown.count(key) > 0;
+}
+bool Input::GetKey(int key) {
+    return S().keysHeld.count(key) > 0;
+}
+const std::string& Input::TypedText() {
+    return S().typed;
+}
+const std::vector<Input::Typed>& Input::TypedSequence() {
+    return S().sequence;
+}
 
-bool Input::MousePresent() { return true; }
-Vector2 Input::MousePosition() { return S().mouse; }
-bool Input::GetMouseButton(int button) { return button >= 0 && button < 3 && (S().buttons & (1u << button)) != 0; }
-int Input::TouchCount() { return static_cast<int>(S().touches.size()); }
+bool Input::MousePresent() {
+    return true;
+}
+Vector2 Input::MousePosition() {
+    return S().mouse;
+}
+bool Input::GetMouseButton(int button) {
+    return button >= 0 && button < 3 && (S().buttons & (1u << button)) != 0;
+}
+int Input::TouchCount() {
+    return static_cast<int>(S().touches.size());
+}
 
 std::vector<Finger> Input::ActiveFingers() {
     std::vector<Finger> out;
@@ -285,12 +325,24 @@ std::vector<Finger> Input::ActiveFingers() {
     return out;
 }
 
-bool Input::QuitRequested() { return S().quit; }
-void Input::SetUiHandler(UiHandler handler) { S().ui = std::move(handler); }
-Event<const PointerEvent&>& Input::OnPointer() { return S().onPointer; }
-Event<const Finger&>& Input::OnFingerDown() { return S().fingerDown; }
-Event<const Finger&>& Input::OnFingerMove() { return S().fingerMove; }
-Event<const Finger&>& Input::OnFingerUp() { return S().fingerUp; }
+bool Input::QuitRequested() {
+    return S().quit;
+}
+void Input::SetUiHandler(UiHandler handler) {
+    S().ui = std::move(handler);
+}
+Event<const PointerEvent&>& Input::OnPointer() {
+    return S().onPointer;
+}
+Event<const Finger&>& Input::OnFingerDown() {
+    return S().fingerDown;
+}
+Event<const Finger&>& Input::OnFingerMove() {
+    return S().fingerMove;
+}
+Event<const Finger&>& Input::OnFingerUp() {
+    return S().fingerUp;
+}
 
 void Input::Reset() {
     State& s = S();

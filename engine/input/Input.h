@@ -19,10 +19,10 @@ public:
     static void Update();
     // Tests and tools: these arrive with the next Update, as if SDL had delivered them.
     static void InjectEvent(const SDL_Event& event);
-    static void InjectMouseMove(float x, float y);          // screen pixels, origin bottom-left
+    static void InjectMouseMove(float x, float y); // screen pixels, origin bottom-left
     static void InjectMouseButton(float x, float y, bool down);
     static void InjectTouch(long long fingerId, PointerPhase phase, float x, float y);
-    static void InjectKey(int sdlKeycode, bool down);
+    static void InjectKey(int sdlKeycode, bool down, bool repeat = false);
     static void InjectText(const std::string& utf8);
     // Whether Update also drains SDL's own queue (off in headless tests that inject everything).
     static void SetPollSdl(bool poll);
@@ -38,6 +38,13 @@ public:
     static bool GetKey(int sdlKeycode);
     // Text typed this frame (UTF-8).
     static const std::string& TypedText();
+    // What was typed this frame in the order it came: pieces of text and key presses (auto-repeats included), so
+    // that typing and deleting in one frame edit a text field in the right order.
+    struct Typed {
+        std::string text; // empty for a key press
+        int key = 0;
+    };
+    static const std::vector<Typed>& TypedSequence();
 
     static bool MousePresent();
     static Vector2 MousePosition();

@@ -1,8 +1,35 @@
 #include "engine/render/OffscreenRenderer.h"
 
+#include "engine/render/Texture.h"
+
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine {
+namespace {
+
+uint32_t Byte(float v) {
+    return static_cast<uint32_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
+}
+
+// x / 255 for x in 0 .. 255 * 255, rounded.
+inline uint32_t Div255(uint32_t x) {
+    return (x + 128 + ((x + 128) >> 8)) >> 8;
+}
+
+bool AxisAligned(const gfx::Vec2 c[4]) {
+    return c[0].y == c[1].y && c[1].x == c[2].x && c[2].y == c[3].y && c[3].x == c[0].x && c[1].x > c[0].x &&
+           c[3].y > c[0].y;
+}
+
+} // namespace
 
 OffscreenRenderer::OffscreenRenderer(int width, int height) : width_(width), height_(height) {
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
@@ -14,6 +41,222 @@ OffscreenRenderer::OffscreenRenderer(int width, int height) : width_(width), hei
 OffscreenRenderer::~OffscreenRenderer() {
     Detach();
     SDL_FreeSurface(surface_);
+}
+
+void OffscreenRenderer::SetClip(const gfx::RectI* clip) {
+    SdlRenderer::SetClip(clip);
+    clipped_ = clip != nullptr;
+    if (clip) {
+        clip_ = *clip;
+    }
+}
+
+void OffscreenRenderer::DrawQuad(const Texture* texture, const gfx::Vec2 c[4], const gfx::RectF& uv, gfx::Rgba color) {
+    if (AxisAligned(c) || !Ok() || !FillParallelogram(texture, c, uv, color)) {
+        SdlRenderer::DrawQuad(texture, c, uv, color);
+    }
+}
+
+const OffscreenRenderer::Tinted& OffscreenRenderer::TintedRegion(const Texture& texture, int x0, int y0, int x1, int y1,
+                                                                 uint32_t tint) {
+    ++uses_;
+    for (Tinted& t : tinted_) {
+        if (t.texture == texture.Id() && t.version == texture.Version() && t.x == x0 && t.y == y0 &&
+            t.w == x1 - x0 + 1 && t.h == y1 - y0 + 1 && t.tint == tint) {
+            t.lastUse = uses_;
+            return t;
+        }
+    }
+    // A few dozen regions and a few million texels at most; those unused longest make room.
+    constexpr size_t MaxEntries = 48, MaxTexels = size_t{4} << 20;
+    const size_t texels = static_cast<size_t>(x1 - x0 + 1) * (y1 - y0 + 1);
+    auto held = [&] {
+        size_t n = 0;
+        for (const Tinted& t : tinted_) {
+            n += t.pixels.size();
+        }
+        return n;
+    };
+    while (!tinted_.empty() && (tinted_.size() >= MaxEntries || held() + texels > MaxTexels)) {
+        tinted_.erase(std::min_element(tinted_.begin(), tinted_.end(),
+                                       [](const Tinted& a, const Tinted& b) { return a.lastUse < b.lastUse; }));
+    }
+    Tinted* slot = &tinted_.emplace_back();
+    slot->texture = texture.Id();
+    slot->version = texture.Version();
+    slot->x = x0;
+    slot->y = y0;
+    slot->w = x1 - x0 + 1;
+    slot->h = y1 - y0 + 1;
+    slot->tint = tint;
+    slot->lastUse = uses_;
+    slot->pixels.resize(static_cast<size_t>(slot->w) * slot->h);
+    const uint32_t tr = tint & 0xff, tg = (tint >> 8) & 0xff, tb = (tint >> 16) & 0xff, ta = tint >> 24;
+    const SDL_Surface* src = texture.Surface();
+    for (int y = 0; y < slot->h; ++y) {
+        const auto* p = static_cast<const uint8_t*>(src->pixels) + static_cast<size_t>(y0 + y) * src->pitch + x0 * 4;
+        uint32_t* out = slot->pixels.data() + static_cast<size_t>(y) * slot->w;
+        for (int x = 0; x < slot->w; ++x, p += 4) {
+            const uint32_t a = Div255(p[3] * ta);
+            const uint32_t r = Div255(Div255(p[0] * tr) * a), g = Div255(Div255(p[1] * tg) * a),
+                           b = Div255(Div255(p[2] * tb) * a);
+            out[x] = a << 24 | b << 16 | g << 8 | r;
+        }
+    }
+    return *slot;
+}
+
+namespace {
+
+// Blends a colour with its alpha multiplied in over a pixel (both 0xAABBGGRR): two channels per multiply.
+inline uint32_t Over(uint32_t src, uint32_t dst) {
+    const uint32_t na = 255 - (src >> 24);
+    uint32_t rb = (dst & 0x00ff00ffu) * na + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+    uint32_t ag = ((dst >> 8) & 0x00ff00ffu) * na + 0x00800080u;
+    ag = (ag + ((ag >> 8) & 0x00ff00ffu)) & 0xff00ff00u;
+    return src + (rb | ag);
+}
+
+// The same for a run of pixels, four at a time where SSE2 is there; `texel(i)` is the source of pixel i.
+template <class F> inline void OverSpan(uint32_t* d, int n, F&& texel) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), c255 = _mm_set1_epi16(255), c128 = _mm_set1_epi16(128);
+    for (; i + 4 <= n; i += 4) {
+        const uint32_t s0 = texel(i), s1 = texel(i + 1), s2 = texel(i + 2), s3 = texel(i + 3);
+        const __m128i src =
+            _mm_set_epi32(static_cast<int>(s3), static_cast<int>(s2), static_cast<int>(s1), static_cast<int>(s0));
+        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        __m128i a = _mm_srli_epi32(src, 24);
+        a = _mm_or_si128(a, _mm_slli_epi32(a, 16));
+        const __m128i na = _mm_sub_epi16(c255, a); // 255 - alpha in both halves of each pixel
+        __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(dst, zero), _mm_unpacklo_epi32(na, na));
+        __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(dst, zero), _mm_unpackhi_epi32(na, na));
+        lo = _mm_add_epi16(lo, c128);
+        hi = _mm_add_epi16(hi, c128);
+        lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
+        hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_add_epi8(src, _mm_packus_epi16(lo, hi)));
+    }
+#endif
+    for (; i < n; ++i) {
+        d[i] = Over(texel(i), d[i]);
+    }
+}
+
+} // namespace
+
+bool OffscreenRenderer::FillParallelogram(const Texture* texture, const gfx::Vec2 c[4], const gfx::RectF& uv,
+                                          gfx::Rgba color) {
+    const float e1x = c[1].x - c[0].x, e1y = c[1].y - c[0].y; // along u
+    const float e3x = c[3].x - c[0].x, e3y = c[3].y - c[0].y; // along v
+    const float slack = 1e-3f * (std::fabs(e1x) + std::fabs(e1y) + std::fabs(e3x) + std::fabs(e3y)) + 1e-4f;
+    if (std::fabs(c[0].x + e1x + e3x - c[2].x) > slack || std::fabs(c[0].y + e1y + e3y - c[2].y) > slack) {
+        return false;
+    }
+    ++drawCalls_;
+    const float det = e1x * e3y - e1y * e3x;
+    const uint32_t tint = Byte(color.a) << 24 | Byte(color.b) << 16 | Byte(color.g) << 8 | Byte(color.r);
+    if (std::fabs(det) < 1e-6f || (tint >> 24) == 0 || (texture && !texture->Surface())) {
+        return true; // nothing to cover
+    }
+    // What SDL queued so far lands first, so that the order of drawing holds.
+    SDL_RenderFlush(Native());
+
+    // (s, t) in [0, 1) over the quad; per pixel along a row they move by (dsx, dtx).
+    const float inv = 1.f / det;
+    const float dsx = e3y * inv, dtx = -e1y * inv;
+    const float dsy = -e3x * inv, dty = e1x * inv;
+
+    int x0 = 0, y0 = 0, x1 = width_, y1 = height_;
+    if (clipped_) {
+        x0 = std::max(x0, clip_.x);
+        y0 = std::max(y0, clip_.y);
+        x1 = std::min(x1, clip_.x + clip_.w);
+        y1 = std::min(y1, clip_.y + clip_.h);
+    }
+    float minY = c[0].y, maxY = c[0].y;
+    for (int i = 1; i < 4; ++i) {
+        minY = std::min(minY, c[i].y);
+        maxY = std::max(maxY, c[i].y);
+    }
+    const int rowBegin = std::max(y0, static_cast<int>(std::ceil(minY - 0.5f)));
+    const int rowEnd = std::min(y1, static_cast<int>(std::ceil(maxY - 0.5f)));
+
+    // The texels of the region, tinted; samples stay inside it.
+    const int tw = texture ? texture->Width() : 1, th = texture ? texture->Height() : 1;
+    const float u0 = uv.x * tw, v0 = uv.y * th, uw = uv.w * tw, vh = uv.h * th;
+    const int rx0 = std::clamp(static_cast<int>(std::floor(std::min(u0, u0 + uw))), 0, tw - 1);
+    const int rx1 = std::clamp(static_cast<int>(std::ceil(std::max(u0, u0 + uw))) - 1, rx0, tw - 1);
+    const int ry0 = std::clamp(static_cast<int>(std::floor(std::min(v0, v0 + vh))), 0, th - 1);
+    const int ry1 = std::clamp(static_cast<int>(std::ceil(std::max(v0, v0 + vh))) - 1, ry0, th - 1);
+    const Tinted* region = texture ? &TintedRegion(*texture, rx0, ry0, rx1, ry1, tint) : nullptr;
+    const uint32_t flat = [&] {
+        const uint32_t a = tint >> 24;
+        return a << 24 | Div255(((tint >> 16) & 0xff) * a) << 16 | Div255(((tint >> 8) & 0xff) * a) << 8 |
+               Div255((tint & 0xff) * a);
+    }();
+    // Texel positions in 16.16 fixed point, relative to the region.
+    constexpr float One = 65536.f;
+    const int32_t du = static_cast<int32_t>(std::lround(dsx * uw * One)),
+                  dv = static_cast<int32_t>(std::lround(dtx * vh * One));
+    const int lastColumn = rx1 - rx0, lastRow = ry1 - ry0;
+
+    auto* dstBase = static_cast<uint8_t*>(surface_->pixels);
+    for (int y = rowBegin; y < rowEnd; ++y) {
+        const float py = static_cast<float>(y) + 0.5f - c[0].y;
+        // s and t at the centre of the row's pixel 0.
+        const float px0 = 0.5f - c[0].x;
+        const float s0 = dsx * px0 + dsy * py, t0 = dtx * px0 + dty * py;
+        // The pixels of the row whose centres have both in [0, 1).
+        float lo = -1e30f, hi = 1e30f;
+        auto limit = [&](float w0, float dw) {
+            if (dw > 0) {
+                lo = std::max(lo, -w0 / dw);
+                hi = std::min(hi, (1.f - w0) / dw);
+            } else if (dw < 0) {
+                lo = std::max(lo, (1.f - w0) / dw);
+                hi = std::min(hi, -w0 / dw);
+            } else if (w0 < 0 || w0 >= 1) {
+                hi = lo - 1;
+            }
+        };
+        limit(s0, dsx);
+        limit(t0, dtx);
+        if (hi <= lo) {
+            continue;
+        }
+        const int xb = std::max(x0, static_cast<int>(std::ceil(lo)));
+        const int xe = std::min(x1, static_cast<int>(std::ceil(hi)));
+        if (xe <= xb) {
+            continue;
+        }
+        auto* d = reinterpret_cast<uint32_t*>(dstBase + static_cast<size_t>(y) * surface_->pitch) + xb;
+        const int n = xe - xb;
+        if (!region) {
+            OverSpan(d, n, [flat](int) { return flat; });
+            continue;
+        }
+        const float s = s0 + dsx * static_cast<float>(xb), t = t0 + dtx * static_cast<float>(xb);
+        const int32_t u = static_cast<int32_t>(std::lround((u0 + s * uw - rx0) * One));
+        const int32_t v = static_cast<int32_t>(std::lround((v0 + t * vh - ry0) * One));
+        const uint32_t* texels = region->pixels.data();
+        const int stride = region->w;
+        // Samples move in a straight line: when both ends are inside the region, every one between is.
+        const int64_t ue = u + int64_t{du} * (n - 1), ve = v + int64_t{dv} * (n - 1);
+        const int64_t uMax = (int64_t{lastColumn} << 16) | 0xffff, vMax = (int64_t{lastRow} << 16) | 0xffff;
+        if (u >= 0 && v >= 0 && ue >= 0 && ve >= 0 && u <= uMax && v <= vMax && ue <= uMax && ve <= vMax) {
+            OverSpan(d, n, [=](int i) { return texels[((v + dv * i) >> 16) * stride + ((u + du * i) >> 16)]; });
+        } else {
+            OverSpan(d, n, [=](int i) {
+                const int tx = std::clamp((u + du * i) >> 16, 0, lastColumn);
+                const int ty = std::clamp((v + dv * i) >> 16, 0, lastRow);
+                return texels[ty * stride + tx];
+            });
+        }
+    }
+    return true;
 }
 
 } // namespace engine

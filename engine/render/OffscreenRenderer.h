@@ -1,11 +1,16 @@
 #pragma once
 #include "engine/render/SdlRenderer.h"
 
+#include <cstdint>
+#include <vector>
+
 struct SDL_Surface;
 
 namespace engine {
 
 // SDL's software renderer drawing into a surface in memory: tests and screenshots, no window or display needed.
+// Turned and mirrored quads are drawn here straight into the surface, row by row: SDL's software triangle path
+// interpolates every pixel and is several times slower.
 class OffscreenRenderer : public SdlRenderer {
 public:
     OffscreenRenderer(int width, int height);
@@ -14,10 +19,29 @@ public:
     int Width() const override { return width_; }
     int Height() const override { return height_; }
     void EndFrame() override {}
+    void SetClip(const gfx::RectI* clip) override;
+    void DrawQuad(const Texture* texture, const gfx::Vec2 corners[4], const gfx::RectF& uv, gfx::Rgba color) override;
 
 private:
+    // False when the quad is not a parallelogram (left to SDL).
+    bool FillParallelogram(const Texture* texture, const gfx::Vec2 corners[4], const gfx::RectF& uv, gfx::Rgba color);
+
+    // A texture region tinted and with its alpha multiplied in, ready to blend; kept for the next draws.
+    struct Tinted {
+        uint64_t texture = 0, version = 0;
+        int x = 0, y = 0, w = 0, h = 0;
+        uint32_t tint = 0;
+        uint64_t lastUse = 0;
+        std::vector<uint32_t> pixels;
+    };
+    const Tinted& TintedRegion(const Texture& texture, int x0, int y0, int x1, int y1, uint32_t tint);
+
     SDL_Surface* surface_ = nullptr;
     int width_, height_;
+    std::vector<Tinted> tinted_;
+    uint64_t uses_ = 0;
+    bool clipped_ = false;
+    gfx::RectI clip_;
 };
 
 } // namespace engine

@@ -37,7 +37,7 @@ class ParagraphLayout {
 public:
     ParagraphLayout(const StyledText& st, size_t begin, size_t end, const TextSettings& s, FontLibrary& fonts,
                     GlyphRunCache& cache)
-        : st_(st), begin_(begin), end_(end), settings_(s), fonts_(fonts), cache_(cache),
+        : settings_(s), fonts_(fonts), cache_(cache),
           text_(std::u32string_view(st.chars).substr(begin, end - begin)) {
         para_ = Bidi::Resolve(text_, s.direction);
         attrs_.resize(text_.size());
@@ -191,8 +191,6 @@ public:
     }
 
 private:
-    const StyledText& st_;
-    size_t begin_, end_;
     const TextSettings& settings_;
     FontLibrary& fonts_;
     GlyphRunCache& cache_;

@@ -6,7 +6,8 @@
 //       int level = 0;                             // missing key keeps this default
 //       std::optional<std::int64_t> updatedAt;     // absent or null = no value; written as null
 //       std::optional<Frame> frame;                // nested record, null = no object
-//       std::optional<std::vector<Item>> items;    // list, null = no list
+//       std::optional<std::vector<Item>> items;    // list, null = no list; a null element is an error
+//       pool::json::RowList<Item> rows;            // server table: null rows are skipped on reading
 //       sim::ColorType group = sim::ColorType::Open;
 //       POOL_JSON_FIELDS(name, level, updatedAt, frame, items, group)   // keys = member names, written in this order
 //   };
@@ -21,6 +22,9 @@
 //
 // Reading never throws: a wrong type, an integer out of its field's range, a float for an integer field,
 // null for a plain number, bool or record, or broken text all give an Error with the key path.
+// A RowList is a std::vector in everything but reading: it is meant for server tables whose readers look rows
+// up by key, where a null row is no row. Any other row that does not read is still an error, with its position
+// in the text ("rows[3].level: ..."). Lists whose positions mean something stay std::vector.
 // Unknown keys are ignored. A member whose name is a C++ keyword takes a trailing underscore
 // (`default_` reads and writes "default"). Integers never pass through floating point.
 // Other types join by specialising pool::json::Codec<T> (Read and Write as below).
@@ -288,28 +292,49 @@ template <class T> struct Codec<std::optional<T>> {
     }
 };
 
-template <class T> struct Codec<std::vector<T>> {
-    static bool Read(const Json& j, std::vector<T>& out, ReadContext& c) {
-        out.clear();
-        if (j.is_null()) return true;
-        if (!j.is_array()) return c.Expected("array", j);
-        out.reserve(j.size());
-        std::size_t i = 0;
-        for (const auto& item : j) {
-            T value{};
-            c.PushIndex(i++);
-            if (!Codec<T>::Read(item, value, c)) return false;
-            c.Pop();
-            out.push_back(std::move(value));
-        }
-        return true;
+// A list of server rows; see the notes at the top. Converts to and from std::vector<T> both ways.
+template <class T> struct RowList : std::vector<T> {
+    using std::vector<T>::vector;
+    RowList() = default;
+    RowList(std::vector<T> rows) : std::vector<T>(std::move(rows)) {}
+};
+
+namespace detail {
+
+// A null list reads as empty; with `skipNullRows` a null element is left out, otherwise it is read as a T.
+template <class T> bool ReadList(const Json& j, std::vector<T>& out, bool skipNullRows, ReadContext& c) {
+    out.clear();
+    if (j.is_null()) return true;
+    if (!j.is_array()) return c.Expected("array", j);
+    out.reserve(j.size());
+    std::size_t i = 0;
+    for (const auto& item : j) {
+        const std::size_t index = i++;
+        if (skipNullRows && item.is_null()) continue;
+        T value{};
+        c.PushIndex(index);
+        if (!Codec<T>::Read(item, value, c)) return false;
+        c.Pop();
+        out.push_back(std::move(value));
     }
+    return true;
+}
+
+} // namespace detail
+
+template <class T> struct Codec<std::vector<T>> {
+    static bool Read(const Json& j, std::vector<T>& out, ReadContext& c) { return detail::ReadList(j, out, false, c); }
     static void Write(const std::vector<T>& v, Json& out) {
         out = Json::array();
         auto& array = out.get_ref<Json::array_t&>();
         array.reserve(v.size());
         for (const auto& item : v) Codec<T>::Write(item, array.emplace_back());
     }
+};
+
+template <class T> struct Codec<RowList<T>> {
+    static bool Read(const Json& j, RowList<T>& out, ReadContext& c) { return detail::ReadList<T>(j, out, true, c); }
+    static void Write(const RowList<T>& v, Json& out) { Codec<std::vector<T>>::Write(v, out); }
 };
 
 template <class T> struct Codec<std::map<std::string, T>> {

@@ -48,6 +48,14 @@ struct Outer {
     bool operator==(const Outer&) const = default;
 };
 
+// A server table: null rows skipped, unlike the plain list beside it.
+struct Table {
+    pool::json::RowList<Inner> rows;
+    std::optional<pool::json::RowList<Inner>> more;
+    std::vector<Inner> strict;
+    POOL_JSON_FIELDS(rows, more, strict)
+};
+
 struct WithExtra {
     std::vector<int> items;
     POOL_JSON_FIELDS(items)
@@ -301,6 +309,73 @@ TEST(JsonPopulate, MismatchReportsAndLeavesTargetUntouched) {
     ASSERT_FALSE(result.Ok());
     EXPECT_EQ(result.GetError().Text(), "inner.level: expected integer, got string");
     EXPECT_EQ(stored, before);
+}
+
+TEST(JsonRowList, NullRowsAreSkippedAndTheRestKept) {
+    auto r = pj::Parse<Table>(
+        R"({"rows":[null,{"level":1,"name":"a"},null,{"level":2,"name":"b"},null],"more":[null]})");
+    ASSERT_TRUE(r.Ok()) << r.GetError().Text();
+    EXPECT_EQ(r->rows, (std::vector<Inner>{{1, "a"}, {2, "b"}}));
+    ASSERT_TRUE(r->more.has_value());
+    EXPECT_TRUE(r->more->empty());
+
+    auto none = pj::Parse<Table>(R"({"rows":null,"more":null})");
+    ASSERT_TRUE(none.Ok());
+    EXPECT_TRUE(none->rows.empty());
+    EXPECT_FALSE(none->more.has_value());
+
+    // A stored table is a bare array.
+    auto stored = pj::Parse<pj::RowList<Inner>>(R"([null,{"level":7}])");
+    ASSERT_TRUE(stored.Ok());
+    ASSERT_EQ(stored->size(), 1u);
+    EXPECT_EQ(stored->at(0).level, 7);
+}
+
+TEST(JsonRowList, OtherBadRowsStillFailWithTheirPositionInTheText) {
+    const ErrorCase cases[] = {
+        {R"({"rows":[null,{"level":"x"}]})", "rows[1].level: expected integer, got string"},
+        {R"({"rows":[null,null,7]})", "rows[2]: expected object, got integer"},
+        {R"({"rows":{"level":1}})", "rows: expected array, got object"},
+        {R"({"more":[null,[]]})", "more[1]: expected object, got array"},
+        {R"({"rows":[null],"strict":[{"level":1},null]})", "strict[1]: expected object, got null"},
+    };
+    for (const auto& c : cases) {
+        auto r = pj::Parse<Table>(c.text);
+        ASSERT_FALSE(r.Ok()) << c.text;
+        EXPECT_EQ(r.GetError().Text(), c.error);
+    }
+    auto stored = pj::Parse<pj::RowList<Inner>>(R"([{"level":1},null,{"name":3}])");
+    ASSERT_FALSE(stored.Ok());
+    EXPECT_EQ(stored.GetError().Text(), "[2].name: expected string, got integer");
+}
+
+TEST(JsonRowList, WritesLikeAVectorAndConvertsBothWays) {
+    const std::vector<Inner> plain{{1, "a"}, {2, "b"}};
+    Table t;
+    t.rows = plain;
+    t.more = std::vector<Inner>{{3, "c"}};
+    EXPECT_EQ(pj::Write(t.rows), pj::Write(plain));
+    const std::string text = pj::Write(t);
+    EXPECT_EQ(text, R"({"rows":[{"level":1,"name":"a"},{"level":2,"name":"b"}],"more":[{"level":3,"name":"c"}],)"
+                    R"("strict":[]})");
+    auto back = pj::Parse<Table>(text);
+    ASSERT_TRUE(back.Ok());
+    EXPECT_EQ(pj::Write(back.Value()), text);
+
+    const std::vector<Inner> copied = back->rows;
+    EXPECT_EQ(copied, plain);
+    const std::optional<std::vector<Inner>> maybe = back->more;
+    ASSERT_TRUE(maybe.has_value());
+    EXPECT_EQ(maybe->at(0).name, "c");
+}
+
+TEST(JsonRowList, ARepliedTableWithNullRowsAppendsOnlyItsRows) {
+    Table stored;
+    stored.rows = {{1, "a"}};
+    auto data = pj::ParseJson(R"({"rows":[null,{"level":9,"name":"z"}]})");
+    ASSERT_TRUE(data.Ok());
+    ASSERT_TRUE(pj::Populate(stored, data.Value()).Ok());
+    EXPECT_EQ(stored.rows, (std::vector<Inner>{{1, "a"}, {9, "z"}}));
 }
 
 } // namespace

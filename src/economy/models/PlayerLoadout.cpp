@@ -5,7 +5,7 @@
 namespace economy {
 
 void PlayerLoadout::SyncConsumables(
-    const std::optional<std::vector<Tavrin::Network::Api::UserConsumable>>& incomingItems) {
+    const std::optional<pool::json::RowList<Tavrin::Network::Api::UserConsumable>>& incomingItems) {
     if (!incomingItems) return;
     for (const auto& item : *incomingItems) {
         if (item.key.empty()) continue;

@@ -4,20 +4,22 @@
 #include "net/models/UserEquippable.h"
 
 #include <optional>
-#include <vector>
 
 namespace economy {
 
-// The local player's holdings as the client mirrors them from the server's records.
+// The local player's holdings as the client mirrors them from the server's records. Entries are looked up by
+// key, so a null record in a list is skipped when read, as in the server's lists they come from.
 struct PlayerLoadout {
-    std::vector<Tavrin::Network::Api::UserEquippable> equipables; // every owned equippable item
-    std::vector<Tavrin::Network::Api::UserConsumable> consumables; // consumable packs with their amounts
-    std::vector<Tavrin::Network::Api::UserEquippable> loadout; // the equipped subset, in `equipables` order
+    pool::json::RowList<Tavrin::Network::Api::UserEquippable> equipables; // every owned equippable item
+    pool::json::RowList<Tavrin::Network::Api::UserConsumable> consumables; // consumable packs with their amounts
+    pool::json::RowList<Tavrin::Network::Api::UserEquippable> loadout; // the equipped subset, in `equipables` order
     POOL_JSON_FIELDS(equipables, consumables, loadout)
 
     // Merges by key: an entry of the same key is replaced by the incoming record, a new key is appended.
-    // No list does nothing; incoming records with an empty key are skipped.
-    void SyncConsumables(const std::optional<std::vector<Tavrin::Network::Api::UserConsumable>>& incomingItems);
+    // No list does nothing; incoming records with an empty key are skipped (a reply's missing records never
+    // get here: its list drops them when read).
+    void SyncConsumables(
+        const std::optional<pool::json::RowList<Tavrin::Network::Api::UserConsumable>>& incomingItems);
 };
 
 } // namespace economy

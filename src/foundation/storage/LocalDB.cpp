@@ -90,7 +90,7 @@ void LocalDB::Queries::UpdateAppState(const app::AppState* appstate) {
 }
 
 std::optional<std::vector<Api::TableItem>> LocalDB::Queries::Settings::GetTableSettings() {
-    return Read<std::vector<Api::TableItem>>(Path::TABLE_SETTINGS_DB_PATH);
+    return ReadRows<Api::TableItem>(Path::TABLE_SETTINGS_DB_PATH);
 }
 
 void LocalDB::Queries::Settings::UpdateTableSettings(const std::optional<std::vector<Api::TableItem>>& tables) {
@@ -98,7 +98,7 @@ void LocalDB::Queries::Settings::UpdateTableSettings(const std::optional<std::ve
 }
 
 std::optional<std::vector<Api::ShopItem>> LocalDB::Queries::Settings::GetShopItemsSettings() {
-    return Read<std::vector<Api::ShopItem>>(Path::SHOPITEMS_SETTINGS_DB_PATH);
+    return ReadRows<Api::ShopItem>(Path::SHOPITEMS_SETTINGS_DB_PATH);
 }
 
 void LocalDB::Queries::Settings::UpdateShopItemsSettings(const std::optional<std::vector<Api::ShopItem>>& tables) {
@@ -106,7 +106,7 @@ void LocalDB::Queries::Settings::UpdateShopItemsSettings(const std::optional<std
 }
 
 std::optional<std::vector<Api::FreeCoinItem>> LocalDB::Queries::Settings::GetFreeCoinSettings() {
-    return Read<std::vector<Api::FreeCoinItem>>(Path::FREECOIN_SETTINGS_DB_PATH);
+    return ReadRows<Api::FreeCoinItem>(Path::FREECOIN_SETTINGS_DB_PATH);
 }
 
 void LocalDB::Queries::Settings::UpdateFreeCoinSettings(
@@ -115,7 +115,7 @@ void LocalDB::Queries::Settings::UpdateFreeCoinSettings(
 }
 
 std::optional<std::vector<Api::LevelItem>> LocalDB::Queries::Settings::GetLevelSettings() {
-    return Read<std::vector<Api::LevelItem>>(Path::LEVEL_SETTINGS_DB_PATH);
+    return ReadRows<Api::LevelItem>(Path::LEVEL_SETTINGS_DB_PATH);
 }
 
 void LocalDB::Queries::Settings::UpdateLevelSettings(const std::optional<std::vector<Api::LevelItem>>& levels) {
@@ -131,7 +131,7 @@ void LocalDB::Queries::Settings::UpdateInventorySettings(const std::optional<Api
 }
 
 std::optional<std::vector<Api::MatchObjective>> LocalDB::Queries::Settings::GetMatchObjectivesSettings() {
-    return Read<std::vector<Api::MatchObjective>>(Path::MATCH_OBJECTIVES_SETTINGS_DB_PATH);
+    return ReadRows<Api::MatchObjective>(Path::MATCH_OBJECTIVES_SETTINGS_DB_PATH);
 }
 
 void LocalDB::Queries::Settings::UpdateMatchObjectivesSettings(
@@ -149,7 +149,7 @@ void LocalDB::Queries::Settings::UpdateSettingsVersion(
 }
 
 std::optional<std::vector<Api::TaskAchievementItem>> LocalDB::Queries::Settings::GetTaskAchievementsSettings() {
-    return Read<std::vector<Api::TaskAchievementItem>>(Path::TASK_ACHIEVEMENTS_SETTINGS_DB_PATH);
+    return ReadRows<Api::TaskAchievementItem>(Path::TASK_ACHIEVEMENTS_SETTINGS_DB_PATH);
 }
 
 void LocalDB::Queries::Settings::UpdateTaskAchievementsSettings(
@@ -158,7 +158,7 @@ void LocalDB::Queries::Settings::UpdateTaskAchievementsSettings(
 }
 
 std::optional<std::vector<Api::TaskDailyItem>> LocalDB::Queries::Settings::GetTaskDailySettings() {
-    return Read<std::vector<Api::TaskDailyItem>>(Path::TASK_DAILY_SETTINGS_DB_PATH);
+    return ReadRows<Api::TaskDailyItem>(Path::TASK_DAILY_SETTINGS_DB_PATH);
 }
 
 void LocalDB::Queries::Settings::UpdateTaskDailySettings(const std::optional<std::vector<Api::TaskDailyItem>>& items) {
@@ -166,7 +166,7 @@ void LocalDB::Queries::Settings::UpdateTaskDailySettings(const std::optional<std
 }
 
 std::optional<std::vector<Api::TaskWeeklyItem>> LocalDB::Queries::Settings::GetTaskWeeklySettings() {
-    return Read<std::vector<Api::TaskWeeklyItem>>(Path::TASK_WEEKLY_SETTINGS_DB_PATH);
+    return ReadRows<Api::TaskWeeklyItem>(Path::TASK_WEEKLY_SETTINGS_DB_PATH);
 }
 
 void LocalDB::Queries::Settings::UpdateTaskWeeklySettings(
@@ -175,7 +175,7 @@ void LocalDB::Queries::Settings::UpdateTaskWeeklySettings(
 }
 
 std::optional<std::vector<Api::OfferDefinition>> LocalDB::Queries::Settings::GetOfferSettings() {
-    return Read<std::vector<Api::OfferDefinition>>(Path::OFFER_SETTINGS_DB_PATH);
+    return ReadRows<Api::OfferDefinition>(Path::OFFER_SETTINGS_DB_PATH);
 }
 
 void LocalDB::Queries::Settings::UpdateOfferSettings(const std::optional<std::vector<Api::OfferDefinition>>& offers) {
@@ -247,7 +247,7 @@ void LocalDB::Queries::User::UpdateSession(const std::optional<Api::UserSession>
 }
 
 std::optional<std::vector<Api::UserTask>> LocalDB::Queries::User::GetTasks() {
-    return Read<std::vector<Api::UserTask>>(Path::TASKS_DB_PATH);
+    return ReadRows<Api::UserTask>(Path::TASKS_DB_PATH);
 }
 
 void LocalDB::Queries::User::UpdateTasks(const std::optional<std::vector<Api::UserTask>>& data) {
@@ -255,7 +255,7 @@ void LocalDB::Queries::User::UpdateTasks(const std::optional<std::vector<Api::Us
 }
 
 std::optional<std::vector<Api::UserProgressNotif>> LocalDB::Queries::User::GetProgressNotifs() {
-    return Read<std::vector<Api::UserProgressNotif>>(Path::PROGRESS_NOTIFS_DB_PATH);
+    return ReadRows<Api::UserProgressNotif>(Path::PROGRESS_NOTIFS_DB_PATH);
 }
 
 void LocalDB::Queries::User::UpdateProgressNotifs(const std::optional<std::vector<Api::UserProgressNotif>>& data) {
@@ -263,7 +263,7 @@ void LocalDB::Queries::User::UpdateProgressNotifs(const std::optional<std::vecto
 }
 
 std::optional<std::vector<Api::UserEquippable>> LocalDB::Queries::User::GetEquippables() {
-    return Read<std::vector<Api::UserEquippable>>(Path::EQUIPPABLES_DB_PATH);
+    return ReadRows<Api::UserEquippable>(Path::EQUIPPABLES_DB_PATH);
 }
 
 void LocalDB::Queries::User::UpdateEquippables(const std::optional<std::vector<Api::UserEquippable>>& incomingItems,
@@ -272,7 +272,7 @@ void LocalDB::Queries::User::UpdateEquippables(const std::optional<std::vector<A
 }
 
 std::optional<std::vector<Api::UserConsumable>> LocalDB::Queries::User::GetConsumables() {
-    return Read<std::vector<Api::UserConsumable>>(Path::CONSUMABLES_DB_PATH);
+    return ReadRows<Api::UserConsumable>(Path::CONSUMABLES_DB_PATH);
 }
 
 void LocalDB::Queries::User::UpdateConsumables(const std::optional<std::vector<Api::UserConsumable>>& incomingItems,
@@ -281,7 +281,7 @@ void LocalDB::Queries::User::UpdateConsumables(const std::optional<std::vector<A
 }
 
 std::optional<std::vector<Api::UserClaimables>> LocalDB::Queries::User::GetClaimables() {
-    return Read<std::vector<Api::UserClaimables>>(Path::CLAIMABLES_DB_PATH);
+    return ReadRows<Api::UserClaimables>(Path::CLAIMABLES_DB_PATH);
 }
 
 void LocalDB::Queries::User::UpdateClaimables(const std::optional<std::vector<Api::UserClaimables>>& incomingItems,

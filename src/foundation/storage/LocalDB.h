@@ -86,7 +86,8 @@ public:
     };
 
     // Reading: nothing when the key's file is missing, empty or null (and when it does not read as its type:
-    // such a file is moved aside with a warning). Writing: the value replaces the file; nothing writes null.
+    // such a file is moved aside with a warning). A null row of a server table or an owned-item list is skipped,
+    // as in the reply it came from. Writing: the value replaces the file; nothing writes null.
     class Queries {
     public:
         // The stored app state with IsNetworkInitialized forced to false, so that a stored true never survives
@@ -141,7 +142,7 @@ public:
             // the app version and the current UTC time in 100-ns ticks since 0001-01-01.
             static void MarkSettingsFetched(const std::string& appVersion);
 
-            // The first offer of the stored table whose key equals `offerKey` exactly.
+            // The first offer of the stored table (null rows skipped) whose key equals `offerKey` exactly.
             static std::optional<Api::OfferDefinition> GetOfferDefinition(std::string_view offerKey);
 
         private:
@@ -235,6 +236,10 @@ public:
 
 private:
     template <class T> static std::optional<T> Read(const char* key) { return com::kavo::io::IO::ReadStored<T>(key); }
+    // A stored list of server rows, read as the model reads it: null rows are skipped.
+    template <class T> static std::optional<std::vector<T>> ReadRows(const char* key) {
+        return Read<pool::json::RowList<T>>(key);
+    }
     // A shipped resource's text read as T: nothing when it is empty or null, nothing and an error line when it
     // does not read as T (shipped files are not moved aside).
     template <class T> static std::optional<T> ParseResource(std::string_view text, std::string_view name) {
@@ -259,7 +264,7 @@ private:
             Write(key, incomingItems);
             return;
         }
-        std::optional<std::vector<Item>> stored = Read<std::vector<Item>>(key);
+        std::optional<std::vector<Item>> stored = ReadRows<Item>(key);
         if (!incomingItems) {
             return;
         }

@@ -2,18 +2,16 @@
 #include "json/Json.h"
 #include "net/models/InventoryItemAPI.h"
 
-#include <vector>
-
 namespace Tavrin::Network::Api {
 
-// The item catalogue, one list per family.
+// The item catalogue, one list per family; items are found by key or tag, and a null row is skipped.
 struct Inventory {
-    std::vector<InventoryItemAPI> cue;
-    std::vector<InventoryItemAPI> avatar;
-    std::vector<InventoryItemAPI> frame;
-    std::vector<InventoryItemAPI> emote;
-    std::vector<InventoryItemAPI> sentence;
-    std::vector<InventoryItemAPI> cueEffect;
+    pool::json::RowList<InventoryItemAPI> cue;
+    pool::json::RowList<InventoryItemAPI> avatar;
+    pool::json::RowList<InventoryItemAPI> frame;
+    pool::json::RowList<InventoryItemAPI> emote;
+    pool::json::RowList<InventoryItemAPI> sentence;
+    pool::json::RowList<InventoryItemAPI> cueEffect;
     POOL_JSON_FIELDS(cue, avatar, frame, emote, sentence, cueEffect)
 };
 

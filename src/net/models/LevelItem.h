@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace Tavrin::Network::Api {
 
@@ -14,7 +13,7 @@ struct LevelItem {
     std::int32_t level = 0;
     std::int32_t minXP = 0;
     std::int32_t maxXP = 0;
-    std::vector<RewardItem> rewards;
+    pool::json::RowList<RewardItem> rewards;
     POOL_JSON_FIELDS(key, level, minXP, maxXP, rewards)
 };
 

@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace Tavrin::Network::Api {
 
@@ -25,7 +24,7 @@ struct OfferDefinition {
     std::int32_t price = 0; // list price in toman
     std::int32_t discountPercent = 0;
     bool isDynamic = false;
-    std::vector<OfferConsumableReward> consumables;
+    pool::json::RowList<OfferConsumableReward> consumables;
     std::int32_t bonusAvatarCount = 0; // random unowned avatars to add
     std::int32_t bonusFrameCount = 0;
     std::int32_t cueEffectCount = 0; // cue shot effect charges of an item offer

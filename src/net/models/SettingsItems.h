@@ -11,22 +11,22 @@
 #include "net/models/TaskDailyItem.h"
 
 #include <optional>
-#include <vector>
 
 namespace Tavrin::Network::Api {
 
-// The game settings tables; each is stored under its own key, and a missing table reads as absent.
+// The game settings tables; each is stored under its own key, and a missing table reads as absent. Rows are
+// looked up by key, id or value, never by position, so a null row is skipped and the rest of the table kept.
 struct SettingsItems {
-    std::optional<std::vector<TableItem>> tables;
-    std::optional<std::vector<ShopItem>> shop;
-    std::optional<std::vector<FreeCoinItem>> freeCoin;
-    std::optional<std::vector<LevelItem>> levels;
+    std::optional<pool::json::RowList<TableItem>> tables;
+    std::optional<pool::json::RowList<ShopItem>> shop;
+    std::optional<pool::json::RowList<FreeCoinItem>> freeCoin;
+    std::optional<pool::json::RowList<LevelItem>> levels;
     std::optional<Inventory> inventory;
-    std::optional<std::vector<MatchObjective>> matchObjectives;
-    std::optional<std::vector<TaskAchievementItem>> tasksAchievements;
-    std::optional<std::vector<TaskDailyItem>> tasksDaily;
-    std::optional<std::vector<TaskWeeklyItem>> tasksWeekly;
-    std::optional<std::vector<OfferDefinition>> offers;
+    std::optional<pool::json::RowList<MatchObjective>> matchObjectives;
+    std::optional<pool::json::RowList<TaskAchievementItem>> tasksAchievements;
+    std::optional<pool::json::RowList<TaskDailyItem>> tasksDaily;
+    std::optional<pool::json::RowList<TaskWeeklyItem>> tasksWeekly;
+    std::optional<pool::json::RowList<OfferDefinition>> offers;
     POOL_JSON_FIELDS(tables, shop, freeCoin, levels, inventory, matchObjectives, tasksAchievements, tasksDaily,
                      tasksWeekly, offers)
 };

@@ -32,10 +32,11 @@ struct VersionRelease {
 };
 
 // The server sends versions and releases; appVersion and lastFetchTimestamp exist only in the stored copy and
-// say which app version last fetched the settings tables, and when.
+// say which app version last fetched the settings tables, and when. Versions are compared position by position,
+// so a null there is an error; a release is found by its type, and a null release is skipped.
 struct SettingsVersionModel {
     std::vector<SettingsVersionItem> versions;
-    std::vector<VersionRelease> releases;
+    pool::json::RowList<VersionRelease> releases;
     std::string appVersion;
     std::int64_t lastFetchTimestamp = 0; // UTC ticks: 100 ns units since 0001-01-01
     POOL_JSON_FIELDS(versions, releases, appVersion, lastFetchTimestamp)

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace Tavrin::Network::Api {
 
@@ -32,7 +31,7 @@ struct UserTask {
     std::string userId;
     std::string type; // one of Types
     std::string endsAt; // when the daily or weekly period ends
-    std::vector<UserTaskItem> items;
+    pool::json::RowList<UserTaskItem> items; // found by id; a null item is skipped
     POOL_JSON_FIELDS(id, userId, type, endsAt, items)
 };
 

@@ -494,7 +494,7 @@ void PoolBotPlanner::EvaluateGhostPlan(F64Vec2 cuePos, PoolBall* target, int poc
             return;
         }
         if (PoolHelper::IsSegmentBlockedByBall(gm, ballPos, aimPoint, 8, selection)) {
-            SimLog::Write("Be Carefull about this shot !!! Risk of sending ball 8 and lose ! we should handle it later");
+            SimLog::Error("Be Carefull about this shot !!! Risk of sending ball 8 and lose ! we should handle it later");
         }
     }
 
@@ -636,15 +636,18 @@ bool PoolBotPlanner::TryGetBotAimDebug(BotAimDebug& d) const {
     return true;
 }
 
-void PoolBotPlanner::BotLog(std::string_view msg) const {
+void PoolBotPlanner::BotLog(std::string_view msg) const { BotLogAt(msg, SimLog::Level::Info); }
+
+void PoolBotPlanner::BotLogWarn(std::string_view msg) const { BotLogAt(msg, SimLog::Level::Warning); }
+
+void PoolBotPlanner::BotLogAt(std::string_view msg, SimLog::Level level) const {
     if (!botSimLogs) {
         return;
     }
     const std::string turn = gm.turnPlayer != nullptr ? std::to_string(gm.turnPlayer->index) : std::string();
     SimLog::Write(F::Format("{0} sn:{1} state:{2} turn:{3} {4}", {F::Str(BOT_TAG), F::Int(gm.shotNumber),
-                                                                   F::Str(gm.state), F::Str(turn), F::Str(msg)}));
+                                                                   F::Str(gm.state), F::Str(turn), F::Str(msg)}),
+                  level);
 }
-
-void PoolBotPlanner::BotLogWarn(std::string_view msg) const { BotLog(msg); }
 
 } // namespace sim

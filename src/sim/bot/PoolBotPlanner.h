@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "sim/table/SimLog.h"
 #include "sim/bot/PoolBotBankPlanner.h"
 #include "sim/bot/PoolBotSkillProfile.h"
 #include "sim/math/F64Vec2.h"
@@ -114,6 +115,7 @@ public:
 
     void BotLog(std::string_view msg) const;
     void BotLogWarn(std::string_view msg) const;
+    void BotLogAt(std::string_view msg, SimLog::Level level) const;
 
     bool botSimLogs = true;
 

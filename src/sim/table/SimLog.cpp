@@ -14,10 +14,10 @@ SimLog::Sink& CurrentSink() {
 
 SimLog::Sink SimLog::SetSink(Sink sink) { return std::exchange(CurrentSink(), std::move(sink)); }
 
-void SimLog::Write(std::string_view line) {
+void SimLog::Write(std::string_view line, Level level) {
     const Sink& sink = CurrentSink();
     if (sink) {
-        sink(line);
+        sink(line, level);
     } else {
         std::cerr << line << '\n';
     }

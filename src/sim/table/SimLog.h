@@ -9,11 +9,14 @@ namespace sim {
 // a sink; until then they go to standard error.
 class SimLog {
 public:
-    using Sink = std::function<void(std::string_view line)>;
+    enum class Level { Info, Warning, Error };
+    using Sink = std::function<void(std::string_view line, Level level)>;
 
     // Returns the previous sink; an empty sink restores the standard-error default.
     static Sink SetSink(Sink sink);
-    static void Write(std::string_view line);
+    static void Write(std::string_view line, Level level = Level::Info);
+    static void Warning(std::string_view line) { Write(line, Level::Warning); }
+    static void Error(std::string_view line) { Write(line, Level::Error); }
 };
 
 } // namespace sim

@@ -79,6 +79,16 @@ TEST_F(AppStateTest, StoredNullLoadoutReadsAsNone) {
     EXPECT_NE(s->Loadout(), nullptr);
 }
 
+TEST_F(AppStateTest, NullLoadoutRowsAreSkippedButNotNullPlayersOfTheMatch) {
+    auto s = json::Parse<AppState>(R"({"Loadout":{"equipables":[null,{"key":"INVENTORY_CUE_002"}]}})");
+    ASSERT_TRUE(s.Ok()) << s.GetError().Text();
+    ASSERT_EQ(s->Loadout()->equipables.size(), 1u);
+    EXPECT_EQ(s->Loadout()->equipables[0].key, "INVENTORY_CUE_002");
+    // The first entry of the match is player 1: a hole there is an error, not a shift.
+    EXPECT_EQ(ReadError<AppState>(R"({"LastStartedMatch":{"players":[null,{"id":"u2"}]}})"),
+              "LastStartedMatch.players[0]: expected object, got null");
+}
+
 TEST_F(AppStateTest, MalformedStateNamesWhatIsWrong) {
     struct Case {
         const char* text;

@@ -41,6 +41,28 @@ TEST(PlayerLoadoutTest, LoadoutRoundTripsByteForByte) {
               "loadout[0].isEquipped: expected boolean, got string");
 }
 
+TEST(PlayerLoadoutTest, NullRecordsInTheListsAreSkipped) {
+    auto l = pool::json::Parse<PlayerLoadout>(R"({"equipables":[null,{"key":"A","isEquipped":true}],)"
+                                              R"("consumables":[null],"loadout":[{"key":"A"},null]})");
+    ASSERT_TRUE(l.Ok()) << l.GetError().Text();
+    ASSERT_EQ(l->equipables.size(), 1u);
+    EXPECT_EQ(l->equipables[0].key, "A");
+    EXPECT_TRUE(l->consumables.empty());
+    ASSERT_EQ(l->loadout.size(), 1u);
+    EXPECT_EQ(ReadError<PlayerLoadout>(R"({"equipables":[null,{"key":1}]})"),
+              "equipables[1].key: expected string, got integer");
+}
+
+TEST(PlayerLoadoutTest, SyncConsumablesSkipsTheMissingRecordsOfAReply) {
+    PlayerLoadout l;
+    l.consumables = {Pack("A", 1)};
+    auto reply = pool::json::Parse<pool::json::RowList<UserConsumable>>(
+        R"([null,{"key":"A","amount":7},null,{"key":"","amount":2},{"key":"B","amount":3}])");
+    ASSERT_TRUE(reply.Ok()) << reply.GetError().Text();
+    l.SyncConsumables(reply.Value());
+    EXPECT_EQ(Keys(l), "A=7 B=3");
+}
+
 TEST(PlayerLoadoutTest, SyncConsumablesMergesByKey) {
     PlayerLoadout l;
     l.consumables = {Pack("A", 1), Pack("", 9), Pack("B", 2)};

@@ -1,3 +1,5 @@
+#include "ContentFolder.h"
+
 #include "engine/content/ContentCatalogue.h"
 #include "engine/content/ContentPaths.h"
 #include "engine/content/Template.h"
@@ -26,16 +28,16 @@ class ContentTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(SdlSystem::InitVideo());
-        root_ = fs::temp_directory_path() / ("pool_content_" + std::to_string(::getpid()) + "_" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
+        folder_ = std::make_unique<enginetest::ContentFolder>("pool_content_");
+        root_ = folder_->Root();
         fs::create_directories(root_ / "sprites");
         OffscreenRenderer r(8, 4);
         r.BeginFrame({1, 0, 0, 1});
         r.FillRect({4, 0, 4, 4}, {0, 0, 1, 1});
         ASSERT_TRUE(r.SavePng((root_ / "sprites" / "icons.png").string()));
-        Write(root_ / "sprites" / "icons.json",
-              R"({"sprites": {"red": {"x": 0, "y": 0, "w": 4, "h": 4}, "blue": {"x": 4, "y": 0, "w": 4, "h": 4, "pivot": [0, 1]},
+        Write(
+            root_ / "sprites" / "icons.json",
+            R"({"sprites": {"red": {"x": 0, "y": 0, "w": 4, "h": 4}, "blue": {"x": 4, "y": 0, "w": 4, "h": 4, "pivot": [0, 1]},
                   "outside": {"x": 6, "y": 0, "w": 4, "h": 4}}})");
         Write(root_ / "text" / "BotAimProfiles.json", R"({"profiles": []})");
         Write(root_ / "text" / "sample.json", R"({"match": 1})");
@@ -60,12 +62,13 @@ protected:
     void TearDown() override {
         cat().Close();
         log_.reset();
-        fs::remove_all(root_);
+        folder_.reset();
     }
     static ContentCatalogue& cat() { return ContentCatalogue::Shared(); }
     bool Warned(const std::string& part) const {
         return log_->Contains(LogLevel::Warning, part) || log_->Contains(LogLevel::Error, part);
     }
+    std::unique_ptr<enginetest::ContentFolder> folder_;
     fs::path root_;
     std::unique_ptr<LogCapture> log_;
 };

@@ -13,7 +13,8 @@ TEST(TemplateTest, ReadsNestedObjectsAndComponents) {
             {"name": "Panel", "children": [
                 {"name": "Yes", "active": false, "components": [{"type": "Button", "interactable": true}]}
             ]}
-        ]})", error);
+        ]})",
+                                 error);
     ASSERT_TRUE(t) << error;
     const TemplateNode& root = t->Root();
     EXPECT_EQ(root.name, "YesNoPopup");

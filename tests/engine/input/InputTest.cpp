@@ -111,3 +111,21 @@ TEST_F(InputTest, TypedTextArrivesWholeForOneFrame) {
     Input::Update();
     EXPECT_EQ(Input::TypedText(), "");
 }
+
+TEST_F(InputTest, TypedSequenceKeepsTheOrderOfTextAndKeysWithRepeats) {
+    Input::InjectText("ab");
+    Input::InjectText("c");
+    Input::InjectKey(SDLK_BACKSPACE, true);
+    Input::InjectKey(SDLK_BACKSPACE, true, true); // held down: the repeat counts as a press here only
+    Input::InjectText("د");
+    Input::Update();
+    const auto& seq = Input::TypedSequence();
+    ASSERT_EQ(seq.size(), 4u);
+    EXPECT_EQ(seq[0].text, "abc");
+    EXPECT_EQ(seq[1].key, SDLK_BACKSPACE);
+    EXPECT_EQ(seq[2].key, SDLK_BACKSPACE);
+    EXPECT_EQ(seq[3].text, "د");
+    EXPECT_TRUE(Input::GetKeyDown(SDLK_BACKSPACE));
+    Input::Update();
+    EXPECT_TRUE(Input::TypedSequence().empty());
+}

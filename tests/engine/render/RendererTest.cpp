@@ -1,3 +1,5 @@
+#include "GoldenImage.h"
+
 #include "engine/render/Camera.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/render/RenderQueue.h"
@@ -58,9 +60,9 @@ TEST_F(RenderTest, RectDiscRingAndLineLandWhereAsked) {
     EXPECT_EQ(At(r, 35, 20).r, 0);
     EXPECT_EQ(At(r, 70, 20).g, 255);
     EXPECT_EQ(At(r, 70, 33).g, 0);
-    EXPECT_EQ(At(r, 70, 56).b, 255);  // on the ring
-    EXPECT_EQ(At(r, 70, 70).b, 0);    // the hole
-    EXPECT_EQ(At(r, 25, 62).r, 255);  // inside the 6 px line
+    EXPECT_EQ(At(r, 70, 56).b, 255); // on the ring
+    EXPECT_EQ(At(r, 70, 70).b, 0);   // the hole
+    EXPECT_EQ(At(r, 25, 62).r, 255); // inside the 6 px line
     EXPECT_EQ(At(r, 25, 65).r, 0);
 }
 
@@ -75,11 +77,11 @@ TEST_F(RenderTest, DashedGradientLineWithRoundCaps) {
     s.endColor = {0, 0, 1, 1};
     s.roundCaps = true;
     r.DrawLine({20, 20}, {180, 20}, s);
-    EXPECT_GT(At(r, 30, 20).r, 200);   // first dash, red end
+    EXPECT_GT(At(r, 30, 20).r, 200);                 // first dash, red end
     EXPECT_EQ(At(r, 50, 20).r + At(r, 50, 20).b, 0); // first gap (40..60 minus the 5 px caps)
-    EXPECT_GT(At(r, 150, 20).b, 150);  // last dash (140..160), towards the blue end
-    EXPECT_EQ(At(r, 172, 20).b, 0);    // the pattern ends with a gap
-    EXPECT_GT(At(r, 43, 20).r, 0);     // round cap reaches past the dash end
+    EXPECT_GT(At(r, 150, 20).b, 150);                // last dash (140..160), towards the blue end
+    EXPECT_EQ(At(r, 172, 20).b, 0);                  // the pattern ends with a gap
+    EXPECT_GT(At(r, 43, 20).r, 0);                   // round cap reaches past the dash end
 }
 
 TEST_F(RenderTest, DashOffsetShiftsThePattern) {
@@ -120,8 +122,9 @@ TEST_F(RenderTest, SpriteRegionPivotRotationAndTint) {
     // Rotated a quarter turn, a 40x4 bar becomes 4x40.
     Sprite whole(tex, {0, 0, 4, 2}, {0.5f, 0.5f}, 1.f);
     r.BeginFrame({0, 0, 0, 1});
-    r.DrawSprite(whole, gfx::Affine::Translate(32, 32) * gfx::Affine::Rotate(std::acos(-1.f) / 2) *
-                            gfx::Affine::Scale(10, 2), {1, 1, 1, 1});
+    r.DrawSprite(whole,
+                 gfx::Affine::Translate(32, 32) * gfx::Affine::Rotate(std::acos(-1.f) / 2) * gfx::Affine::Scale(10, 2),
+                 {1, 1, 1, 1});
     EXPECT_GT(At(r, 32, 14).r + At(r, 32, 14).b, 0);
     EXPECT_EQ(At(r, 14, 32).r + At(r, 14, 32).b, 0);
 }
@@ -196,4 +199,91 @@ TEST_F(RenderTest, CopyToScalesTheFrameIntoATexture) {
     ASSERT_TRUE(r.CopyTo(*target));
     EXPECT_EQ(target->PixelAt(2, 8) & 0xff, 0xffu);
     EXPECT_EQ(target->PixelAt(12, 8) & 0xff, 0u);
+}
+
+// Turned and mirrored quads are drawn by the offscreen renderer itself. A half turn, a quarter turn or a mirror
+// of a picture must look exactly like the picture turned beforehand and drawn straight (by SDL's blitter).
+TEST_F(RenderTest, TurnedQuadsLookLikeTheTurnedPictureDrawnStraight) {
+    const int w = 16, h = 12;
+    std::vector<uint32_t> px(w * h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const uint32_t a = (x + y) % 5 == 0 ? 0 : 120 + 10 * y;
+            px[y * w + x] = a << 24 | uint32_t(15 * y) << 16 | uint32_t(100 + 9 * x) << 8 | uint32_t(15 * x);
+        }
+    }
+    // The same picture turned: by half a turn, mirrored left to right, and by a quarter turn (clockwise on screen).
+    std::vector<uint32_t> half(px.size()), mirror(px.size()), quarter(px.size());
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            half[(h - 1 - y) * w + (w - 1 - x)] = px[y * w + x];
+            mirror[y * w + (w - 1 - x)] = px[y * w + x];
+            quarter[x * h + (h - 1 - y)] = px[y * w + x];
+        }
+    }
+    const float pi = std::acos(-1.f);
+    struct Case {
+        const char* name;
+        std::vector<uint32_t>* turned;
+        int tw, th;
+        gfx::Affine m; // how the original is drawn
+    };
+    Case cases[] = {
+        {"half turn", &half, w, h, gfx::Affine::Trs({80, 60}, pi, {4, -4})},
+        {"mirror", &mirror, w, h, gfx::Affine::Trs({80, 60}, 0, {-4, -4})},
+        {"quarter turn", &quarter, h, w, gfx::Affine::Trs({80, 60}, pi / 2, {4, -4})},
+    };
+    auto original = Texture::FromPixels(w, h, px.data(), "pattern");
+    Sprite sprite(original, {0, 0, float(w), float(h)}, {0.5f, 0.5f}, 1.f);
+    for (Case& c : cases) {
+        auto turnedTex = Texture::FromPixels(c.tw, c.th, c.turned->data(), "turned");
+        Sprite turned(turnedTex, {0, 0, float(c.tw), float(c.th)}, {0.5f, 0.5f}, 1.f);
+        OffscreenRenderer mine(160, 120), straight(160, 120);
+        for (OffscreenRenderer* r : {&mine, &straight}) {
+            r->BeginFrame({0.2f, 0.3f, 0.4f, 1});
+            r->FillRect({0, 0, 80, 120}, {0.9f, 0.8f, 0.1f, 1});
+        }
+        mine.DrawSprite(sprite, c.m, {1, 0.8f, 1, 0.9f});
+        straight.DrawSprite(turned, gfx::Affine::Translate(80, 60) * gfx::Affine::Scale(4, -4), {1, 0.8f, 1, 0.9f});
+        std::vector<uint32_t> a, b;
+        ASSERT_TRUE(mine.ReadPixels(a));
+        ASSERT_TRUE(straight.ReadPixels(b));
+        // Tint and blend round a little differently from SDL's: a step or two a channel.
+        const enginetest::ImageDiff d = enginetest::ComparePixels(a, b, 160, 120, 4);
+        EXPECT_EQ(d.pixelsOver, 0) << c.name << ": " << d.message;
+        EXPECT_NE(a[60 * 160 + 80], b[0]) << c.name; // the picture is there
+    }
+}
+
+// Any other turn: the same pixels as SDL's own triangle path but along the edges, and nothing outside the clip.
+TEST_F(RenderTest, TurnedQuadsCoverWhatTheTrianglePathCoversAndKeepToTheClip) {
+    OffscreenRenderer mine(160, 120), sdl(160, 120);
+    const gfx::Affine m = gfx::Affine::Trs({80, 60}, 0.7f, {1, -1});
+    const gfx::Vec2 q[4] = {m.Apply({-30, -20}), m.Apply({30, -20}), m.Apply({30, 20}), m.Apply({-30, 20})};
+    for (OffscreenRenderer* r : {&mine, &sdl}) {
+        r->BeginFrame({0, 0, 0, 1});
+    }
+    mine.DrawQuad(nullptr, q, {0, 0, 1, 1}, {0.2f, 0.9f, 0.4f, 0.6f});
+    sdl.Renderer::DrawQuad(nullptr, q, {0, 0, 1, 1}, {0.2f, 0.9f, 0.4f, 0.6f});
+    std::vector<uint32_t> a, b;
+    ASSERT_TRUE(mine.ReadPixels(a));
+    ASSERT_TRUE(sdl.ReadPixels(b));
+    const enginetest::ImageDiff d = enginetest::ComparePixels(a, b, 160, 120, 2);
+    EXPECT_LE(d.pixelsOver, 120) << d.message; // the outline of a 60 x 40 quad is about 200 pixels
+    const Px inside = At(mine, 80, 60);
+    EXPECT_EQ(inside.r, 31); // 0.2 * 0.6 of 255 over black
+    EXPECT_EQ(inside.g, 138);
+
+    const gfx::RectI clip{70, 50, 20, 20};
+    mine.BeginFrame({0, 0, 0, 1});
+    mine.SetClip(&clip);
+    mine.DrawQuad(nullptr, q, {0, 0, 1, 1}, {1, 1, 1, 1});
+    mine.SetClip(nullptr);
+    ASSERT_TRUE(mine.ReadPixels(a));
+    for (int y = 0; y < 120; ++y) {
+        for (int x = 0; x < 160; ++x) {
+            const bool in = x >= 70 && x < 90 && y >= 50 && y < 70;
+            ASSERT_EQ((a[y * 160 + x] & 0xff) != 0, in) << x << "," << y;
+        }
+    }
 }

@@ -414,6 +414,56 @@ TEST_F(LocalDBQueriesTest, GetOfferDefinitionMatchesTheKeyExactly) {
     EXPECT_EQ(S::GetOfferDefinition("OFFER"), std::nullopt);
 }
 
+TEST_F(LocalDBQueriesTest, AStoredTableWithNullRowsKeepsItsOtherRowsAndIsNotMovedAside) {
+    using S = Queries::Settings;
+    const std::string offers = R"([null, {"offerKey":"A","coin":5}])";
+    IO::SaveText(offers, LocalDB::Path::OFFER_SETTINGS_DB_PATH);
+    const auto offer = S::GetOfferDefinition("A");
+    ASSERT_TRUE(offer.has_value());
+    EXPECT_EQ(offer->coin, 5);
+    EXPECT_EQ(IO::ReadInternal(LocalDB::Path::OFFER_SETTINGS_DB_PATH), offers);
+    EXPECT_FALSE(fs::exists(IO::DataFolder() / ".offer_settings.corrupt"));
+
+    // Every stored list of server rows, and the lists inside the stored records.
+    using U = Queries::User;
+    const std::vector<std::pair<std::string, std::function<std::size_t()>>> lists = {
+        {"table_settings", [] { return S::GetTableSettings()->size(); }},
+        {"shopitems_settings", [] { return S::GetShopItemsSettings()->size(); }},
+        {"freecoin_settings", [] { return S::GetFreeCoinSettings()->size(); }},
+        {"level_settings", [] { return S::GetLevelSettings()->size(); }},
+        {"match_objectives_settings", [] { return S::GetMatchObjectivesSettings()->size(); }},
+        {"task_achievements_settings", [] { return S::GetTaskAchievementsSettings()->size(); }},
+        {"task_daily_settings", [] { return S::GetTaskDailySettings()->size(); }},
+        {"task_weekly_settings", [] { return S::GetTaskWeeklySettings()->size(); }},
+        {"user_equippables", [] { return U::GetEquippables()->size(); }},
+        {"user_consumables", [] { return U::GetConsumables()->size(); }},
+        {"user_claimables", [] { return U::GetClaimables()->size(); }},
+        {"user_tasks", [] { return U::GetTasks()->size(); }},
+        {"user_progress_notifs", [] { return U::GetProgressNotifs()->size(); }},
+    };
+    for (const auto& [key, size] : lists) {
+        SCOPED_TRACE(key);
+        IO::SaveText(R"([null, {}, null])", key);
+        EXPECT_EQ(size(), 1u);
+    }
+    IO::SaveText(R"({"emote":[null,{"key":"EMOTE_PACK_01"}]})", LocalDB::Path::INVENTORY_SETTINGS_DB_PATH);
+    EXPECT_EQ(S::GetInventorySettings()->emote.size(), 1u);
+    IO::SaveText(R"({"releases":[null,{"type":"MYKET"}]})", LocalDB::Path::VERSION_SETTINGS_DB_PATH);
+    EXPECT_EQ(S::GetSettingsVersion()->releases.size(), 1u);
+    EXPECT_TRUE(log.Lines().empty());
+
+    // A merge keeps the stored rows and writes the list back without the holes.
+    IO::SaveText(R"([null, {"key":"a"}])", LocalDB::Path::EQUIPPABLES_DB_PATH);
+    U::UpdateEquippables(std::vector{Equippable("b")});
+    EXPECT_EQ(KeysAndIds(U::GetEquippables()), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(IO::ReadInternal(LocalDB::Path::EQUIPPABLES_DB_PATH).find("null"), std::string::npos);
+
+    // The versions are compared by position, so a hole there still sets the file aside.
+    IO::SaveText(R"({"versions":[null]})", LocalDB::Path::VERSION_SETTINGS_DB_PATH);
+    EXPECT_EQ(S::GetSettingsVersion(), std::nullopt);
+    EXPECT_TRUE(fs::exists(IO::DataFolder() / ".version_settings.corrupt"));
+}
+
 TEST_F(LocalDBQueriesTest, OfferFrequencyCanBeDeleted) {
     using O = Queries::Offers;
     O::DeleteOfferFrequency();

@@ -82,6 +82,73 @@ TEST(SettingsModelTest, MalformedTablesNameWhatIsWrong) {
     for (const auto& c : cases) EXPECT_EQ(ReadError<SettingsModel>(c.text), c.error) << c.text;
 }
 
+// A server table row, and where it stands in a settings reply.
+struct RowCase {
+    const char* table;  // "shop", or "inventory.emote" for a catalogue list
+    const char* row;
+};
+
+std::string SettingsReply(const RowCase& c, const std::string& rows) {
+    const std::string table = c.table;
+    const auto dot = table.find('.');
+    if (dot == std::string::npos) return R"({"items":{")" + table + R"(":)" + rows + "}}";
+    return R"({"items":{")" + table.substr(0, dot) + R"(":{")" + table.substr(dot + 1) + R"(":)" + rows + "}}}";
+}
+
+TEST(SettingsModelTest, NullRowsOfEveryTableAreSkippedAndTheRestKept) {
+    const RowCase cases[] = {
+        {"tables", R"({"key":"TABLE_01","entryFee":100})"},
+        {"shop", R"({"key":"SHOP_COIN_1","coin":5000,"tags":["PACK","COIN"]})"},
+        {"freeCoin", R"({"key":"FREE","amount":100})"},
+        {"levels", R"({"key":"LEVEL_2","level":2,"rewards":[null,{"key":"COIN","amount":50},null]})"},
+        {"inventory.cue", R"({"key":"INVENTORY_CUE_001"})"},
+        {"inventory.avatar", R"({"key":"INVENTORY_AVATAR_001"})"},
+        {"inventory.frame", R"({"key":"INVENTORY_FRAME_001"})"},
+        {"inventory.emote", R"({"key":"EMOTE_PACK_01","amount":10})"},
+        {"inventory.sentence", R"({"key":"SENTENCE_PACK_01"})"},
+        {"inventory.cueEffect", R"({"key":"CUE_EFFECT_PACK_01","amount":20})"},
+        {"matchObjectives", R"({"id":"OBJ_1","objective":"x"})"},
+        {"tasksAchievements", R"({"id":"ACH_1","tiers":{"tier1":{"level":1}}})"},
+        {"tasksDaily", R"({"id":"DAILY_1"})"},
+        {"tasksWeekly", R"({"id":"WEEKLY_1"})"},
+        {"offers", R"({"offerKey":"A","coin":5,"consumables":[null,{"key":"EMOTE_PACK_01","amount":3}]})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        auto withNulls = json::Parse<SettingsModel>(SettingsReply(c, std::string("[null,") + c.row + ",null]"));
+        ASSERT_TRUE(withNulls.Ok()) << withNulls.GetError().Text();
+        auto clean = json::Parse<SettingsModel>(SettingsReply(c, std::string("[") + c.row + "]"));
+        ASSERT_TRUE(clean.Ok()) << clean.GetError().Text();
+        EXPECT_EQ(json::Write(withNulls.Value()), json::Write(clean.Value()));
+    }
+    // Nested lists of a row skip their null rows too.
+    auto nested = json::Parse<SettingsModel>(R"({"items":{"levels":[{"rewards":[null,{"amount":50}]}],)"
+                                             R"("offers":[{"consumables":[{"amount":3},null]}]}})");
+    ASSERT_TRUE(nested.Ok()) << nested.GetError().Text();
+    ASSERT_EQ((*nested->items->levels)[0].rewards.size(), 1u);
+    EXPECT_EQ((*nested->items->levels)[0].rewards[0].amount, 50);
+    ASSERT_EQ((*nested->items->offers)[0].consumables.size(), 1u);
+    EXPECT_EQ((*nested->items->offers)[0].consumables[0].amount, 3);
+    // A table of null rows only is an empty table, not a missing one.
+    auto offers = json::Parse<SettingsModel>(R"({"items":{"offers":[null]}})");
+    ASSERT_TRUE(offers.Ok()) << offers.GetError().Text();
+    EXPECT_TRUE(offers->items->offers && offers->items->offers->empty());
+    // A row that is there but broken still fails, named by its place in the reply.
+    EXPECT_EQ(ReadError<SettingsModel>(R"({"items":{"shop":[null,{"coin":"5000"}]}})"),
+              "items.shop[1].coin: expected integer, got string");
+}
+
+TEST(SettingsVersionModelTest, NullReleasesAreSkippedButVersionsStayPositional) {
+    auto v = json::Parse<net::SettingsVersionModel>(
+        R"({"versions":[{"key":"shop","version":2}],"releases":[null,{"type":"MYKET","current":"1.2.0"}]})");
+    ASSERT_TRUE(v.Ok()) << v.GetError().Text();
+    ASSERT_EQ(v->releases.size(), 1u);
+    EXPECT_EQ(v->releases[0].type, net::VersionRelease::Types::MYKET);
+    // Versions are compared index by index with the stored ones: a hole there must not shift them.
+    EXPECT_EQ(ReadError<net::SettingsVersionModel>(R"({"versions":[null,{"key":"shop","version":2}]})"),
+              "versions[0]: expected object, got null");
+}
+
 TEST(SettingsVersionModelTest, StoredCopyRoundTripsByteForByte) {
     auto v = ExpectByteRoundTrip<net::SettingsVersionModel>("tests/net/models/fixtures/SettingsVersionModel.json");
     ASSERT_EQ(v.versions.size(), 2u);

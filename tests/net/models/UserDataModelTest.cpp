@@ -58,6 +58,27 @@ TEST(UserDataModelTest, AbsentPartsStayAbsentAndEmptyListsStayLists) {
     EXPECT_TRUE(again->equippables && again->equippables->empty());
 }
 
+TEST(UserDataModelTest, NullRowsOfTheRecordListsAreSkippedAndTheRestKept) {
+    const std::string clean = R"({"claimables":[{"id":"c1","key":"WALLET_COIN","amount":500}],)"
+                              R"("equippables":[{"key":"INVENTORY_CUE_001","isEquipped":true}],)"
+                              R"("consumables":[{"key":"EMOTE_PACK_01","amount":4}],)"
+                              R"("tasks":[{"id":"t1","type":"DAILY","items":[{"id":"i1","progress":2}]}],)"
+                              R"("progressNotifs":[{"id":"n1","type":"LEVEL","to":5}],"stats":{"coin":10}})";
+    // The same record with a null row in front of the rows of every list, the task items included.
+    std::string holes;
+    for (char ch : clean) holes += ch == '[' ? std::string("[null,") : std::string(1, ch);
+    auto withNulls = json::Parse<UserDataModel>(holes);
+    ASSERT_TRUE(withNulls.Ok()) << withNulls.GetError().Text();
+    auto expected = json::Parse<UserDataModel>(clean);
+    ASSERT_TRUE(expected.Ok()) << expected.GetError().Text();
+    EXPECT_EQ(json::Write(withNulls.Value()), json::Write(expected.Value()));
+    EXPECT_EQ((*withNulls->tasks)[0].items[0].progress, 2);
+    // Only nulls: an empty list, which still replaces the stored one.
+    auto onlyNull = json::Parse<UserDataModel>(R"({"equippables":[null]})");
+    ASSERT_TRUE(onlyNull.Ok()) << onlyNull.GetError().Text();
+    EXPECT_TRUE(onlyNull->equippables && onlyNull->equippables->empty());
+}
+
 TEST(UserDataModelTest, MalformedPayloadsNameWhatIsWrong) {
     struct Case {
         const char* text;
@@ -69,6 +90,8 @@ TEST(UserDataModelTest, MalformedPayloadsNameWhatIsWrong) {
         {R"({"consumables":[{"key":"a","amount":1},{"key":"b","amount":2.5}]})",
          "consumables[1].amount: expected integer, got float 2.5"},
         {R"({"equippables":{"key":"a"}})", "equippables: expected array, got object"},
+        {R"({"claimables":[null,{"amount":"5"}]})", "claimables[1].amount: expected integer, got string"},
+        {R"({"progressNotifs":[null,"n1"]})", "progressNotifs[1]: expected object, got string"},
         {R"({"tasks":[{"items":[{"isClaimed":1}]}]})", "tasks[0].items[0].isClaimed: expected boolean, got integer"},
         {R"({"date":null})", "date: expected integer, got null"},
         {R"([1,2])", "expected object, got array"},

@@ -6,44 +6,52 @@
 #include <stdexcept>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include "json/Json.h"
+#include "sim/state/InterfaceObjects.h"
 
 #include "BotTestTable.h"
 #include "sim/table/SimLog.h"
 
 namespace sim::test {
 
-// Loads a match-state fixture (the server's match JSON, only the members the table needs) into a fresh
-// table the way the state loader does: layout, players, turn player, rules state, shot count, groups.
+// Loads a match-state fixture (the server's match JSON) into a fresh table the way the state loader does:
+// layout, players, turn player, rules state, shot count, called pocket, groups and ball in hand.
 inline std::unique_ptr<BotTestTable> LoadBotFixture(const std::string& name) {
     const std::string path = std::string(POOL_SOURCE_DIR) + "/tests/sim/fixtures/bot/" + name + ".json";
     std::ifstream in(path);
     if (!in) {
         throw std::runtime_error("missing fixture " + path);
     }
-    const nlohmann::json root = nlohmann::json::parse(in);
-    const nlohmann::json& s = root.at("state");
+    std::stringstream text;
+    text << in.rdbuf();
+    auto parsed = pool::json::Parse<GameSockets::MatchRoot>(text.str());
+    if (!parsed.Ok()) {
+        throw std::runtime_error(name + ": " + parsed.GetError().Text());
+    }
+    const GameSockets::MatchRoot& root = parsed.Value();
+    if (!root.state || !root.state->onTableBalls || !root.state->ballPositionsX || !root.state->ballPositionsY ||
+        !root.players || root.players->size() < 2 || !root.nowPlaying) {
+        throw std::runtime_error(name + ": incomplete match state");
+    }
+    const GameSockets::PoolState& s = *root.state;
     auto t = std::make_unique<BotTestTable>();
-    if (auto error = t->InitializeBallsFromLayout(s.at("onTableBalls").get<std::vector<int>>(),
-                                                  s.at("ballPositionsX").get<std::vector<int64_t>>(),
-                                                  s.at("ballPositionsY").get<std::vector<int64_t>>())) {
+    if (auto error = t->InitializeBallsFromLayout(*s.onTableBalls, *s.ballPositionsX, *s.ballPositionsY)) {
         throw std::runtime_error(*error);
     }
-    for (const auto& p : root.at("players")) {
-        t->players.emplace_back(ColorType::Open, "", p.at("index").get<int>(), p.value("isBot", false));
+    for (const GameSockets::Player& p : *root.players) {
+        t->players.emplace_back(ColorType::Open, "", p.index, p.isBot);
     }
-    t->players[0].colorType = static_cast<ColorType>(s.at("p1Color").get<int>());
-    t->players[1].colorType = static_cast<ColorType>(s.at("p2Color").get<int>());
-    const int now = root.at("nowPlaying").get<int>();
+    t->players[0].colorType = s.p1Color;
+    t->players[1].colorType = s.p2Color;
     for (PoolPlayer& p : t->players) {
-        if (p.index == now) {
+        if (p.index == *root.nowPlaying) {
             t->turnPlayer = &p;
         }
     }
-    t->state = s.at("tableType").get<std::string>();
-    t->shotNumber = s.at("shotNumber").get<int>();
-    t->declaredPocket = s.at("declaredPocket").get<int>();
-    t->ballInHand = s.at("ballInHand").get<bool>();
+    t->state = s.tableType;
+    t->shotNumber = s.shotNumber;
+    t->declaredPocket = s.declaredPocket;
+    t->ballInHand = s.ballInHand;
     return t;
 }
 
@@ -51,7 +59,7 @@ inline std::unique_ptr<BotTestTable> LoadBotFixture(const std::string& name) {
 class LogCapture {
 public:
     LogCapture() {
-        previous = SimLog::SetSink([this](std::string_view line) { lines += std::string(line) + "\n"; });
+        previous = SimLog::SetSink([this](std::string_view line, SimLog::Level) { lines += std::string(line) + "\n"; });
     }
     ~LogCapture() { SimLog::SetSink(previous); }
     LogCapture(const LogCapture&) = delete;

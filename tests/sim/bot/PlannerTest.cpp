@@ -123,14 +123,18 @@ const FixtureCase kFixtureCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Planner, FixtureTables, ::testing::ValuesIn(kFixtureCases));
 
-TEST(PoolBotPlanner, IndirectStageFindsNothingYet) {
-    // Bank and kick skills open the indirect stage; it finds no plan and the cascade goes on to contact.
+TEST(PoolBotPlanner, IndirectStageOnlyAboveMedium) {
+    // Indirect skills at Medium keep the stage closed: the blocked pot ends as a contact.
     PoolBotSkillProfile p = Direct(SkillLevel::Medium);
-    p.BankShot = p.KickShot = p.ComboShot = SkillLevel::Pro;
+    p.BankShot = p.KickShot = p.ComboShot = SkillLevel::Medium;
     auto table = LoadBotFixture("blocked_pot");
+    EXPECT_EQ(Decide(*table, p).type, ShotType::Contact);
+    // One indirect skill above Medium opens it, and a kick of ball 3 into pocket 2 comes before the contact.
+    p.KickShot = SkillLevel::High;
     const Decision d = Decide(*table, p);
-    EXPECT_EQ(d.type, ShotType::Contact);
+    EXPECT_EQ(d.type, ShotType::Kick);
     EXPECT_EQ(d.ball, 3);
+    EXPECT_EQ(d.pocket, 2);
 }
 
 TEST(PoolBotPlanner, DirectPotLogLine) {
@@ -351,6 +355,26 @@ TEST(EvaluateGhostPlan, BlackGuardsItsPocketInStrictModeOnly) {
     planner.EvaluateGhostPlan(table->cueBall->Position.ToVec2(), black, 3, Direct(SkillLevel::Medium), true, best,
                               ball, pocket, aim);
     EXPECT_EQ(ball, black);
+}
+
+TEST(EvaluateGhostPlan, LenientModeWarnsOfTheBlackOnTheObjectPath) {
+    auto table = LoadBotFixture("blocked_pot");
+    PoolBall* thirteen = table->balls[3]; // sorted by id: 0, 3, 8, 13
+    ASSERT_EQ(thirteen->Id, 13);
+    // The black takes the blocker's place on the path of ball 3 to pocket 3.
+    table->ball8->Position = thirteen->Position;
+    thirteen->Position = F64Vec3(D("-1.0"), D("0.4"), F64());
+    PoolBotPlanner planner(*table);
+    test::LogCapture log;
+    F64 best = F64::MaxValue;
+    PoolBall* ball = nullptr;
+    int pocket = -1;
+    F64Vec2 aim;
+    planner.EvaluateGhostPlan(table->cueBall->Position.ToVec2(), table->balls[1], 3, Direct(SkillLevel::Medium), false,
+                              best, ball, pocket, aim);
+    EXPECT_EQ(ball, table->balls[1]);
+    EXPECT_EQ(log.lines,
+              "Be Carefull about this shot !!! Risk of sending ball 8 and lose ! we should handle it later\n");
 }
 
 TEST(EvaluateGhostPlan, ScratchThroughAPocketCentreIsRejected) {

@@ -4,7 +4,9 @@
 #include <limits>
 #include <optional>
 
+#include "json/Json.h"
 #include "sim/bot/PoolBotSkillProfile.h"
+#include "sim/state/InterfaceObjects.h"
 
 namespace sim {
 namespace {
@@ -53,6 +55,22 @@ TEST(PoolBotSkillProfile, ConvertsEverySkillAndKeepsJitter) {
 
     const PoolBotSkillProfile none(Skills{}, std::optional<Jitter>());
     EXPECT_FALSE(none.jitter.has_value());
+}
+
+TEST(PoolBotSkillProfile, FromTheMatchPayload) {
+    // The opponent's skills and the match's jitter as the server sends them.
+    auto player = pool::json::Parse<GameSockets::Player>(
+        R"({"index": 2, "isBot": true, "skills": {"skillTargetSelection": 3.2, "skillAiming": 4.9, "skillKickShot": 1}})");
+    auto root = pool::json::Parse<GameSockets::MatchRoot>(R"({"jitter": {"aimJitterDegrees": 2}})");
+    ASSERT_TRUE(player.Ok());
+    ASSERT_TRUE(root.Ok());
+    const PoolBotSkillProfile p(*player->skills, root->jitter);
+    EXPECT_EQ(p.TargetSelection, SkillLevel::High);
+    EXPECT_EQ(p.Aiming, SkillLevel::Pro);
+    EXPECT_EQ(p.KickShot, SkillLevel::Low);
+    EXPECT_EQ(p.ComboShot, SkillLevel::Off);
+    ASSERT_TRUE(p.jitter.has_value());
+    EXPECT_EQ(*p.jitter, (BotJitterValues{2.0f, 0.1f, 0.15f})); // the payload's defaults for missing keys
 }
 
 TEST(BotRng, SeedsZeroAndOneStartFromOne) {

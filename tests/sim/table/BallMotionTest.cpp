@@ -186,7 +186,7 @@ TEST(BallMotion, KindsByIdAndEvents) {
 
 TEST(BallMotion, StopZeroesAndLogs) {
     std::vector<std::string> lines;
-    auto previous = sim::SimLog::SetSink([&](std::string_view line) { lines.emplace_back(line); });
+    auto previous = sim::SimLog::SetSink([&](std::string_view line, sim::SimLog::Level) { lines.emplace_back(line); });
     PoolBall ball = FreeBall();
     ball.Velocity = F64Vec3(F64::One, F64::One, F64());
     ball.RotationSpeed = F64Vec3(F64::One, F64::One, F64::One);
