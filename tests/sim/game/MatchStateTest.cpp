@@ -320,7 +320,7 @@ TEST(LoadMatchState, SnapshotThenStrikeEqualsTheReplayedShot) {
 // The table's own planner answers like a planner made over the same table, and moves no ball.
 TEST(GameManager, ComputerPlayerPlansThroughTheTable) {
     std::vector<std::string> lines;
-    const auto previous = sim::SimLog::SetSink([&lines](std::string_view line) { lines.emplace_back(line); });
+    const auto previous = sim::SimLog::SetSink([&lines](std::string_view line, sim::SimLog::Level) { lines.emplace_back(line); });
     sim::PoolBotSkillProfile profile;
     profile.TargetSelection = profile.PocketSelection = profile.Aiming = sim::SkillLevel::High;
     for (const bool breakShot : {true, false}) {
