@@ -1,6 +1,7 @@
 #include "engine/content/ComponentRegistry.h"
 
 #include "engine/audio/AudioClip.h"
+#include "engine/content/AssetReference.h"
 #include "engine/content/ContentCatalogue.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteAtlas.h"
@@ -241,6 +242,19 @@ bool TemplateValue<std::shared_ptr<const AnimatorController>>::Read(const json& 
     std::string error;
     out = AnimatorController::FromJson(*source, error);
     return out ? true : ctx.Fail("animator controller: " + error);
+}
+
+bool TemplateValue<AssetReference>::Read(const json& j, AssetReference& out, TemplateContext& ctx) {
+    if (!j.is_string()) {
+        return ctx.Fail("an asset reference is the guid of a catalogue entry");
+    }
+    const std::string guid = j.get<std::string>();
+    const ContentCatalogue& c = ctx.catalogue ? *ctx.catalogue : ContentCatalogue::Shared();
+    if (!guid.empty() && !c.KeyForGuid(guid)) {
+        return ctx.Fail("no catalogue entry has the guid '" + guid + "'");
+    }
+    out = AssetReference(guid);
+    return true;
 }
 
 const ComponentType::Setter* ComponentType::Property(std::string_view name) const {

@@ -19,6 +19,7 @@
 namespace engine {
 
 class AnimatorController;
+class AssetReference;
 class AudioClip;
 class ContentCatalogue;
 class Sprite;
@@ -89,6 +90,11 @@ template <> struct TemplateValue<std::shared_ptr<AudioClip>> {
 // A controller written in place, or the key of a data asset that holds one.
 template <> struct TemplateValue<std::shared_ptr<const AnimatorController>> {
     static bool Read(const nlohmann::json& j, std::shared_ptr<const AnimatorController>& out, TemplateContext& ctx);
+};
+
+// An asset reference by the identity of a catalogue entry ("" for none).
+template <> struct TemplateValue<AssetReference> {
+    static bool Read(const nlohmann::json& j, AssetReference& out, TemplateContext& ctx);
 };
 
 // A reference to an object of the tree by path (see TemplateContext::Resolve), or to a component on it.

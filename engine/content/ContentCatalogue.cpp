@@ -99,6 +99,7 @@ void ContentCatalogue::Close() {
         p.handle->Complete(nullptr, "the catalogue was closed");
     }
     sceneAssets_.clear();
+    guids_.clear();
     for (auto& [k, h] : handles_) {
         h->Invalidate();
     }
@@ -148,6 +149,13 @@ bool ContentCatalogue::Open(const std::filesystem::path& root) {
             Log::Warning("[Content] Catalogue entry skipped: " + key);
             continue;
         }
+        if (const std::string guid = Str(v, "guid"); !guid.empty()) {
+            if (!ContentPaths::IsSafeName(guid) || guids_.count(guid)) {
+                Log::Warning("[Content] Catalogue entry skipped (bad or repeated guid): " + key);
+                continue;
+            }
+            guids_[guid] = key;
+        }
         entries_[key] = e;
     }
     return true;
@@ -156,6 +164,11 @@ bool ContentCatalogue::Open(const std::filesystem::path& root) {
 const ContentCatalogue::Entry* ContentCatalogue::Find(const std::string& key) const {
     auto it = entries_.find(key);
     return it == entries_.end() ? nullptr : &it->second;
+}
+
+const std::string* ContentCatalogue::KeyForGuid(const std::string& guid) const {
+    auto it = guids_.find(guid);
+    return it == guids_.end() ? nullptr : &it->second;
 }
 
 bool ContentCatalogue::KeyExists(const std::string& key, AssetType type) const {

@@ -42,6 +42,8 @@ public:
     void Close();
 
     bool KeyExists(const std::string& key, AssetType type = AssetType::Any) const;
+    // The key of the entry whose "guid" is `guid` (asset references), or null.
+    const std::string* KeyForGuid(const std::string& guid) const;
     const Entry* Find(const std::string& key) const;
 
     ContentHandlePtr LoadAsync(const std::string& key, AssetType type = AssetType::Any);
@@ -97,6 +99,7 @@ private:
 
     std::filesystem::path root_;
     std::map<std::string, Entry> entries_;
+    std::map<std::string, std::string> guids_;
     std::map<std::string, ContentHandlePtr> handles_;
     std::vector<ContentHandlePtr> pending_;
     std::map<int, Instance> instances_;

@@ -25,6 +25,7 @@ struct State {
     bool mouseSeen = false;
     Vector2 mouse;
     Vector2 mousePress;
+    Vector2 scroll;
     unsigned buttons = 0;
     std::vector<TouchPoint> touches;
     bool quit = false;
@@ -103,6 +104,14 @@ void Handle(const SDL_Event& ev) {
         s.mouse = p;
         s.mouseSeen = true;
         Deliver(e);
+        break;
+    }
+    case SDL_MOUSEWHEEL: {
+        if (ev.wheel.which == SDL_TOUCH_MOUSEID) {
+            break;
+        }
+        const float flip = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.f : 1.f;
+        s.scroll += Vector2{ev.wheel.preciseX, ev.wheel.preciseY} * flip;
         break;
     }
     case SDL_MOUSEBUTTONDOWN:
@@ -197,6 +206,7 @@ void Input::Update() {
     s.keysDown.clear();
     s.typed.clear();
     s.sequence.clear();
+    s.scroll = {};
     std::vector<SDL_Event> events = std::move(s.injected);
     s.injected.clear();
     if (s.pollSdl && SDL_WasInit(SDL_INIT_EVENTS)) {
@@ -228,6 +238,17 @@ void Input::InjectMouseButton(float x, float y, bool down) {
     e.button.button = SDL_BUTTON_LEFT;
     e.button.x = static_cast<int>(x);
     e.button.y = static_cast<int>(static_cast<float>(S().height) - y);
+    InjectEvent(e);
+}
+
+void Input::InjectMouseWheel(float x, float y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.preciseX = x;
+    e.wheel.preciseY = y;
+    e.wheel.x = static_cast<int>(x);
+    e.wheel.y = static_cast<int>(y);
+    e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
     InjectEvent(e);
 }
 
@@ -309,6 +330,9 @@ bool Input::MousePresent() {
 }
 Vector2 Input::MousePosition() {
     return S().mouse;
+}
+Vector2 Input::MouseScrollDelta() {
+    return S().scroll;
 }
 bool Input::GetMouseButton(int button) {
     return button >= 0 && button < 3 && (S().buttons & (1u << button)) != 0;

@@ -21,6 +21,7 @@ public:
     static void InjectEvent(const SDL_Event& event);
     static void InjectMouseMove(float x, float y); // screen pixels, origin bottom-left
     static void InjectMouseButton(float x, float y, bool down);
+    static void InjectMouseWheel(float x, float y);
     static void InjectTouch(long long fingerId, PointerPhase phase, float x, float y);
     static void InjectKey(int sdlKeycode, bool down, bool repeat = false);
     static void InjectText(const std::string& utf8);
@@ -49,6 +50,8 @@ public:
     static bool MousePresent();
     static Vector2 MousePosition();
     static bool GetMouseButton(int button); // 0 left, 1 right, 2 middle
+    // The wheel's turn this frame so far (y up, away from the user; notches as 1).
+    static Vector2 MouseScrollDelta();
     static int TouchCount();
     static std::vector<Finger> ActiveFingers();
     static bool QuitRequested();

@@ -28,14 +28,18 @@ bool overUiNow = false;
 
 } // namespace
 
-void EventSystem::Install() { Input::SetUiHandler([](PointerEvent& e) { HandlePointer(e); }); }
+void EventSystem::Install() {
+    Input::SetUiHandler([](PointerEvent& e) { HandlePointer(e); });
+}
 
 void EventSystem::Reset() {
     Pointers().clear();
     overUiNow = false;
 }
 
-bool EventSystem::IsPointerOverGameObject() { return overUiNow; }
+bool EventSystem::IsPointerOverGameObject() {
+    return overUiNow;
+}
 
 Graphic* EventSystem::RaycastTopmost(Vector2 p) {
     std::vector<Canvas*> order = UiSystem::DrawOrder();
@@ -65,6 +69,7 @@ void EventSystem::HandlePointer(PointerEvent& e) {
         d.delta = {};
     }
     d.position = e.position;
+    d.scrollDelta = e.isTouch ? Vector2{} : Input::MouseScrollDelta();
     d.used = false;
     Graphic* hit = RaycastTopmost(e.position);
     GameObject* hitObject = hit ? hit->GetGameObject() : nullptr;
@@ -76,14 +81,14 @@ void EventSystem::HandlePointer(PointerEvent& e) {
         st.pressed = true;
         d.pressPosition = e.position;
         d.dragging = false;
-        GameObject* pressed = Execute<IPointerDownHandler>(hitObject, [&](IPointerDownHandler& h) { h.OnPointerDown(d); });
+        GameObject* pressed =
+            Execute<IPointerDownHandler>(hitObject, [&](IPointerDownHandler& h) { h.OnPointerDown(d); });
         st.clickTarget = FindHandler<IPointerClickHandler>(hitObject);
         d.pointerPress = pressed ? pressed : st.clickTarget.Get();
         d.pointerDrag = FindHandler<IDragHandler>(hitObject);
         if (GameObject* drag = d.pointerDrag.Get()) {
-            Execute<IInitializePotentialDragHandler>(drag, [&](IInitializePotentialDragHandler& h) {
-                h.OnInitializePotentialDrag(d);
-            });
+            Execute<IInitializePotentialDragHandler>(
+                drag, [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(d); });
         }
         return;
     }

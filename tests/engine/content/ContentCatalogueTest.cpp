@@ -191,3 +191,18 @@ TEST(ContentPathsTest, SafeNamesKeysAndPaths) {
     EXPECT_TRUE(ContentPaths::IsSafeRelativePath("pages/OkPopup.json"));
     EXPECT_FALSE(ContentPaths::IsSafeRelativePath("/pages/OkPopup.json"));
 }
+
+TEST_F(ContentTest, IdentitiesNameOneEntryEach) {
+    Write(root_ / "ids" / "catalogue.json", R"({"entries": {
+        "a": {"type": "text", "file": "a.txt", "guid": "0f1e2d3c"},
+        "b": {"type": "text", "file": "b.txt", "guid": "0f1e2d3c"},
+        "c": {"type": "text", "file": "c.txt", "guid": "../c"}
+    }})");
+    ASSERT_TRUE(cat().Open(root_ / "ids"));
+    ASSERT_TRUE(cat().KeyForGuid("0f1e2d3c"));
+    EXPECT_EQ(*cat().KeyForGuid("0f1e2d3c"), "a");
+    EXPECT_FALSE(cat().KeyExists("b")); // a repeated identity is refused
+    EXPECT_FALSE(cat().KeyExists("c"));
+    EXPECT_FALSE(cat().KeyForGuid("../c"));
+    EXPECT_TRUE(Warned("(bad or repeated guid): b"));
+}

@@ -1,6 +1,7 @@
 #include "../ui/UiFixture.h"
 #include "ContentFolder.h"
 
+#include "engine/content/AssetReference.h"
 #include "engine/content/ComponentRegistry.h"
 #include "engine/content/ContentCatalogue.h"
 #include "engine/content/TemplateParts.h"
@@ -30,6 +31,7 @@ public:
     Ref<Button> ok;
     Ref<GameObject> panel;
     std::vector<std::string> dependencies;
+    AssetReference music;
     Mode mode = Mode::Plain;
     std::string titleWhenAwake;
 
@@ -53,7 +55,7 @@ const char* popup = R"({
      "anchoredPosition": [10, 20]},
     {"type": "CanvasGroup", "alpha": 0.5},
     {"type": "PopupView", "title": "Panel/Title", "ok": "/Panel/Ok", "panel": "Panel",
-     "dependencies": ["emote_icon_pack", "cue_pack"], "mode": "Fancy"},
+     "dependencies": ["emote_icon_pack", "cue_pack"], "mode": "Fancy", "music": "5e1f0c2a"},
     {"type": "Animator", "controller": {
         "parameters": [{"name": "show", "type": "trigger"}],
         "clips": {"Show": {"tracks": [{"property": "alpha", "keys": [[0, 0], [0.5, 1]]}]}},
@@ -87,6 +89,7 @@ protected:
             .Field("ok", &PopupView::ok)
             .Field("panel", &PopupView::panel)
             .Field("dependencies", &PopupView::dependencies)
+            .Field("music", &PopupView::music)
             .Enum("mode", &PopupView::mode, {{"Plain", PopupView::Mode::Plain}, {"Fancy", PopupView::Mode::Fancy}});
     }
     void SetUp() override {
@@ -99,9 +102,9 @@ protected:
         Write(root_ / "icons.json", R"({"sprites": {"blue": {"x": 4, "y": 0, "w": 4, "h": 4}}})");
         Write(root_ / "OkPopup.json", popup);
         Write(root_ / "catalogue.json", R"({"entries": {
-            "splash": {"type": "sprite", "file": "icons.png"},
+            "splash": {"type": "sprite", "file": "icons.png", "guid": "5e1f0c2a"},
             "icons": {"type": "atlas", "file": "icons.png", "regions": "icons.json"},
-            "OkPopup": {"type": "template", "file": "OkPopup.json"},
+            "OkPopup": {"type": "template", "file": "OkPopup.json", "guid": "9d3b77e0"},
             "Bad": {"type": "template", "file": "Bad.json"},
             "Lobby": {"type": "scene", "file": "Lobby.json"}
         }})");
@@ -147,6 +150,8 @@ TEST_F(TemplateInstanceTest, BuildsNestedChildrenWithTheirPropertiesBeforeTheyWa
     EXPECT_EQ(view->panel.Get(), FindPart(go, "Panel"));
     EXPECT_EQ(view->dependencies, (std::vector<std::string>{"emote_icon_pack", "cue_pack"}));
     EXPECT_EQ(view->mode, PopupView::Mode::Fancy);
+    EXPECT_EQ(view->music.RuntimeKey(), "splash");
+    EXPECT_FALSE(view->music.IsValid()); // named, not loaded
 
     auto* panelImage = FindPart<Image>(go, "Panel");
     ASSERT_TRUE(panelImage->sprite);
@@ -265,6 +270,8 @@ TEST_F(TemplateInstanceTest, BadTemplatesAreAClearErrorAndLeaveNothingBehind) {
         {R"({"name": "P", "components": [{"type": "PopupView", "dependencies": ["a", 2]}]})",
          "PopupView.dependencies: item 1: not a string"},
         {R"({"name": "P", "components": [{"type": "Slider", "value": 1e999}]})", "not JSON"},
+        {R"({"name": "P", "components": [{"type": "PopupView", "music": "0bad"}]})",
+         "PopupView.music: no catalogue entry has the guid '0bad'"},
     };
     GameObject* parent = Parent();
     for (const auto& c : cases) {
@@ -281,6 +288,41 @@ TEST_F(TemplateInstanceTest, BadTemplatesAreAClearErrorAndLeaveNothingBehind) {
         EXPECT_EQ(cat().LiveInstances(), 0u);
         EXPECT_EQ(cat().CachedHandles(), 0u) << c.json;
     }
+}
+
+TEST_F(TemplateInstanceTest, AssetReferencesLoadByIdentityOneLoadAtATime) {
+    AssetReference clip("5e1f0c2a");
+    EXPECT_EQ(clip.RuntimeKey(), "splash");
+    ContentHandlePtr h = clip.LoadAssetAsync(AssetType::Sprite);
+    EXPECT_TRUE(clip.IsValid());
+    EXPECT_FALSE(h->IsDone());
+    ContentHandlePtr again = clip.LoadAssetAsync(AssetType::Sprite);
+    EXPECT_TRUE(again->IsDone());
+    EXPECT_FALSE(again->Succeeded());
+    EXPECT_TRUE(log_->Contains(LogLevel::Error, "is loaded already"));
+    Frame();
+    EXPECT_EQ(clip.OperationHandle(), h);
+    ASSERT_TRUE(clip.Asset<Sprite>());
+    const AssetReference copy = clip; // the same asset, no load of its own
+    EXPECT_TRUE(copy == clip);
+    EXPECT_FALSE(copy.IsValid());
+    clip.ReleaseAsset();
+    EXPECT_FALSE(clip.IsValid());
+    EXPECT_EQ(cat().CachedHandles(), 0u);
+    EXPECT_TRUE(clip.LoadAssetAsync(AssetType::Sprite)); // free to load again
+    clip.ReleaseAsset();
+
+    AssetReference unknown("77777777");
+    EXPECT_FALSE(unknown.RuntimeKeyIsValid());
+    EXPECT_FALSE(unknown.LoadAssetAsync(AssetType::AudioClip)->Succeeded());
+    EXPECT_FALSE(unknown.IsValid());
+
+    InstanceHandlePtr page = AssetReference("9d3b77e0").InstantiateAsync(Parent());
+    Frame();
+    ASSERT_TRUE(page->Succeeded());
+    EXPECT_EQ(page->Result()->Name(), "OkPopup");
+    page->Release();
+    EXPECT_EQ(cat().LiveInstances(), 0u);
 }
 
 TEST_F(TemplateInstanceTest, SceneTemplateBuildsItsRootObjects) {

@@ -129,3 +129,12 @@ TEST_F(InputTest, TypedSequenceKeepsTheOrderOfTextAndKeysWithRepeats) {
     Input::Update();
     EXPECT_TRUE(Input::TypedSequence().empty());
 }
+
+TEST_F(InputTest, WheelTurnsAddUpForOneFrame) {
+    Input::InjectMouseWheel(0, 1);
+    Input::InjectMouseWheel(0, 2.5f);
+    Input::Update();
+    EXPECT_EQ(Input::MouseScrollDelta(), (Vector2{0, 3.5f}));
+    Input::Update();
+    EXPECT_EQ(Input::MouseScrollDelta(), (Vector2{0, 0}));
+}

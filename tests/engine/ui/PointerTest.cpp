@@ -149,13 +149,18 @@ struct DragRecorder : public Cloneable<DragRecorder, Behaviour>,
                       public IDragHandler,
                       public IEndDragHandler {
     std::vector<std::string> seen;
-    Vector2 lastDelta;
-    void OnBeginDrag(PointerEventData& e) override { seen.push_back("begin@" + std::to_string(int(e.pressPosition.y))); }
+    Vector2 lastDelta, endScroll;
+    void OnBeginDrag(PointerEventData& e) override {
+        seen.push_back("begin@" + std::to_string(int(e.pressPosition.y)));
+    }
     void OnDrag(PointerEventData& e) override {
         seen.push_back("drag");
         lastDelta = e.delta;
     }
-    void OnEndDrag(PointerEventData&) override { seen.push_back("end"); }
+    void OnEndDrag(PointerEventData& e) override {
+        seen.push_back("end");
+        endScroll = e.scrollDelta;
+    }
 };
 } // namespace
 
@@ -177,6 +182,15 @@ TEST_F(PointerTest, DragEventsReachEveryHandlerOnTheObjectAfterTheThreshold) {
     Frame();
     EXPECT_EQ(rec->seen, (std::vector<std::string>{"begin@100", "drag", "drag", "end"}));
     EXPECT_EQ(rec->lastDelta, Vector2(0, 10));
+    EXPECT_EQ(rec->endScroll, Vector2(0, 0));
+    // The mouse wheel's turn in the frame rides along on the pointer's events (scroll-snap lists read it).
+    Input::InjectMouseButton(100, 100, true);
+    Input::InjectMouseMove(100, 130);
+    Frame();
+    Input::InjectMouseWheel(0, -2);
+    Input::InjectMouseButton(100, 130, false);
+    Frame();
+    EXPECT_EQ(rec->endScroll, Vector2(0, -2));
 }
 
 TEST_F(PointerTest, EscapeRaisesCancelInTheFrame) {
