@@ -175,7 +175,36 @@ def all_balls():
     v.save("balls.png")
 
 
+def ui_popup():
+    """A yes-no popup over the dimmed table, and avatar buttons with frames, VIP badge and coins."""
+    v = View(1280, 720, 350)
+    table(v)
+    for n, (x, y) in A.rack(C).items():
+        ball(v, n, x, y, angle=(n * 37) % 360)
+    ui = lambda name: sprite("ui_skin", name)
+    # UI sprites are in canvas units: one unit a pixel, so draw them at 1 / scale metres per unit.
+    px = 1 / v.scale * 100
+    v.draw(ui("dim"), 0, 0, 1280 / 8 * px)
+    v.draw(ui("panel_shadow_medium"), 0, 0, px)
+    v.draw(ui("panel_medium"), 0, 0, px)
+    v.draw(ui("title_bar_medium"), 0, (380 / 2 - 36) / v.scale, px)
+    v.draw(ui("button_close"), (600 / 2 - 20) / v.scale, (380 / 2 - 20) / v.scale, px)
+    v.draw(ui("input_field"), 0, 40 / v.scale, px)
+    v.draw(ui("button_primary"), 150 / v.scale, -110 / v.scale, px)
+    v.draw(ui("button_secondary"), -150 / v.scale, -110 / v.scale, px)
+    v.draw(ui("spinner"), 0, -20 / v.scale, 0.5 * px)
+    for i in range(4):
+        x = (-560 + i * 130) / v.scale
+        v.draw(sprite("avatar_pack_1", f"INVENTORY_AVATAR_{i * 4 + 1:03d}"), x, 290 / v.scale, 0.4 * px)
+        v.draw(sprite("frame_pack_1", f"INVENTORY_FRAME_{i + 1:03d}"), x, 290 / v.scale, 0.4 * px)
+    v.draw(ui("vip_badge"), (-560 + 3 * 130) / v.scale, 235 / v.scale, 0.5 * px)
+    v.draw(ui("coin"), 480 / v.scale, 300 / v.scale, 0.5 * px)
+    v.draw(ui("coin_small"), 540 / v.scale, 300 / v.scale, px)
+    v.save("ui_popup.png")
+
+
 if __name__ == "__main__":
+    ui_popup()
     racked()
     aiming()
     marks()
