@@ -175,7 +175,78 @@ def all_balls():
     v.save("balls.png")
 
 
+def ui_popup():
+    """A yes-no popup over the dimmed table, and avatar buttons with frames, VIP badge and coins."""
+    v = View(1280, 720, 350)
+    table(v)
+    for n, (x, y) in A.rack(C).items():
+        ball(v, n, x, y, angle=(n * 37) % 360)
+    ui = lambda name: sprite("ui_skin", name)
+    # UI sprites are in canvas units: one unit a pixel, so draw them at 1 / scale metres per unit.
+    px = 1 / v.scale * 100
+    v.draw(ui("dim"), 0, 0, 1280 / 8 * px)
+    v.draw(ui("panel_shadow_medium"), 0, 0, px)
+    v.draw(ui("panel_medium"), 0, 0, px)
+    v.draw(ui("title_bar_medium"), 0, (380 / 2 - 36) / v.scale, px)
+    v.draw(ui("button_close"), (600 / 2 - 20) / v.scale, (380 / 2 - 20) / v.scale, px)
+    v.draw(ui("input_field"), 0, 40 / v.scale, px)
+    v.draw(ui("button_primary"), 150 / v.scale, -110 / v.scale, px)
+    v.draw(ui("button_secondary"), -150 / v.scale, -110 / v.scale, px)
+    v.draw(ui("spinner"), 0, -20 / v.scale, 0.5 * px)
+    for i in range(4):
+        x = (-560 + i * 130) / v.scale
+        v.draw(sprite("avatar_pack_1", f"INVENTORY_AVATAR_{i * 4 + 1:03d}"), x, 290 / v.scale, 0.4 * px)
+        v.draw(sprite("frame_pack_1", f"INVENTORY_FRAME_{i + 1:03d}"), x, 290 / v.scale, 0.4 * px)
+    v.draw(ui("vip_badge"), (-560 + 3 * 130) / v.scale, 235 / v.scale, 0.5 * px)
+    v.draw(ui("coin"), 480 / v.scale, 300 / v.scale, 0.5 * px)
+    v.draw(ui("coin_small"), 540 / v.scale, 300 / v.scale, px)
+    v.save("ui_popup.png")
+
+
+def trails():
+    """Each of the 12 cue shot trails behind a cue ball crossing the cloth (particles left where they were emitted,
+    fading over their lifetime), three rows of four."""
+    import random
+    sys.path.insert(0, A.ART)
+    from make_cues import TRAILS
+    v = View(1280, 720, 350)
+    table(v)
+    names = list(TRAILS)
+    for i, name in enumerate(names):
+        parts, life, size, rate, spread, rise = TRAILS[name]
+        row, col = divmod(i, 4)
+        y0 = 0.42 - row * 0.42
+        x_end = -0.75 + col * 0.62 + 0.3
+        speed = 0.55
+        rnd = random.Random(i)
+        t_end = 0.7
+        emitted = []
+        t = 0.0
+        while t < t_end:
+            for j, (spr, tint) in enumerate(parts):
+                if j and rnd.random() > 0.5:
+                    continue
+                px = x_end - speed * (t_end - t)
+                emitted.append((t, px, y0, spr, tint, rnd.uniform(-1, 1), rnd.uniform(-1, 1), rnd.uniform(0, 360)))
+            t += 1 / rate
+        for (te, px, py, spr, tint, rx, ry, rot) in emitted:
+            age = t_end - te
+            if age >= life:
+                continue
+            k = age / life
+            x = px + rx * spread * age
+            y = py + ry * spread * age + rise * age
+            alpha = (1 - k) ** 1.3
+            tint_rgb = A.hex_rgb(tint)
+            turn = rot if "flame" not in spr and "note" not in spr and "heart" not in spr else 0
+            v.draw(sprite("cue_trails", spr), x, y, (size / 0.05) * (1.0 + 0.8 * k), turn, alpha, tint_rgb)
+        ball(v, 0, x_end, y0)
+    v.save("cue_trails.png")
+
+
 if __name__ == "__main__":
+    trails()
+    ui_popup()
     racked()
     aiming()
     marks()
