@@ -207,6 +207,7 @@ void RegisterEngineComponents(ComponentRegistry& r) {
     {
         auto b = r.Register<Button>("Button");
         SelectableProperties(b);
+        b.Field("onClick", &Button::persistentOnClick);
     }
     {
         auto b = r.Register<Toggle>("Toggle");
