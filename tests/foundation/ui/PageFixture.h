@@ -20,6 +20,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,15 +66,16 @@ private:
 // catalogue open; the page stack and the loading overlay's shared state start empty.
 class PageFixture : public ::testing::Test {
 protected:
-    static constexpr int kWidth = 1280;
-    static constexpr int kHeight = 720;
+    // The screen; the goldens draw at 1280 x 720, the other tests save time on a smaller one.
+    int width = 640;
+    int height = 360;
 
     void SetUp() override {
         ASSERT_TRUE(engine::SdlSystem::InitVideo());
         engine::Input::Reset();
         engine::Input::SetPollSdl(false);
         engine::EventSystem::Reset();
-        renderer = std::make_unique<engine::OffscreenRenderer>(kWidth, kHeight);
+        renderer = std::make_unique<engine::OffscreenRenderer>(width, height);
         frame = std::make_unique<engine::MediaFrame>(app, *renderer);
         log = std::make_unique<engine::LogCapture>();
         Zolt::UI::Controller::Example::RegisterDialogComponents();
@@ -88,12 +92,37 @@ protected:
     }
 
     void Frame(double dt = 1.0 / 60.0) { app.Step(dt); }
-    // Frames of 1/60 s until `seconds` have passed.
+    // Frames of 1/30 s until `seconds` have passed.
     void Run(double seconds) {
-        for (double t = 0; t < seconds - 1e-9; t += 1.0 / 60.0) {
-            Frame();
+        for (double t = 0; t < seconds - 1e-9; t += 1.0 / 30.0) {
+            Frame(1.0 / 30.0);
         }
     }
+
+    // Runs frames until the task is done (at most a second) and gives its result.
+    template <class T>
+    T Await(const engine::Task<T>& task) {
+        for (int i = 0; i < 60 && !task.IsCompleted(); ++i) {
+            Frame();
+        }
+        EXPECT_TRUE(task.IsCompleted());
+        return task.IsCompleted() ? task.Result() : T{};
+    }
+    // A page from the catalogue, loaded through the page stack.
+    template <class T>
+    T* Load(const std::string& name) {
+        engine::Ref<ui::IUserInterface> page = Await(ui::UIController::GetDialogAsync(name));
+        return dynamic_cast<T*>(page.Get());
+    }
+    void Click(float x, float y) {
+        engine::Input::InjectMouseButton(x, y, true);
+        engine::Input::InjectMouseButton(x, y, false);
+        Frame();
+    }
+    // Opens a content folder of the test's own: the shipped page templates (each page's close mode replaced by
+    // `closeMode` when given) with the extra entries and files given.
+    void OpenFixtureContent(const std::string& closeMode, const std::vector<std::pair<std::string, std::string>>& files,
+                            const std::string& extraEntries);
 
     TestPage* MakePage(const std::string& name, ui::UICloseMode mode = ui::UICloseMode::ReleaseInstance) {
         engine::GameObject* go = engine::CreateUiObject(name.c_str(), nullptr);
@@ -157,6 +186,48 @@ protected:
     std::vector<std::string> journal;
     std::vector<std::string> events;
     std::vector<engine::ScopedSubscription> subs;
+    std::unique_ptr<std::filesystem::path> fixtureRoot;
+
+    ~PageFixture() override {
+        if (fixtureRoot) {
+            std::filesystem::remove_all(*fixtureRoot);
+        }
+    }
 };
+
+inline void PageFixture::OpenFixtureContent(const std::string& closeMode,
+                                            const std::vector<std::pair<std::string, std::string>>& files,
+                                            const std::string& extraEntries) {
+    namespace fs = std::filesystem;
+    const fs::path shipped = fs::path(POOL_SOURCE_DIR) / "content";
+    fixtureRoot = std::make_unique<fs::path>(fs::temp_directory_path() /
+                                             ("pool_pages_" + std::to_string(::getpid()) + "_" +
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(*fixtureRoot);
+    fs::create_directories(*fixtureRoot / "templates");
+    std::string entries = R"("PopupAnimator": {"type": "data", "file": "templates/PopupAnimator.json"})";
+    fs::copy_file(shipped / "templates/ui/PopupAnimator.json", *fixtureRoot / "templates/PopupAnimator.json");
+    for (const char* page : {"OkPopup", "YesNoPopup", "GetNamePopup"}) {
+        std::ifstream in(shipped / "templates/pages" / (std::string(page) + ".json"));
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!closeMode.empty()) {
+            const std::string key = "\"type\": \"" + std::string(page) + "\"";
+            const size_t at = text.find(key);
+            EXPECT_NE(at, std::string::npos) << page;
+            text.insert(at + key.size(), ", \"closeMode\": \"" + closeMode + "\"");
+        }
+        std::ofstream(*fixtureRoot / "templates" / (std::string(page) + ".json")) << text;
+        entries += std::string(",\n\"") + page + R"(": {"type": "template", "file": "templates/)" + page + R"(.json"})";
+    }
+    for (const auto& [file, text] : files) {
+        std::ofstream(*fixtureRoot / file) << text;
+    }
+    if (!extraEntries.empty()) {
+        entries += ",\n" + extraEntries;
+    }
+    std::ofstream(*fixtureRoot / "catalogue.json") << "{\"entries\": {" << entries << "}}";
+    engine::ContentCatalogue::Shared().Close();
+    ASSERT_TRUE(engine::ContentCatalogue::Shared().Open(*fixtureRoot));
+}
 
 } // namespace pagetest
