@@ -207,6 +207,11 @@ inline void PageFixture::OpenFixtureContent(const std::string& closeMode,
     fs::create_directories(*fixtureRoot / "templates");
     std::string entries = R"("PopupAnimator": {"type": "data", "file": "templates/PopupAnimator.json"})";
     fs::copy_file(shipped / "templates/ui/PopupAnimator.json", *fixtureRoot / "templates/PopupAnimator.json");
+    for (const char* part : {"UIOverlay", "LoadingOverlay"}) {
+        fs::copy_file(shipped / "templates/ui" / (std::string(part) + ".json"),
+                      *fixtureRoot / "templates" / (std::string(part) + ".json"));
+        entries += std::string(",\n\"") + part + R"(": {"type": "template", "file": "templates/)" + part + R"(.json"})";
+    }
     for (const char* page : {"OkPopup", "YesNoPopup", "GetNamePopup"}) {
         std::ifstream in(shipped / "templates/pages" / (std::string(page) + ".json"));
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
