@@ -112,7 +112,7 @@ def draw_cue(n):
             if pattern == "hearts":
                 d = heart_sdf(xx / 0.008, -yy / 0.008) * 0.008
             elif pattern == "stars":
-                d = star_sdf(xx, -yy, 0.008, 0.0035)
+                d = A.star_sdf(xx, -yy, 0.008, 0.0035)
             else:
                 d = note_sdf(xx / 0.009, -yy / 0.009) * 0.009
             mask = np.maximum(mask, A.cover(d, px))
@@ -140,15 +140,6 @@ def heart_sdf(x, y):
     d2 = np.hypot(x + 0.45, y - 0.25) - 0.5
     tri = A.polygon_sdf(x, y, [(-0.92, 0.1), (0.92, 0.1), (0, -0.95)])
     return np.minimum(np.minimum(d1, d2), tri)
-
-
-def star_sdf(x, y, outer, inner, points=5):
-    pts = []
-    for i in range(points * 2):
-        a = math.pi / 2 + i * math.pi / points
-        r = outer if i % 2 == 0 else inner
-        pts.append((math.cos(a) * r, math.sin(a) * r))
-    return A.polygon_sdf(x, y, pts)
 
 
 def note_sdf(x, y):
@@ -267,7 +258,7 @@ def heart():
 
 def star():
     L, x, y, px = pgrid()
-    d = star_sdf(x, y, 0.95, 0.42)
+    d = A.star_sdf(x, y, 0.95, 0.42)
     L.over(A.hex_rgb("#ffb300"), np.exp(-np.maximum(d, 0) / 0.1) * 0.5)
     L.over(A.hex_rgb("#e09000"), A.cover(d, px))
     L.over(A.mix(A.hex_rgb("#ffd24a"), A.hex_rgb("#fff3b0"), np.clip(y + 0.4, 0, 1)), A.cover(d + 0.07, px))
