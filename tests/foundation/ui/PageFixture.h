@@ -205,7 +205,10 @@ inline void PageFixture::OpenFixtureContent(const std::string& closeMode,
                                               ::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(*fixtureRoot);
     fs::create_directories(*fixtureRoot / "templates");
-    std::string entries = R"("PopupAnimator": {"type": "data", "file": "templates/PopupAnimator.json"})";
+    std::string entries = R"("PopupAnimator": {"type": "data", "file": "templates/PopupAnimator.json"},
+        "ui_skin": {"type": "atlas", "file": "ui_skin.png", "regions": "ui_skin.json"})";
+    fs::copy_file(shipped / "atlases/ui_skin.png", *fixtureRoot / "ui_skin.png");
+    fs::copy_file(shipped / "atlases/ui_skin.json", *fixtureRoot / "ui_skin.json");
     fs::copy_file(shipped / "templates/ui/PopupAnimator.json", *fixtureRoot / "templates/PopupAnimator.json");
     for (const char* part : {"UIOverlay", "LoadingOverlay"}) {
         fs::copy_file(shipped / "templates/ui" / (std::string(part) + ".json"),

@@ -189,11 +189,12 @@ TEST_F(PageStackTest, OverCurrentReshowsTheLowerPageUnlessItClosedToo) {
     UIController::ShowDialog(b, UIShowType::OVER_CURRENT);
     EXPECT_TRUE(a->GetGameObject()->ActiveSelf()) << "stays visible under B";
     Run(0.1);
+    journal.clear();
     b->Close();
     Frame(0.05);
     a->Close(); // before the re-show
     Run(0.3);
-    EXPECT_EQ(a->shows, 1);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "A.Show"), 0);
     EXPECT_TRUE(StackNames().empty());
     EXPECT_EQ(CurrentName(), "(none)");
 }
