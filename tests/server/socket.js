@@ -1,23 +1,24 @@
 'use strict';
-// The stand-in's match socket: Socket.IO 4 on the REST server's port at path "/v1/socket/".
+// The stand-in's match socket: Socket.IO 4 on the REST server's port at path "/v1/socket/", the player known by the
+// session cookie "sid" of the handshake (ctx.store.sessions). A handshake without a known session is refused with
+// the connect error "unauthorized".
 //
-// attach(httpServer, ctx, options) -> the socket half's handle.
-//   ctx.userFromCookie(cookieHeader) -> the user ({id, ...}) of a session cookie, or null. A handshake without a
-//   known session is refused with the connect error "unauthorized".
-//   options: pingInterval, pingTimeout (ms).
-//
-// Everything the server receives is recorded (GET /__socket/log); tests script it over HTTP, all bodies JSON:
-//   POST /__socket/reset                         forget the record and every rule
-//   POST /__socket/rule  {event, mode, delayMs, reply, count}
+// Everything the socket half receives is recorded (GET /__test/socket/log: {seq, t, type, sid, user, event, args,
+// ack, reason}, t in ms on ctx.now()); tests script it over HTTP, all bodies JSON:
+//   POST /__test/socket/reset                     forget the record and every rule
+//   POST /__test/socket/session {userId}          a new session for that user id -> {cookie: "sid=..."}
+//   POST /__test/socket/config {pingInterval, pingTimeout}   heartbeat of the connections made from now on (ms)
+//   POST /__test/socket/rule {event, mode, delayMs, reply, count}
 //        how the next acknowledgements of `event` go: mode "reply" (at once), "delay" (after delayMs), "drop"
 //        (never), "default" (the built-in answer again); `reply` replaces the answer's arguments; `count` limits
 //        the rule to that many acknowledgements
-//   POST /__socket/push  {user | sid, event, args}   emit an event to the sockets of a user, one socket, or all
-//   POST /__socket/close {user | sid, how}           "transport" drops the connection, "disconnect" disconnects
-//        the socket (as the server's socket.disconnect()), "mute" stops every packet to the client (pings too),
+//   POST /__test/socket/push {user | sid, event, args}   emit an event to the sockets of a user, one socket, or all
+//   POST /__test/socket/close {user | sid, how}   "transport" drops the connection, "disconnect" disconnects the
+//        socket (as the server's socket.disconnect()), "mute" stops every packet to the client (pings too),
 //        "pause" stops reading from the client until "resume"
-//   POST /__socket/raw   {user | sid, frames, binary} send raw WebSocket frames (text, or binary when set)
-//   GET  /__socket/sockets                       the connected sockets
+//   POST /__test/socket/raw {user | sid, frames, binary}   send raw WebSocket frames (text, or binary when set)
+//   GET  /__test/socket/sockets                   the connected sockets {sid, user, engine}
+// The match flow adds its answers through ctx.hooks.socket.setHandler(event, (socket, args) -> ack arguments).
 const { Server } = require('socket.io');
 
 function readBody(req) {
@@ -42,14 +43,21 @@ function reply(res, status, value) {
     res.end(text);
 }
 
-function attach(httpServer, ctx, options = {}) {
-    const io = new Server(httpServer, {
-        path: '/v1/socket/',
-        serveClient: false,
-        pingInterval: options.pingInterval || 25000,
-        pingTimeout: options.pingTimeout || 20000,
-    });
-    const started = Date.now();
+function readCookies(header) {
+    const out = {};
+    for (const part of String(header || '').split(';')) {
+        const eq = part.indexOf('=');
+        if (eq > 0) {
+            out[part.slice(0, eq).trim()] = part.slice(eq + 1).trim();
+        }
+    }
+    return out;
+}
+
+function attach(httpServer, ctx) {
+    const io = new Server(httpServer, { path: '/v1/socket/', serveClient: false });
+    const now = ctx.now || (() => Date.now());
+    const started = now();
     let records = [];
     let seq = 0;
     const rules = new Map();
@@ -58,7 +66,7 @@ function attach(httpServer, ctx, options = {}) {
 
     function record(entry) {
         entry.seq = ++seq;
-        entry.t = Date.now() - started;
+        entry.t = now() - started;
         records.push(entry);
         return entry;
     }
@@ -119,8 +127,14 @@ function attach(httpServer, ctx, options = {}) {
         }
     }
 
+    function userFromCookie(header) {
+        const sid = readCookies(header).sid;
+        const session = sid && ctx.store && ctx.store.sessions[sid];
+        return session && session.userId ? { id: session.userId } : null;
+    }
+
     io.use((socket, next) => {
-        const user = ctx.userFromCookie(socket.handshake.headers.cookie || '');
+        const user = userFromCookie(socket.handshake.headers.cookie);
         if (!user) {
             record({ type: 'refused', reason: 'unauthorized' });
             next(new Error('unauthorized'));
@@ -174,10 +188,10 @@ function attach(httpServer, ctx, options = {}) {
 
     async function control(req, res) {
         const path = req.url.split('?')[0];
-        if (req.method === 'GET' && path === '/__socket/log') {
+        if (req.method === 'GET' && path === '/__test/socket/log') {
             return reply(res, 200, records);
         }
-        if (req.method === 'GET' && path === '/__socket/sockets') {
+        if (req.method === 'GET' && path === '/__test/socket/sockets') {
             return reply(res, 200, targets({}).map((s) => ({ sid: s.id, user: s.data.user.id, engine: s.conn.id })));
         }
         if (req.method !== 'POST') {
@@ -190,11 +204,27 @@ function attach(httpServer, ctx, options = {}) {
             return reply(res, 400, { error: 'unreadable body' });
         }
         switch (path) {
-        case '/__socket/reset':
+        case '/__test/socket/session': {
+            if (!body.userId || !ctx.store) {
+                return reply(res, 400, { error: 'userId missing' });
+            }
+            const sid = ctx.store.newSession(String(body.userId));
+            ctx.store.save();
+            return reply(res, 200, { cookie: `sid=${sid}` });
+        }
+        case '/__test/socket/config':
+            if (body.pingInterval) {
+                io.engine.opts.pingInterval = body.pingInterval;
+            }
+            if (body.pingTimeout) {
+                io.engine.opts.pingTimeout = body.pingTimeout;
+            }
+            return reply(res, 200, {});
+        case '/__test/socket/reset':
             records = [];
             rules.clear();
             return reply(res, 200, {});
-        case '/__socket/rule':
+        case '/__test/socket/rule':
             if (!body.event) {
                 return reply(res, 400, { error: 'event missing' });
             }
@@ -204,14 +234,14 @@ function attach(httpServer, ctx, options = {}) {
                 rules.set(body.event, body);
             }
             return reply(res, 200, {});
-        case '/__socket/push': {
+        case '/__test/socket/push': {
             const sockets = targets(body);
             for (const s of sockets) {
                 s.emit(body.event, ...(body.args || []));
             }
             return reply(res, 200, { sent: sockets.length });
         }
-        case '/__socket/close': {
+        case '/__test/socket/close': {
             const sockets = targets(body);
             for (const s of sockets) {
                 if (body.how === 'disconnect') {
@@ -228,7 +258,7 @@ function attach(httpServer, ctx, options = {}) {
             }
             return reply(res, 200, { closed: sockets.length });
         }
-        case '/__socket/raw': {
+        case '/__test/socket/raw': {
             const sockets = targets(body);
             for (const s of sockets) {
                 for (const frame of body.frames || []) {
@@ -247,7 +277,7 @@ function attach(httpServer, ctx, options = {}) {
     const earlier = httpServer.listeners('request').slice(0);
     httpServer.removeAllListeners('request');
     httpServer.on('request', (req, res) => {
-        if (req.url.startsWith('/__socket/')) {
+        if (req.url.startsWith('/__test/socket/')) {
             control(req, res).catch((e) => reply(res, 500, { error: String(e) }));
             return;
         }
@@ -256,7 +286,11 @@ function attach(httpServer, ctx, options = {}) {
         }
     });
 
-    return { io, record, setHandler, records: () => records };
+    const handle = { io, record, setHandler, records: () => records };
+    if (ctx.hooks) {
+        ctx.hooks.socket = handle;
+    }
+    return handle;
 }
 
 module.exports = { attach };

@@ -1,9 +1,11 @@
 // The Socket.IO client against the stand-in server on the real npm socket.io.
-#include "../FrameLoop.h"
-#include "../StandInServer.h"
+#include "FrameLoop.h"
+#include "SocketStandIn.h"
 
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
+#include "engine/net/CookieStore.h"
+#include "engine/net/WebRequest.h"
 #include "net/socket/io/SocketManager.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +22,7 @@ using net::socketio::ManagerOptions;
 using net::socketio::Socket;
 using net::socketio::SocketManager;
 using pooltest::FrameLoop;
-using pooltest::StandInServer;
+using StandInServer = pooltest::SocketStandIn;
 
 // The connection's own events in the order they came, with their first argument.
 struct Events {
@@ -78,11 +80,48 @@ TEST_F(SocketManagerTest, ConnectsWithTheSessionCookieAndTheServerKnowsThePlayer
     EXPECT_EQ(events.seen, std::vector<std::string>{"connect"});
     EXPECT_EQ(manager->State(), ConnectionState::Open);
 
-    Json sockets = server.Get("/__socket/sockets");
+    Json sockets = server.Get("sockets");
     ASSERT_EQ(sockets.size(), 1u);
     EXPECT_EQ(sockets[0]["user"], "player-1");
     EXPECT_EQ(sockets[0]["sid"], manager->Root().Id());
     EXPECT_EQ(sockets[0]["engine"], manager->EngineSessionId());
+}
+
+// The session a REST sign-up leaves in the cookie store is the one the handshake carries.
+TEST_F(SocketManagerTest, AGuestSignedUpOverRestIsTheSocketsPlayer) {
+    struct Jar : engine::net::CookieStore {
+        std::map<std::string, std::string> cookies;
+        std::string CookieHeaderFor(const std::string&) override {
+            std::string header;
+            for (const auto& [name, value] : cookies) {
+                header += (header.empty() ? "" : "; ") + name + "=" + value;
+            }
+            return header;
+        }
+        void StoreFromResponse(const std::string&, const std::vector<std::string>& values) override {
+            for (const auto& v : values) {
+                const auto eq = v.find('=');
+                cookies[v.substr(0, eq)] = v.substr(eq + 1, v.find(';') - eq - 1);
+            }
+        }
+    };
+    StandInServer server;
+    auto jar = std::make_shared<Jar>();
+    auto signup = engine::net::WebRequest::Post(server.Server().BaseUrl() + "v1/api/app/auth/signup",
+                                                R"({"name":"Guest_12"})");
+    signup->SetRequestHeader("Content-Type", "application/json");
+    signup->SetCookieStore(jar);
+    ASSERT_TRUE(signup->Send());
+    ASSERT_TRUE(loop.PumpUntil([&] { return signup->IsDone(); }));
+    ASSERT_EQ(signup->ResponseCode(), 200) << signup->Body();
+    const std::string userId = Json::parse(signup->Body())["data"]["user"]["id"].get<std::string>();
+
+    auto options = Options("");
+    options.cookieHeader = [jar](const std::string& url) { return jar->CookieHeaderFor(url); };
+    SocketManager manager(server.SocketUrl(), options);
+    manager.Open();
+    ASSERT_TRUE(loop.PumpUntil([&] { return manager.Root().Connected(); }));
+    EXPECT_EQ(server.Get("sockets")[0]["user"], userId);
 }
 
 TEST_F(SocketManagerTest, WithoutAKnownSessionTheServerRefusesAndNoAttemptFollows) {
@@ -105,7 +144,7 @@ TEST_F(SocketManagerTest, EmitWithAckCarriesArgumentsBothWays) {
     Events events;
     auto manager = Connect(server, "p", events);
     Json reply = Json::array({Json{{"ack", true}, {"data", {{"name", "بازی"}, {"big", INT64_MIN}}}}, 7});
-    server.Post("/__socket/rule", {{"event", "match"}, {"mode", "reply"}, {"reply", reply}});
+    server.Post("rule", {{"event", "match"}, {"mode", "reply"}, {"reply", reply}});
 
     Json sent = {{"action", "PLAY"}, {"data", {{"x", INT64_MAX}, {"label", "سلام \"world\""}, {"list", {1, 2.5, nullptr}}}}};
     Json got;
@@ -125,7 +164,7 @@ TEST_F(SocketManagerTest, TheTimeOutFiresOnTheClockAndALateAcknowledgementChange
     StandInServer server;
     Events events;
     auto manager = Connect(server, "p", events);
-    server.Post("/__socket/rule", {{"event", "slow"}, {"mode", "delay"}, {"delayMs", 200}, {"count", 1}});
+    server.Post("rule", {{"event", "slow"}, {"mode", "delay"}, {"delayMs", 200}, {"count", 1}});
 
     int acks = 0;
     int timeouts = 0;
@@ -162,12 +201,12 @@ TEST_F(SocketManagerTest, VolatileEmitsAreDroppedWhileNotWritable) {
 
     EXPECT_TRUE(manager.Root().EmitVolatile("match_cast", Json::array({2})));
     // The server stops reading: more than the system's buffers hold stays waiting to be written.
-    server.Post("/__socket/close", {{"how", "pause"}});
+    server.Post("close", {{"how", "pause"}});
     for (int i = 0; i < 24; ++i) {
         manager.Root().Emit("bulk", Json::array({std::string(900u << 10, 'x')}));
     }
     EXPECT_FALSE(manager.Root().EmitVolatile("match_cast", Json::array({3})));
-    server.Post("/__socket/close", {{"how", "resume"}});
+    server.Post("close", {{"how", "resume"}});
     Sync(manager.Root());
     EXPECT_EQ(server.Records("event", "bulk").size(), 24u);
 
@@ -224,7 +263,7 @@ TEST_F(SocketManagerTest, ServerEventsReachEveryHandlerAndAFailingOneIsLogged) {
     manager->Root().On("state", [&](const Json&) { throw std::runtime_error("boom"); });
     manager->Root().On("state", [&](const Json& args) { calls.push_back("c:" + std::to_string(args.size())); });
     engine::LogCapture log;
-    server.Post("/__socket/push", {{"event", "state"}, {"args", {{{"status", "FREE"}}, 2}}});
+    server.Post("push", {{"event", "state"}, {"args", {{{"status", "FREE"}}, 2}}});
     ASSERT_TRUE(loop.PumpUntil([&] { return calls.size() == 2; }));
     EXPECT_EQ(calls, (std::vector<std::string>{"a:FREE", "c:2"}));
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "boom"));
@@ -237,7 +276,7 @@ TEST_F(SocketManagerTest, RemoveAllHandlersAlsoUnbindsTheConnectionEvents) {
     int pushes = 0;
     manager->Root().On("hello", [&](const Json&) { ++pushes; });
     manager->Root().RemoveAllHandlers();
-    server.Post("/__socket/push", {{"event", "hello"}});
+    server.Post("push", {{"event", "hello"}});
     Sync(manager->Root());
     manager->Close();
     EXPECT_EQ(pushes, 0);
@@ -262,7 +301,7 @@ TEST_F(SocketManagerTest, AfterADroppedConnectionItReconnectsAtTheDrawnDelayWith
     ASSERT_TRUE(loop.PumpUntil([&] { return manager.Root().Connected(); }));
     const std::string firstId = manager.Root().Id();
 
-    server.Post("/__socket/close", {{"how", "transport"}});
+    server.Post("close", {{"how", "transport"}});
     ASSERT_TRUE(loop.PumpUntil([&] { return events.Has("disconnect:transport close"); }));
     EXPECT_FALSE(manager.Root().Connected());
     EXPECT_EQ(manager.State(), ConnectionState::Reconnecting);
@@ -278,18 +317,20 @@ TEST_F(SocketManagerTest, AfterADroppedConnectionItReconnectsAtTheDrawnDelayWith
                                                      "reconnect:1", "connect"}));
     EXPECT_EQ(cookies, 2);
 
-    server.Post("/__socket/push", {{"event", "hello"}});
+    server.Post("push", {{"event", "hello"}});
     Sync(manager.Root());
     EXPECT_EQ(hellos, 1);
     EXPECT_EQ(server.Records("connection").size(), 2u);
 }
 
 TEST_F(SocketManagerTest, AServerThatIsDownAtStartIsTriedAtGrowingDelaysThenGivenUp) {
-    const std::uint16_t port = pooltest::UnusedPort();
+    StandInServer server;
+    const std::string url = server.SocketUrl();
+    server.Server().Stop();
     auto options = Options("");
     options.reconnectionAttempts = 4;
     options.random = [] { return 0.0; }; // no randomisation: 500, 1000, 2000, 2000 (the largest)
-    SocketManager manager("http://127.0.0.1:" + std::to_string(port) + "/v1/socket/", options);
+    SocketManager manager(url, options);
     Events events;
     events.Bind(manager.Root());
     manager.Open();
@@ -313,11 +354,26 @@ TEST_F(SocketManagerTest, AServerThatIsDownAtStartIsTriedAtGrowingDelaysThenGive
     EXPECT_EQ(events.seen.size(), 10u);
 }
 
+TEST_F(SocketManagerTest, AServerRestartedWhileTheClientRetriesIsReconnectedToWithTheSameSession) {
+    StandInServer server;
+    Events events;
+    auto manager = Connect(server, "player-9", events);
+    server.Server().Stop();
+    ASSERT_TRUE(loop.PumpUntil([&] { return events.Has("disconnect:transport close"); }));
+    loop.Advance(0.463);
+    ASSERT_TRUE(loop.PumpUntil([&] { return events.Count("error:Connection refused") == 1; }));
+    server.Server().Start();
+    loop.Advance(2.0);
+    ASSERT_TRUE(loop.PumpUntil([&] { return manager->Root().Connected(); }));
+    EXPECT_EQ(server.Get("sockets")[0]["user"], "player-9");
+    EXPECT_TRUE(events.Has("reconnect:2"));
+}
+
 TEST_F(SocketManagerTest, AServerDisconnectEndsTheSocketUntilItIsOpenedAgain) {
     StandInServer server;
     Events events;
     auto manager = Connect(server, "p", events);
-    server.Post("/__socket/close", {{"how", "disconnect"}});
+    server.Post("close", {{"how", "disconnect"}});
     ASSERT_TRUE(loop.PumpUntil([&] { return events.Has("disconnect:io server disconnect"); }));
     loop.Advance(10.0);
     loop.Advance(0.0);
@@ -342,7 +398,8 @@ TEST_F(SocketManagerTest, CloseDisconnectsPolitelyAndNothingReconnects) {
 }
 
 TEST_F(SocketManagerTest, ItAnswersPingsAndNoticesAServerThatFellSilent) {
-    StandInServer server({"--ping-interval", "150", "--ping-timeout", "150"});
+    StandInServer server;
+    server.SetHeartbeat(150, 150);
     Events events;
     auto manager = Connect(server, "p", events);
     // Several ping intervals pass with the connection kept up by our pongs.
@@ -353,7 +410,7 @@ TEST_F(SocketManagerTest, ItAnswersPingsAndNoticesAServerThatFellSilent) {
     EXPECT_TRUE(server.Records("disconnect").empty());
     EXPECT_EQ(events.Count("disconnect:ping timeout"), 0);
 
-    server.Post("/__socket/close", {{"how", "mute"}});
+    server.Post("close", {{"how", "mute"}});
     ASSERT_TRUE(loop.PumpUntil([&] { return events.Has("disconnect:ping timeout"); }));
     EXPECT_EQ(manager->State(), ConnectionState::Reconnecting);
 }
@@ -383,7 +440,7 @@ TEST_P(MalformedFrameTest, ClosesOrIgnoresCleanly) {
     Events events;
     auto manager = Connect(server, "p", events);
     engine::LogCapture log;
-    server.Post("/__socket/raw", {{"frames", c.frames}, {"binary", c.binary}});
+    server.Post("raw", {{"frames", c.frames}, {"binary", c.binary}});
     if (c.closes) {
         ASSERT_TRUE(loop.PumpUntil([&] { return events.Has("disconnect:parse error"); })) << c.name;
         // Closed, then reconnected as after any drop.
