@@ -226,7 +226,10 @@ TEST_F(TemplateInstanceTest, MissingKeyAndVanishedParentGiveNoInstance) {
     GameObject* parent = Parent();
     InstanceHandlePtr orphan = cat().InstantiateAsync("OkPopup", parent);
     InstanceHandlePtr dropped = cat().InstantiateAsync("OkPopup");
-    dropped->Release(); // before it was built: it never is
+    bool droppedHeard = false;
+    dropped->OnCompleted([&](InstanceHandle& h) { droppedHeard = !h.Succeeded(); });
+    dropped->Release(); // before it was built: it never is, and its waiters hear so at once
+    EXPECT_TRUE(droppedHeard);
     Object::Destroy(parent);
     Frame();
     EXPECT_TRUE(missing->IsDone());
