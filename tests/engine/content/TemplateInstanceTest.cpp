@@ -363,6 +363,9 @@ TEST(ShippedContentTest, EveryCatalogueEntryLoadsAndTheExampleTemplateBuilds) {
     ASSERT_FALSE(entries.empty());
     for (const auto& [key, entry] : entries.items()) {
         EXPECT_TRUE(cat.KeyExists(key)) << key;
+        if (entry.value("type", "") == "asset") {
+            continue; // data assets are of the system's classes; the system's own tests load them
+        }
         auto h = cat.Load(key);
         EXPECT_TRUE(h->Succeeded()) << key << ": " << h->Error();
         h->Release();
