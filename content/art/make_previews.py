@@ -203,7 +203,49 @@ def ui_popup():
     v.save("ui_popup.png")
 
 
+def trails():
+    """Each of the 12 cue shot trails behind a cue ball crossing the cloth (particles left where they were emitted,
+    fading over their lifetime), three rows of four."""
+    import random
+    sys.path.insert(0, A.ART)
+    from make_cues import TRAILS
+    v = View(1280, 720, 350)
+    table(v)
+    names = list(TRAILS)
+    for i, name in enumerate(names):
+        parts, life, size, rate, spread, rise = TRAILS[name]
+        row, col = divmod(i, 4)
+        y0 = 0.42 - row * 0.42
+        x_end = -0.75 + col * 0.62 + 0.3
+        speed = 0.55
+        rnd = random.Random(i)
+        t_end = 0.7
+        emitted = []
+        t = 0.0
+        while t < t_end:
+            for j, (spr, tint) in enumerate(parts):
+                if j and rnd.random() > 0.5:
+                    continue
+                px = x_end - speed * (t_end - t)
+                emitted.append((t, px, y0, spr, tint, rnd.uniform(-1, 1), rnd.uniform(-1, 1), rnd.uniform(0, 360)))
+            t += 1 / rate
+        for (te, px, py, spr, tint, rx, ry, rot) in emitted:
+            age = t_end - te
+            if age >= life:
+                continue
+            k = age / life
+            x = px + rx * spread * age
+            y = py + ry * spread * age + rise * age
+            alpha = (1 - k) ** 1.3
+            tint_rgb = A.hex_rgb(tint)
+            turn = rot if "flame" not in spr and "note" not in spr and "heart" not in spr else 0
+            v.draw(sprite("cue_trails", spr), x, y, (size / 0.05) * (1.0 + 0.8 * k), turn, alpha, tint_rgb)
+        ball(v, 0, x_end, y0)
+    v.save("cue_trails.png")
+
+
 if __name__ == "__main__":
+    trails()
     ui_popup()
     racked()
     aiming()

@@ -10,6 +10,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/render/SpriteAtlas.h"
+#include "engine/ui/MediaFrame.h"
 
 #include <fstream>
 #include <sstream>
@@ -76,6 +77,11 @@ const char* AssetTypeName(AssetType type) {
 
 ContentCatalogue& ContentCatalogue::Shared() {
     static ContentCatalogue catalogue;
+    static const bool stepped = [] {
+        MediaFrame::SetContentStep([] { Shared().Update(); });
+        return true;
+    }();
+    (void)stepped;
     return catalogue;
 }
 

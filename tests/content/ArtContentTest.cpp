@@ -71,7 +71,7 @@ TEST_F(ArtContentTest, EveryAtlasKeepsEveryRegionOfItsPicture) {
         ASSERT_TRUE(atlas) << key;
         EXPECT_EQ(atlas->Count(), regions["sprites"].size()) << key;
     }
-    EXPECT_GE(atlases, 6);
+    EXPECT_GE(atlases, 8);
     EXPECT_FALSE(log.Contains("[Content]"));
 }
 
@@ -93,6 +93,11 @@ TEST_F(ArtContentTest, SpritesTheGameAsksForByName) {
           "coin_small", "vip_badge"}},
         {"avatar_pack_1", {}},
         {"frame_pack_1", {}},
+        {"cue_pack", {}},
+        {"cue_trails",
+         {"trail_soft_dot", "trail_spark", "trail_flame", "trail_flame_spiky", "trail_flame_toon", "trail_bolt",
+          "trail_smoke_dark", "trail_smoke_white", "trail_cloud_toxic", "trail_ice", "trail_bubble", "trail_heart",
+          "trail_star", "trail_note"}},
     };
     for (int n = 0; n < 16; ++n) {
         cases[0].names.push_back("ball_" + std::to_string(n));
@@ -101,6 +106,10 @@ TEST_F(ArtContentTest, SpritesTheGameAsksForByName) {
     }
     for (int n = 1; n <= 4; ++n) {
         cases[5].names.push_back(Numbered("INVENTORY_FRAME_", n));
+    }
+    // The default cue and every cue that carries a shot effect: a missing one would leave the cue invisible.
+    for (int n = 1; n <= 20; ++n) {
+        cases[6].names.push_back(Numbered("INVENTORY_CUE_", n));
     }
     for (const auto& c : cases) {
         auto atlas = Atlas(c.atlas);
@@ -125,6 +134,20 @@ TEST_F(ArtContentTest, BallSpritesAreOneUnitSoTheViewScalesThemByTheDiameter) {
 
 // The skin is drawn in metres round the table centre: each pocket's centre must be a dark hole, the bed green
 // felt, and the picture's corners (outside the rounded rail) clear.
+// The cue's tip sits 0.45 above its pivot, so at the sprite's rest offset (0.49 behind the ball) it clears the ball.
+TEST_F(ArtContentTest, CueTipRestsJustBehindTheCueBall) {
+    auto cues = Atlas("cue_pack");
+    ASSERT_TRUE(cues);
+    const float radius = sim::PoolConstants::BALL_RADIUS.Raw / 4294967296.f;
+    for (const auto& name : cues->Names()) {
+        auto s = cues->GetSprite(name);
+        const float tipAbovePivot = s->WorldSize().y * (1 - s->Pivot().y);
+        EXPECT_GT(0.49f - tipAbovePivot, radius) << name;
+        EXPECT_LT(0.49f - tipAbovePivot, 2 * radius) << name;
+        EXPECT_GT(s->WorldSize().y, 1.f) << name;
+    }
+}
+
 TEST_F(ArtContentTest, TableSkinPutsItsHolesOnTheSimulationsPockets) {
     auto h = cat_.Load("TABLE_OFFLINE_BOT", AssetType::Sprite);
     handles_.push_back(h);
