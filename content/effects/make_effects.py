@@ -23,22 +23,26 @@ import sys
 
 CONTENT = pathlib.Path(__file__).resolve().parent.parent
 
-# The twelve cue shot effects (their trail ids are "CueShotEffect_<name>_Trail"): start colour, size, speed,
-# emission rate, lifetime and upward drift of the particles, in the table's metres.
+# The twelve cue shot effects (their trail ids are "CueShotEffect_<name>_Trail"), with the particle pictures of the
+# "cue_trails" atlas and the settings content/art/README.md suggests: (sprite, start colour) per particle kind (two
+# kinds share the rate), lifetime s, start size m, rate /s, spread m/s, upward drift m/s.
+WHITE = "#FFFFFF"
 TRAILS = {
-    "SoftFire": ([1.0, 0.55, 0.15, 0.85], 0.020, 0.05, 40, 0.45, 0.08),
-    "SpikyFire": ([1.0, 0.30, 0.05, 0.90], 0.016, 0.09, 55, 0.35, 0.10),
-    "LightningFloorPurple": ([0.70, 0.35, 1.0, 0.90], 0.012, 0.14, 60, 0.20, 0.0),
-    "SmokeWhiteSoft": ([0.15, 0.15, 0.18, 0.55], 0.030, 0.03, 25, 0.80, 0.04),
-    "StinkyCloud": ([0.45, 0.80, 0.25, 0.60], 0.032, 0.03, 22, 0.90, 0.03),
-    "IceFloor": ([0.65, 0.90, 1.0, 0.85], 0.014, 0.06, 45, 0.50, 0.0),
-    "Bubble": ([0.60, 0.85, 1.0, 0.55], 0.018, 0.04, 20, 0.90, 0.06),
-    "Heart": ([1.0, 0.35, 0.55, 0.90], 0.018, 0.05, 18, 0.70, 0.05),
-    "Star": ([1.0, 0.90, 0.35, 0.95], 0.014, 0.07, 30, 0.55, 0.02),
-    "SmokeWhite": ([0.92, 0.92, 0.95, 0.60], 0.030, 0.03, 25, 0.80, 0.04),
-    "MusicNotes": ([0.55, 0.75, 1.0, 0.90], 0.016, 0.05, 16, 0.80, 0.07),
-    "ToonFire": ([1.0, 0.75, 0.10, 0.95], 0.022, 0.06, 35, 0.45, 0.09),
+    "SoftFire": ([("trail_flame", WHITE), ("trail_soft_dot", "#FFB347")], 0.45, 0.05, 90, 0.03, 0.12),
+    "SpikyFire": ([("trail_flame_spiky", WHITE), ("trail_spark", "#FF7A1F")], 0.4, 0.05, 110, 0.06, 0.1),
+    "LightningFloorPurple": ([("trail_bolt", WHITE), ("trail_soft_dot", "#C77DFF")], 0.25, 0.055, 60, 0.08, 0),
+    "SmokeWhiteSoft": ([("trail_smoke_dark", WHITE)], 0.8, 0.07, 60, 0.02, 0.03),
+    "StinkyCloud": ([("trail_cloud_toxic", WHITE)], 0.9, 0.08, 50, 0.025, 0.02),
+    "IceFloor": ([("trail_ice", WHITE), ("trail_spark", "#BFEFFF")], 0.6, 0.045, 70, 0.02, 0),
+    "Bubble": ([("trail_bubble", WHITE)], 0.9, 0.04, 40, 0.05, 0.06),
+    "Heart": ([("trail_heart", WHITE)], 0.8, 0.04, 35, 0.05, 0.06),
+    "Star": ([("trail_star", WHITE), ("trail_spark", "#FFD24A")], 0.7, 0.04, 45, 0.06, 0.03),
+    "SmokeWhite": ([("trail_smoke_white", WHITE)], 0.8, 0.07, 60, 0.02, 0.03),
+    "MusicNotes": ([("trail_note", WHITE)], 0.9, 0.045, 30, 0.05, 0.08),
+    "ToonFire": ([("trail_flame_toon", WHITE)], 0.45, 0.055, 80, 0.03, 0.12),
 }
+# The cue ball's view is scaled by the ball's diameter, so sizes and speeds under it are in diameters.
+BALL_VIEW_SCALE = 0.074
 
 # Announcements shown at the effect manager's announcer anchor inside the UI: label text and confetti colour.
 ANNOUNCEMENTS = {
@@ -97,7 +101,22 @@ def sound_type(effect_id):
 
 
 def trail_template(name, spec):
-    color, size, speed, rate, lifetime, gravity = spec
+    kinds, lifetime, size, rate, spread, drift = spec
+    children = []
+    for i, (sprite, color) in enumerate(kinds):
+        children.append({
+            "name": f"Particles{i + 1}",
+            "components": [
+                {"type": "Transform"},
+                {"type": "ParticleSystem", "duration": 1, "loop": True, "playOnAwake": True,
+                 "startLifetime": lifetime, "startSpeed": round(spread / BALL_VIEW_SCALE, 4),
+                 "startSize": round(size / BALL_VIEW_SCALE, 4), "startColor": color,
+                 "rateOverTime": round(rate / len(kinds), 2),
+                 "gravity": round(-2 * drift / BALL_VIEW_SCALE, 4), "coneAngle": 360, "maxParticles": 200,
+                 "sprite": {"atlas": "cue_trails", "sprite": sprite},
+                 "seed": 1 + 2 * sorted(TRAILS).index(name) + i},
+            ],
+        })
     return {
         "name": f"fx_CueShotEffect_{name}_Trail",
         "components": [
@@ -105,15 +124,7 @@ def trail_template(name, spec):
             # No particle system of its own: the trail stays until its match ends.
             {"type": "EffectBehavior", "isLoop": True},
         ],
-        "children": [{
-            "name": "Particles",
-            "components": [{
-                "type": "ParticleSystem", "duration": 1, "loop": True, "playOnAwake": True,
-                "startLifetime": lifetime, "startSpeed": speed, "startSize": size, "startColor": color,
-                "rateOverTime": rate, "gravity": -gravity, "coneAngle": 360, "maxParticles": 200,
-                "seed": 1 + sorted(TRAILS).index(name),
-            }],
-        }],
+        "children": children,
     }
 
 
@@ -184,7 +195,7 @@ def outputs():
     for name in TRAILS:
         key = f"fx_CueShotEffect_{name}_Trail"
         files[f"templates/effects/{key}.json"] = trail_template(name, TRAILS[name])
-        rows.append(row(f"CueShotEffect_{name}_Trail", None, False, 1, key, TRAILS[name][0]))
+        rows.append(row(f"CueShotEffect_{name}_Trail", None, False, 1, key))
     for effect_id, (text, color) in ANNOUNCEMENTS.items():
         files[f"templates/effects/fx_{effect_id}.json"] = announcement_template(effect_id, text, color)
     files["templates/effects/fx_Spark.json"] = spark_template()
