@@ -172,6 +172,8 @@ void RegisterEngineComponents(ComponentRegistry& r) {
         GraphicProperties(b);
         b.Field("sprite", &Image::sprite)
             .Enum("type", &Image::type, {{"Simple", Image::Type::Simple}, {"Filled", Image::Type::Filled}})
+            // "type" names the component in a template, so the image's own type is written "imageType" there.
+            .Enum("imageType", &Image::type, {{"Simple", Image::Type::Simple}, {"Filled", Image::Type::Filled}})
             .Enum("fillMethod", &Image::fillMethod,
                   {{"Horizontal", Image::FillMethod::Horizontal},
                    {"Vertical", Image::FillMethod::Vertical},
@@ -208,6 +210,7 @@ void RegisterEngineComponents(ComponentRegistry& r) {
     {
         auto b = r.Register<Button>("Button");
         SelectableProperties(b);
+        b.Field("onClick", &Button::persistentOnClick);
     }
     {
         auto b = r.Register<Toggle>("Toggle");
