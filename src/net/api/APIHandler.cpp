@@ -3,6 +3,7 @@
 #include "engine/platform/PlatformShell.h"
 #include "net/api/APIListener.h"
 #include "net/http/AppConfig.h"
+#include "net/auth/Authenticator.h"
 #include "net/http/WebCore.h"
 
 namespace Tavrin::Network::Api {
@@ -57,6 +58,8 @@ bool APIHandler::Initialize(const std::string& baseUrl, const std::string& devic
     });
     if (WebCore::Initialize(host, baseUrl, headers)) {
         _isInitialized = true;
+        // The sign-in proxy follows every sign-in reply from the first request on.
+        Auth::Authenticator::Auth();
         APIListener::WebCoreInitialized.Raise();
         return true;
     }
