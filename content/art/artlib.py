@@ -4,6 +4,7 @@ Needs /usr/bin/python3 with python3-numpy and python3-pil (Debian packages, inst
 Every generator in this folder imports it; run them from anywhere (paths are relative to this file).
 """
 import json
+import math
 import os
 import re
 from decimal import Decimal
@@ -159,6 +160,16 @@ def polygon_sdf(x, y, pts):
         cond = ((ay > y) != (by > y)) & (x < (bx - ax) * (y - ay) / (by - ay + 1e-12) + ax)
         inside ^= cond
     return np.where(inside, -d, d)
+
+
+def star_sdf(x, y, outer, inner, points=5):
+    """Signed distance to a star polygon with its first point up (outer and inner radii)."""
+    pts = []
+    for i in range(points * 2):
+        ang = math.pi / 2 + i * math.pi / points
+        r = outer if i % 2 == 0 else inner
+        pts.append((math.cos(ang) * r, math.sin(ang) * r))
+    return polygon_sdf(x, y, pts)
 
 
 def noise(shape, sigma_px, seed, octaves=1, stretch=(1.0, 1.0)):

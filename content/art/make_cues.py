@@ -1,8 +1,9 @@
 #!/usr/bin/python3
-"""The cue pack (20 cues, sprite names = cue item keys) and the particle pictures of the 12 cue shot trails.
+"""The cue pack (20 cues, sprite names = cue item keys), their shop icons and the particle pictures of the 12 cue
+shot trails.
 
 Rebuild: /usr/bin/python3 content/art/make_cues.py   (python3-numpy, python3-pil)
-Writes content/atlases/cue_pack.* and content/atlases/cue_trails.* with their catalogue entries.
+Writes content/atlases/cue_pack.*, cues_pack_icon.* and cue_trails.* with their catalogue entries.
 A cue is drawn upright, tip at the top, 1.2 m long; its pivot lies 0.45 m below the tip, so with the cue sprite at
 local y = -0.49 (no power) the tip rests 0.04 m behind the cue ball's centre, just off the ball.
 """
@@ -112,7 +113,7 @@ def draw_cue(n):
             if pattern == "hearts":
                 d = heart_sdf(xx / 0.008, -yy / 0.008) * 0.008
             elif pattern == "stars":
-                d = star_sdf(xx, -yy, 0.008, 0.0035)
+                d = A.star_sdf(xx, -yy, 0.008, 0.0035)
             else:
                 d = note_sdf(xx / 0.009, -yy / 0.009) * 0.009
             mask = np.maximum(mask, A.cover(d, px))
@@ -140,15 +141,6 @@ def heart_sdf(x, y):
     d2 = np.hypot(x + 0.45, y - 0.25) - 0.5
     tri = A.polygon_sdf(x, y, [(-0.92, 0.1), (0.92, 0.1), (0, -0.95)])
     return np.minimum(np.minimum(d1, d2), tri)
-
-
-def star_sdf(x, y, outer, inner, points=5):
-    pts = []
-    for i in range(points * 2):
-        a = math.pi / 2 + i * math.pi / points
-        r = outer if i % 2 == 0 else inner
-        pts.append((math.cos(a) * r, math.sin(a) * r))
-    return A.polygon_sdf(x, y, pts)
 
 
 def note_sdf(x, y):
@@ -267,7 +259,7 @@ def heart():
 
 def star():
     L, x, y, px = pgrid()
-    d = star_sdf(x, y, 0.95, 0.42)
+    d = A.star_sdf(x, y, 0.95, 0.42)
     L.over(A.hex_rgb("#ffb300"), np.exp(-np.maximum(d, 0) / 0.1) * 0.5)
     L.over(A.hex_rgb("#e09000"), A.cover(d, px))
     L.over(A.mix(A.hex_rgb("#ffd24a"), A.hex_rgb("#fff3b0"), np.clip(y + 0.4, 0, 1)), A.cover(d + 0.07, px))
@@ -300,10 +292,33 @@ TRAILS = {
 }
 
 
+ICON = 256
+
+
+def cue_icon(cue):
+    """Shop and inventory icon of a cue: the whole cue across the diagonal, tip to the top right, drawn twice as
+    thick as to scale so its pattern reads, with a soft shadow."""
+    from PIL import Image, ImageFilter
+    length = int(ICON * 1.28)
+    pic = cue.resize((int(cue.width * length / cue.height * 2.2), length), Image.LANCZOS)
+    big = Image.new("RGBA", (length + 40, length + 40), (0, 0, 0, 0))
+    big.paste(pic, ((big.width - pic.width) // 2, (big.height - pic.height) // 2))
+    turned = big.rotate(-45, resample=Image.BICUBIC)
+    shadow = Image.new("RGBA", turned.size, (0, 0, 0, 0))
+    shadow.putalpha(turned.getchannel("A").point(lambda v: v * 0.45).filter(ImageFilter.GaussianBlur(4)))
+    icon = Image.new("RGBA", (ICON, ICON), (0, 0, 0, 0))
+    off = ((ICON - turned.width) // 2, (ICON - turned.height) // 2)
+    icon.alpha_composite(shadow, (off[0] + 3, off[1] + 5))
+    icon.alpha_composite(turned, off)
+    return icon
+
+
 def main():
     entries = {}
     cues = [(f"INVENTORY_CUE_{n:03d}", draw_cue(n), (0.5, (CUE_LEN - TIP_TO_PIVOT) / CUE_LEN)) for n in CUES]
     entries["cue_pack"] = dict(A.write_atlas("cue_pack", cues, max_width=2048), pixelsPerUnit=CUE_PPM)
+    icons = [(name, cue_icon(pic), (0.5, 0.5)) for name, pic, _ in cues]
+    entries["cues_pack_icon"] = A.write_atlas("cues_pack_icon", icons, max_width=5 * (ICON + 2) + 2)
     parts = [
         ("trail_soft_dot", soft_dot()), ("trail_spark", spark()), ("trail_flame", flame()),
         ("trail_flame_spiky", flame(spiky=True)), ("trail_flame_toon", flame(toon=True)), ("trail_bolt", bolt()),

@@ -9,6 +9,7 @@ make the output repeatable. Loops (rail roll, timer tick, versus pulse, menu mus
 so their end runs straight into their start.
 """
 import os
+import shutil
 import subprocess
 import tempfile
 import wave
@@ -78,8 +79,18 @@ def write(name, sig, quality=4, loop=False):
             w.setframerate(SR)
             w.writeframes(pcm.tobytes())
         # No dither: it would add noise under the quiet tails, and a loop must not change between passes.
-        subprocess.run(["sox", "-D", wav, "-C", str(quality), os.path.join(OUT, name + ".ogg")], check=True)
+        fresh = os.path.join(tmp, name + ".ogg")
+        subprocess.run(["sox", "-D", wav, "-C", str(quality), fresh], check=True)
+        target = os.path.join(OUT, name + ".ogg")
+        # Each encoding gets a random stream serial number: keep the committed file when it decodes the same.
+        if not os.path.exists(target) or decoded(target) != decoded(fresh):
+            shutil.move(fresh, target)
     return name
+
+
+def decoded(path):
+    return subprocess.run(["sox", "-D", path, "-t", "raw", "-e", "signed", "-b", "16", "-"], check=True,
+                          capture_output=True).stdout
 
 
 # ---------------------------------------------------------------- table sounds

@@ -248,15 +248,16 @@ def draw_highlight(colour, cross, alpha):
 
 
 def draw_pocket_marker(filled):
-    """White (the game tints it) ring round a pocket; the target version carries a downward arrow."""
+    """White (the game tints it) ring round a pocket; the called pocket's version is filled with a check mark."""
     L, x, y, px = mark_grid(0.24, 0.24)
     r = np.hypot(x, y)
     L.over((1, 1, 1), np.exp(-((r - 0.098) / 0.012) ** 2) * 0.45)
     L.over((1, 1, 1), A.cover(np.abs(r - 0.098) - 0.0045, px))
     if filled:
         L.over((1, 1, 1), A.cover(r - 0.085, px) * 0.22)
-        tri = np.maximum(np.abs(x) * 1.3 + (y + 0.03) * 0.8 - 0.03, -(y - 0.035))
-        L.over((1, 1, 1), A.cover(tri, px) * 0.95)
+        tick = np.minimum(A.seg_dist(x, y, (-0.038, 0.002, -0.01, -0.028)), A.seg_dist(x, y, (-0.01, -0.028, 0.042, 0.03)))
+        L.over((0, 0, 0), A.cover(tick - 0.0115, px) * 0.35)
+        L.over((1, 1, 1), A.cover(tick - 0.008, px))
     return L.image()
 
 

@@ -131,21 +131,11 @@ def coin(size):
     L.over(vertical("#f5b52e", "#ffd868", y, size), A.cover(r - 44 * s, 1))
     L.over(A.hex_rgb("#c77d0e"), A.cover(np.abs(r - 44 * s) - 1.6 * s, 1))
     # A five-pointed star embossed in the middle.
-    L.over(A.hex_rgb("#b9740c"), A.cover(_star(x, y + 2 * s, 30 * s, 12.5 * s), 1) * 0.6)
-    L.over(vertical("#fff3b8", "#ffc93c", y, size), A.cover(_star(x, y, 30 * s, 12.5 * s), 1))
+    L.over(A.hex_rgb("#b9740c"), A.cover(A.star_sdf(x, y + 2 * s, 30 * s, 12.5 * s), 1) * 0.6)
+    L.over(vertical("#fff3b8", "#ffc93c", y, size), A.cover(A.star_sdf(x, y, 30 * s, 12.5 * s), 1))
     L.over((1, 1, 1), A.cover(r - 56 * s, 1) * np.exp(-(((x + 22 * s) / (16 * s)) ** 2 + ((y - 26 * s) / (9 * s)) ** 2))
            * 0.55)
     return L.image()
-
-
-def _star(x, y, outer, inner, points=5):
-    """Signed distance (approximate, exact sign) to a star polygon pointing up."""
-    pts = []
-    for i in range(points * 2):
-        a = math.pi / 2 + i * math.pi / points
-        rr = outer if i % 2 == 0 else inner
-        pts.append((math.cos(a) * rr, math.sin(a) * rr))
-    return A.polygon_sdf(x, y, pts)
 
 
 def vip_badge(w=160, h=80):
@@ -160,7 +150,7 @@ def vip_badge(w=160, h=80):
     L.over(A.hex_rgb("#5a2a00"), A.cover(t - h * 0.052, 1))
     # A small crown point on each side.
     for sx in (-1, 1):
-        L.over(A.hex_rgb("#fff1b0"), A.cover(_star(x - sx * (w / 2 - 20), y, 8, 3.5, 4), 1) * 0.9)
+        L.over(A.hex_rgb("#fff1b0"), A.cover(A.star_sdf(x - sx * (w / 2 - 20), y, 8, 3.5, 4), 1) * 0.9)
     return L.image()
 
 

@@ -71,7 +71,7 @@ TEST_F(ArtContentTest, EveryAtlasKeepsEveryRegionOfItsPicture) {
         ASSERT_TRUE(atlas) << key;
         EXPECT_EQ(atlas->Count(), regions["sprites"].size()) << key;
     }
-    EXPECT_GE(atlases, 8);
+    EXPECT_GE(atlases, 9);
     EXPECT_FALSE(log.Contains("[Content]"));
 }
 
@@ -94,6 +94,7 @@ TEST_F(ArtContentTest, SpritesTheGameAsksForByName) {
         {"avatar_pack_1", {}},
         {"frame_pack_1", {}},
         {"cue_pack", {}},
+        {"cues_pack_icon", {}},
         {"cue_trails",
          {"trail_soft_dot", "trail_spark", "trail_flame", "trail_flame_spiky", "trail_flame_toon", "trail_bolt",
           "trail_smoke_dark", "trail_smoke_white", "trail_cloud_toxic", "trail_ice", "trail_bubble", "trail_heart",
@@ -110,6 +111,7 @@ TEST_F(ArtContentTest, SpritesTheGameAsksForByName) {
     // The default cue and every cue that carries a shot effect: a missing one would leave the cue invisible.
     for (int n = 1; n <= 20; ++n) {
         cases[6].names.push_back(Numbered("INVENTORY_CUE_", n));
+        cases[7].names.push_back(Numbered("INVENTORY_CUE_", n));
     }
     for (const auto& c : cases) {
         auto atlas = Atlas(c.atlas);
