@@ -127,16 +127,20 @@ void Complete(detail::PendingReply& pending, const WebRequest& http) {
     ReplyError(pending, reply->Status(), reply->error, reply->message.empty() ? "HTTP error" : reply->message);
 }
 
-engine::Routine SendRoutine(std::shared_ptr<detail::PendingReply> pending, std::shared_ptr<WebRequest> http) {
+engine::Routine SendRoutine(std::shared_ptr<detail::PendingReply> pendingArg, std::shared_ptr<WebRequest> httpArg) {
+    // Moved into locals declared before the guard, so the guard is destroyed first.
+    std::shared_ptr<detail::PendingReply> pending = std::move(pendingArg);
+    std::shared_ptr<WebRequest> http = std::move(httpArg);
     // The host went away with the request in flight: end the transfer with it.
+    // A plain pointer: gcc 12 miscounts a shared_ptr copied into an aggregate inside a coroutine. `http` outlives it.
     struct AbortOnStop {
-        std::shared_ptr<WebRequest> request;
+        WebRequest* request;
         ~AbortOnStop() {
             if (request && request->GetState() == WebRequest::State::InFlight) {
                 request->Abort();
             }
         }
-    } guard{http};
+    } guard{http.get()};
 
     float now = engine::Time::GameTime();
     if (WebCore::rateLimitTime * static_cast<float>(WebCore::rateLimitExceededCount) + 0.2f +
@@ -169,7 +173,9 @@ engine::Routine SendRoutine(std::shared_ptr<detail::PendingReply> pending, std::
                    "Network error (no response)");
         co_return;
     }
-    co_await engine::WaitFor([http] { return http->IsDone(); });
+    // Nothing with a destructor in the awaited expression: gcc 12 may destroy such temporaries twice.
+    WebRequest* inFlight = http.get();
+    co_await engine::WaitFor([inFlight] { return inFlight->IsDone(); });
     Complete(*pending, *http);
 }
 

@@ -123,7 +123,7 @@ TEST_F(WebCoreTest, AHandlerThatThrowsIsCalledOnce) {
     EXPECT_EQ(calls, 0); // the plain event stopped the handler before its callback
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "boom"));
     Api::APIListener::OnSettingsVersionReceived.Clear();
-    Api::APIHandler::GetSettingsVersion([&](const Api::Response<net::SettingsVersionModel>& r) {
+    Api::APIHandler::GetSettingsVersion([&](const Api::Response<net::SettingsVersionModel>&) {
         ++calls;
         throw std::runtime_error("callback failed");
     });
