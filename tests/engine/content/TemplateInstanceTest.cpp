@@ -229,7 +229,10 @@ TEST_F(TemplateInstanceTest, MissingKeyAndVanishedParentGiveNoInstance) {
     GameObject* parent = Parent();
     InstanceHandlePtr orphan = cat().InstantiateAsync("OkPopup", parent);
     InstanceHandlePtr dropped = cat().InstantiateAsync("OkPopup");
-    dropped->Release(); // before it was built: it never is
+    bool droppedHeard = false;
+    dropped->OnCompleted([&](InstanceHandle& h) { droppedHeard = !h.Succeeded(); });
+    dropped->Release(); // before it was built: it never is, and its waiters hear so at once
+    EXPECT_TRUE(droppedHeard);
     Object::Destroy(parent);
     Frame();
     EXPECT_TRUE(missing->IsDone());
@@ -403,6 +406,9 @@ TEST(ShippedContentTest, EveryCatalogueEntryLoadsAndTheExampleTemplateBuilds) {
     ASSERT_FALSE(entries.empty());
     for (const auto& [key, entry] : entries.items()) {
         EXPECT_TRUE(cat.KeyExists(key)) << key;
+        if (entry.value("type", "") == "asset") {
+            continue; // data assets are of the system's classes; the system's own tests load them
+        }
         auto h = cat.Load(key);
         EXPECT_TRUE(h->Succeeded()) << key << ": " << h->Error();
         h->Release();
