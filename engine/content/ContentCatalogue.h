@@ -77,9 +77,12 @@ public:
     // Registers every scene entry with the scene manager: loading the scene builds its template's objects.
     void RegisterScenes();
 
-    // A shipped text resource by name: the catalogue's entry of that key, else content/text/<name>.json
-    // (or .txt). Empty with an error line when there is none.
+    // A shipped text resource by name: the catalogue's entry of that key, else text/<name>.json (or .txt) in the
+    // content folder (the catalogue's, or the engine's content path while none is open). Empty with an error line
+    // when there is none.
     std::string LoadText(const std::string& name);
+    // The same without the error line: no value when there is none. The one lookup of shipped texts.
+    std::optional<std::string> FindText(const std::string& name);
     // Remote content. The catalogue's "remoteFiles" lists files that live on the content server, each with its size
     // and digest; an entry whose file (or atlas regions) is listed there loads from the local cache once it has been
     // downloaded, and until then fails to load.
