@@ -669,8 +669,12 @@ std::optional<int64_t> ContentCatalogue::DownloadSize(const std::string& key) co
     return size;
 }
 
+std::string ContentCatalogue::RemoteBaseUrl() const {
+    return remoteBaseUrl_.empty() ? Settings::Get(ContentServerUrlSetting).value_or("") : remoteBaseUrl_;
+}
+
 DownloadHandlePtr ContentCatalogue::DownloadDependenciesAsync(const std::string& key) {
-    return DownloadDependenciesAsync(key, remoteBaseUrl_);
+    return DownloadDependenciesAsync(key, RemoteBaseUrl());
 }
 
 DownloadHandlePtr ContentCatalogue::DownloadDependenciesAsync(const std::string& key, const std::string& baseUrl) {

@@ -2,6 +2,7 @@
 #include "engine/content/ContentHandle.h"
 #include "engine/content/DownloadHandle.h"
 #include "engine/content/InstanceHandle.h"
+#include "engine/core/Settings.h"
 #include "engine/core/Event.h"
 
 #include <nlohmann/json.hpp>
@@ -86,8 +87,13 @@ public:
     // Remote content. The catalogue's "remoteFiles" lists files that live on the content server, each with its size
     // and digest; an entry whose file (or atlas regions) is listed there loads from the local cache once it has been
     // downloaded, and until then fails to load.
+    // The content server's address is a deployment setting: "contentServerUrl" in the settings file, else
+    // $POOL_CONTENT_SERVER_URL, else "--content-server-url=URL" (rising priority); nothing is built in.
+    static constexpr Settings::Key ContentServerUrlSetting{"contentServerUrl", "POOL_CONTENT_SERVER_URL",
+                                                           "--content-server-url"};
+    // An address set here (tests, tools) takes the place of the setting.
     void SetRemoteBaseUrl(std::string url) { remoteBaseUrl_ = std::move(url); }
-    const std::string& RemoteBaseUrl() const { return remoteBaseUrl_; }
+    std::string RemoteBaseUrl() const;
     // Where downloaded files are kept (default: "ContentCache" in the persistent data folder).
     void SetCacheFolder(std::filesystem::path folder) { cacheFolder_ = std::move(folder); }
     std::filesystem::path CacheFolder() const;

@@ -6,6 +6,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Md5.h"
+#include "engine/core/Settings.h"
 #include "engine/platform/PlatformShell.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/render/SdlSystem.h"
@@ -240,4 +241,25 @@ TEST_F(RemoteContentTest, ADownloadGivenBackStopsAndCompletesOnce) {
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(cat().RunningDownloads(), 0u);
     EXPECT_TRUE(CacheFiles().empty());
+}
+
+TEST_F(RemoteContentTest, TheContentServerAddressIsADeploymentSetting) {
+    pool::testing::ContentServer server(served_->Root());
+    Settings::Reset();
+    Settings::SetConfigFile(cache_->Root() / "settings.json");
+    EXPECT_EQ(cat().RemoteBaseUrl(), "");
+    // The settings file, overridden by the environment, overridden by the command line.
+    cache_->Write("settings.json", R"({"contentServerUrl": "http://127.0.0.1:1/from-file/"})");
+    EXPECT_EQ(cat().RemoteBaseUrl(), "http://127.0.0.1:1/from-file/");
+    setenv("POOL_CONTENT_SERVER_URL", server.BaseUrl().c_str(), 1);
+    EXPECT_EQ(cat().RemoteBaseUrl(), server.BaseUrl());
+    auto h = cat().DownloadDependenciesAsync("big");
+    ASSERT_TRUE(Finish(h));
+    EXPECT_TRUE(h->Succeeded()) << h->Error();
+    const char* argv[] = {"pool", "--content-server-url=http://127.0.0.1:2/cli/"};
+    Settings::ParseCommandLine(2, argv);
+    EXPECT_EQ(cat().RemoteBaseUrl(), "http://127.0.0.1:2/cli/");
+    unsetenv("POOL_CONTENT_SERVER_URL");
+    Settings::Reset();
+    fs::remove(cache_->Root() / "settings.json");
 }
