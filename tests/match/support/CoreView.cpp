@@ -127,6 +127,18 @@ void CoreView::Shoot(float aimX, float aimY, float power, float spinX, float spi
     StrikeShot(true);
 }
 
+void CoreView::Play(const GameSockets::PoolShot& shot) {
+    gameManager->cueBall->Position = sim::F64Vec3(shot.cueBallX, shot.cueBallY, std::int64_t{0});
+    gameManager->StrikeCueBall(sim::F64Vec2(shot.shotDirectionX, shot.shotDirectionY), sim::F64(shot.topSpin),
+                               sim::F64(shot.sideSpin));
+    struck.push_back(shot);
+    const bool isBot = gameManager->turnPlayer != nullptr && gameManager->turnPlayer->isBot.value_or(false);
+    shotSender->SendShot(shot, isBot);
+    if (mode == GameMode::Offline) {
+        StopTimers();
+    }
+}
+
 void CoreView::StrikeShot(bool) {
     ShotCalculator::CalculationResult result = shotCalculator->CalculateShot(*inputState, *gameManager);
     struck.push_back(result.NetworkShotData);

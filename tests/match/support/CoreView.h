@@ -43,6 +43,8 @@ public:
 
     // Sets the aim, power and spin of the stroke and strikes it.
     void Shoot(float aimX, float aimY, float power, float spinX = 0, float spinY = 0);
+    // Strikes a shot given by its raw values from its cue-ball position, and sends it.
+    void Play(const GameSockets::PoolShot& shot);
     // Whether the set-up's reconciliation and sync service have nothing left running.
     bool Idle() const { return gameManager && !gameManager->onShot; }
 
