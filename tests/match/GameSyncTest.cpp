@@ -4,6 +4,7 @@
 #include "tests/match/support/TwoPeerHarness.h"
 
 #include "match/modes/Baseline.h"
+#include "sim/game/LiveOrder.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,7 @@ protected:
     TableView Loaded(const MatchRootPtr& state) {
         sim::PoolGameManager fresh("Online");
         EXPECT_EQ(fresh.LoadMatchState(*state), std::nullopt);
+        sim::FollowListedOrder(fresh, *state->state->onTableBalls);
         return TableOf(fresh);
     }
 };
@@ -78,7 +80,7 @@ TEST_F(SyncTest, TheShooterIsInSyncAndTheOtherReplaysTheMove) {
     EXPECT_EQ(other.view->ballInHandOff, 1);
     EXPECT_EQ(replayed, played) << "the replay is the shot that was played";
     EXPECT_EQ(TableOf(shooter.Table()), TableOf(other.Table()));
-    EXPECT_EQ(ById(TableOf(other.Table())), ById(Loaded(state)));
+    EXPECT_EQ(TableOf(other.Table()), Loaded(state));
     EXPECT_EQ(other.view->turnEnds, 1);
 }
 
@@ -93,7 +95,7 @@ TEST_F(SyncTest, OneAheadWithoutItsMoveLoadsTheState) {
     Settle(h);
     EXPECT_TRUE(log.Contains("[GameSyncModule] One shot behind. Playing catch-up move..."));
     EXPECT_EQ(other.view->turnEnds, 0) << "nothing was replayed";
-    EXPECT_EQ(ById(TableOf(shooter.Table())), ById(TableOf(other.Table())));
+    EXPECT_EQ(TableOf(shooter.Table()), TableOf(other.Table()));
     EXPECT_EQ(TableOf(other.Table()).pocketed, TableOf(shooter.Table()).pocketed);
     ASSERT_EQ(other.view->synced.size(), 1u);
 }
@@ -115,7 +117,7 @@ TEST_F(SyncTest, AClientThatMissedTwoShotsLoadsTheLatest) {
     EXPECT_TRUE(other.view->synced.empty()) << "announced after the end of the frame";
     Frame();
     EXPECT_EQ(other.view->synced.size(), 1u);
-    EXPECT_EQ(ById(TableOf(shooter.Table())), ById(TableOf(other.Table())));
+    EXPECT_EQ(TableOf(shooter.Table()), TableOf(other.Table()));
     EXPECT_EQ(other.Table().shotNumber, shooter.Table().shotNumber);
 }
 
@@ -136,8 +138,8 @@ TEST_F(SyncTest, ARefusedShotIsUndoneByTheHardSync) {
     Settle(h);
     EXPECT_TRUE(log.Contains("[GameSyncModule] Out of sync (Server: " + std::to_string(before.shotNumber) +
                              ", Local: " + std::to_string(before.shotNumber + 1) + "). Hard syncing."));
-    EXPECT_EQ(ById(TableOf(shooter.Table())), ById(before)) << "the server behind: the local shot is undone";
-    EXPECT_EQ(ById(TableOf(shooter.Table())), ById(TableOf(other.Table())));
+    EXPECT_EQ(TableOf(shooter.Table()), before) << "the server behind: the local shot is undone";
+    EXPECT_EQ(TableOf(shooter.Table()), TableOf(other.Table()));
 }
 
 TEST_F(SyncTest, TheAcknowledgementAndThePushOfOneShotApplyOnce) {
@@ -179,7 +181,7 @@ TEST_F(SyncTest, AScratchedCueBallSettlesOnlyWhereTheStateWasLoaded) {
     next.view->Shoot(-0.5f, -0.5f, 0.6f);
     h.Accept(next);
     Settle(h);
-    EXPECT_EQ(ById(TableOf(h.a.Table())), ById(TableOf(h.b.Table())));
+    EXPECT_EQ(TableOf(h.a.Table()), TableOf(h.b.Table()));
 }
 
 TEST_F(SyncTest, APlayedMatchStaysTheSameOnBothClients) {
@@ -192,8 +194,8 @@ TEST_F(SyncTest, APlayedMatchStaysTheSameOnBothClients) {
         Settle(h);
         h.Accept(shooter);
         Settle(h);
-        ASSERT_EQ(ById(TableOf(h.a.Table())), ById(TableOf(h.b.Table()))) << "after shot " << h.a.Table().shotNumber;
-        ASSERT_EQ(ById(TableOf(h.a.Table())), ById(Loaded(h.server.current)));
+        ASSERT_EQ(TableOf(h.a.Table()), TableOf(h.b.Table())) << "after shot " << h.a.Table().shotNumber;
+        ASSERT_EQ(TableOf(h.a.Table()), Loaded(h.server.current));
         if (h.a.Table().state == "GameOver") {
             break;
         }

@@ -108,8 +108,7 @@ TEST_F(OfflinePlayTest, EightOnTheBreakIsRefusedSilentlyAndTheBreakIsPlayedAgain
     EXPECT_TRUE(refused->forceRetry);
     ASSERT_TRUE(RunUntil([&] { return view->synced.size() == 1; }));
     EXPECT_TRUE(log.Contains("[GameSyncModule] Out of sync (Server: 0, Local: 1). Hard syncing."));
-    // Every ball back where it was; the eight ball, put back on its spot during the break, stays last in the list.
-    EXPECT_EQ(ById(TableOf(*view->gameManager)), beforeBreak);
+    EXPECT_EQ(TableOf(*view->gameManager), beforeBreak);
 
     // The next break is an ordinary one.
     view->Shoot(1.0f, 0.0f, 1.0f);

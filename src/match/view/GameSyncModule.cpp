@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "match/modes/IShotSyncService.h"
 #include "match/view/IPoolGameView.h"
+#include "sim/game/LiveOrder.h"
 #include "sim/game/PoolGameManager.h"
 
 namespace match {
@@ -78,6 +79,8 @@ engine::Routine GameSyncModule::Apply(MatchRootPtr root) {
             OnSyncError.Raise(*error);
             co_return;
         }
+        // The live list as the authority lists it, so this table breaks ties like the one that played.
+        sim::FollowListedOrder(_gameManager, *root->state->onTableBalls);
         if (server != local + 1) {
             co_await engine::WaitEndOfFrame();
         }

@@ -10,6 +10,7 @@
 #include "match/view/GameplayModel.h"
 #include "match/view/PlayerIconVisualizerUI.h"
 #include "net/auth/Authenticator.h"
+#include "sim/game/LiveOrder.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,7 @@ void CoreView::InitializeGame(MatchRootPtr root) {
         EXPECT_EQ(gameManager->InitializeBallsForTutorial(*root), std::nullopt);
     }
     EXPECT_EQ(gameManager->LoadMatchState(*root), std::nullopt);
+    sim::FollowListedOrder(*gameManager, *root->state->onTableBalls);
     physicsTickManager = std::make_unique<PhysicsTickManager>(*gameManager);
     inputState = std::make_unique<InputState>();
 
@@ -171,6 +173,7 @@ void CoreView::ReloadTableLayout(MatchRootPtr root) {
     physicsTickManager->Reset();
     EXPECT_EQ(gameManager->InitializeBallsForTutorial(*root), std::nullopt);
     EXPECT_EQ(gameManager->LoadMatchState(*root), std::nullopt);
+    sim::FollowListedOrder(*gameManager, *root->state->onTableBalls);
     inputState->ResetForTutorial();
 }
 

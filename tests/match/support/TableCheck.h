@@ -5,7 +5,6 @@
 #include "sim/game/TableStateHash.h"
 #include "sim/state/InterfaceObjects.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <ostream>
@@ -42,22 +41,6 @@ inline TableView TableOf(const sim::PoolGameManager& gm) {
     t.ballInHand = gm.ballInHand;
     t.state = gm.state;
     return t;
-}
-
-// The same table with its balls listed by id (for tables whose live lists may legitimately differ in order).
-inline TableView ById(TableView t) {
-    std::vector<std::size_t> order(t.ids.size());
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        order[i] = i;
-    }
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return t.ids[a] < t.ids[b]; });
-    TableView out = t;
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        out.ids[i] = t.ids[order[i]];
-        out.xs[i] = t.xs[order[i]];
-        out.ys[i] = t.ys[order[i]];
-    }
-    return out;
 }
 
 inline std::ostream& operator<<(std::ostream& out, const TableView& t) {

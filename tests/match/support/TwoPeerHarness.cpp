@@ -7,6 +7,7 @@
 #include "match/view/GameplayModel.h"
 #include "net/socket/MorvixExtensions.h"
 #include "net/socket/SocketAcknowledgements.h"
+#include "sim/game/LiveOrder.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +81,7 @@ MatchRootPtr ServerTable::Play(const GameSockets::PoolShot& shot) {
         ADD_FAILURE() << "server state does not load: " << *error;
         return current;
     }
+    sim::FollowListedOrder(table, *current->state->onTableBalls);
     table.cueBall->Position = sim::F64Vec3(shot.cueBallX, shot.cueBallY, std::int64_t{0});
     table.StrikeCueBall(sim::F64Vec2(shot.shotDirectionX, shot.shotDirectionY), sim::F64(shot.topSpin),
                         sim::F64(shot.sideSpin));
