@@ -14,6 +14,25 @@ function(pool_add_subdirectories dir)
     endforeach()
 endfunction()
 
+# pool_engine_folder(NAME [USES folder ...] [LIBS target ...] [PRIVATE_LIBS target ...])
+# The engine folder engine/NAME as the static library engine_NAME: every source of the folder, the engine folders
+# below it that it uses (by folder name) and outside libraries. The order of folders is written in
+# engine/CMakeLists.txt and checked by scripts/check-layering.
+function(pool_engine_folder name)
+    cmake_parse_arguments(E "" "" "USES;LIBS;PRIVATE_LIBS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    list(SORT sources)
+    add_library(engine_${name} STATIC ${sources})
+    target_include_directories(engine_${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    foreach(use ${E_USES})
+        if(NOT TARGET engine_${use})
+            message(FATAL_ERROR "engine_${name}: engine_${use} must be defined before it (see engine/CMakeLists.txt)")
+        endif()
+        target_link_libraries(engine_${name} PUBLIC engine_${use})
+    endforeach()
+    target_link_libraries(engine_${name} PUBLIC ${E_LIBS} PRIVATE ${E_PRIVATE_LIBS})
+endfunction()
+
 # pool_test(NAME SOURCES ... [LIBS ...] [LABELS label] [SANITIZE])
 # A GoogleTest executable registered with CTest. SANITIZE marks it for the sanitizer run.
 function(pool_test name)

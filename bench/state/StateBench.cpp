@@ -1,4 +1,4 @@
-#include "sim/state/InterfaceObjects.h"
+#include "sim/state/InterfaceObjectsJson.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/content/ContentPaths.h"
+#include "engine/content/DataAsset.h"
 #include "engine/content/Template.h"
 #include "engine/content/TemplateInstantiator.h"
 #include "engine/core/GameObject.h"
@@ -9,6 +10,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/render/SpriteAtlas.h"
+#include "engine/ui/MediaFrame.h"
 
 #include <fstream>
 #include <sstream>
@@ -19,7 +21,7 @@ namespace {
 const std::pair<const char*, AssetType> typeNames[] = {
     {"sprite", AssetType::Sprite},     {"atlas", AssetType::Atlas}, {"texture", AssetType::Texture},
     {"audio", AssetType::AudioClip},   {"text", AssetType::Text},   {"data", AssetType::Data},
-    {"template", AssetType::Template}, {"scene", AssetType::Scene},
+    {"template", AssetType::Template}, {"scene", AssetType::Scene}, {"asset", AssetType::Object},
 };
 
 bool ReadFile(const std::filesystem::path& p, std::string& out) {
@@ -75,6 +77,11 @@ const char* AssetTypeName(AssetType type) {
 
 ContentCatalogue& ContentCatalogue::Shared() {
     static ContentCatalogue catalogue;
+    static const bool stepped = [] {
+        MediaFrame::SetContentStep([] { Shared().Update(); });
+        return true;
+    }();
+    (void)stepped;
     return catalogue;
 }
 
@@ -100,10 +107,11 @@ void ContentCatalogue::Close() {
     }
     sceneAssets_.clear();
     guids_.clear();
-    for (auto& [k, h] : handles_) {
+    auto handles = std::move(handles_);
+    handles_.clear();
+    for (auto& [k, h] : handles) {
         h->Invalidate();
     }
-    handles_.clear();
     pending_.clear();
     entries_.clear();
     root_.clear();
@@ -384,6 +392,11 @@ void ContentCatalogue::Finish(ContentHandle& h) {
     const Entry* e = Find(h.Key());
     std::string error;
     std::shared_ptr<void> asset = e ? Read(*e, h.Type(), error) : nullptr;
+    if (asset && h.Type() == AssetType::Object) {
+        auto* data = static_cast<DataAsset*>(asset.get());
+        data->SetName(h.Key());
+        data->Enable();
+    }
     if (!asset) {
         Log::Warning("[Content] Load failed: " + h.Key() + " (" + error + ")");
         // A failed load leaves the cache, so that the next request tries again.
@@ -402,7 +415,7 @@ void ContentCatalogue::Forget(ContentHandle& handle) {
         pending_.end());
 }
 
-std::shared_ptr<void> ContentCatalogue::Read(const Entry& e, AssetType as, std::string& error) const {
+std::shared_ptr<void> ContentCatalogue::Read(const Entry& e, AssetType as, std::string& error) {
     const auto path = ContentPaths::Resolve(root_, e.file);
     if (!path) {
         error = "file outside the content folder";
@@ -495,6 +508,19 @@ std::shared_ptr<void> ContentCatalogue::Read(const Entry& e, AssetType as, std::
             return nullptr;
         }
         return Template::ParseText(text, error);
+    }
+    case AssetType::Object: {
+        std::string text;
+        if (!ReadFile(*path, text)) {
+            error = "file missing";
+            return nullptr;
+        }
+        const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+        if (j.is_discarded()) {
+            error = "not JSON";
+            return nullptr;
+        }
+        return DataAssetRegistry::Shared().Build(j, path->stem().string(), this, error);
     }
     case AssetType::Any:
         break;

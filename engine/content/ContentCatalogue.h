@@ -77,7 +77,7 @@ public:
 private:
     ContentHandlePtr Failed(const std::string& key, AssetType type, const std::string& error);
     void Finish(ContentHandle& handle);
-    std::shared_ptr<void> Read(const Entry& entry, AssetType as, std::string& error) const;
+    std::shared_ptr<void> Read(const Entry& entry, AssetType as, std::string& error);
     struct Instance {
         Ref<GameObject> object;
         ContentHandlePtr source;

@@ -1,6 +1,7 @@
 #include "engine/content/ContentHandle.h"
 
 #include "engine/content/ContentCatalogue.h"
+#include "engine/content/DataAsset.h"
 
 namespace engine {
 
@@ -28,7 +29,19 @@ void ContentHandle::Release() {
 
 void ContentHandle::Invalidate() {
     valid_ = false;
+    if (type_ == AssetType::Object && asset_) {
+        auto* data = static_cast<DataAsset*>(asset_.get());
+        data->Disable();
+        data->ReleaseHeldAssets();
+    }
     asset_.reset();
+    if (!done_) {
+        // Whoever waits for a load given back before it finished hears of it as a failure, never not at all.
+        done_ = true;
+        error_ = "released before it loaded";
+        auto keep = weak_from_this().lock();
+        callbacks_.Run(*this);
+    }
     callbacks_.Clear();
 }
 

@@ -2,6 +2,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <functional>
+#include <type_traits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,8 +14,10 @@ class SpriteAtlas;
 class Texture;
 class AudioClip;
 class Template;
+class DataAsset;
 
-enum class AssetType { Any, Sprite, Atlas, Texture, AudioClip, Text, Data, Template, Scene };
+// Object: a data asset (engine/content/DataAsset.h) of a registered class.
+enum class AssetType { Any, Sprite, Atlas, Texture, AudioClip, Text, Data, Template, Scene, Object };
 
 // The callbacks waiting for a handle to complete: each runs once, at once when it comes after the completion.
 template <class H> class CompletionCallbacks {
@@ -63,7 +66,15 @@ public:
 
     // The asset as T, none while loading, after a failure, after the last release or for another type.
     template <class T> std::shared_ptr<T> Result() const {
-        return valid_ && Holds<T>() ? std::static_pointer_cast<T>(asset_) : nullptr;
+        if (!valid_ || !Holds<T>()) {
+            return nullptr;
+        }
+        if constexpr (IsKnownAsset<T>()) {
+            return std::static_pointer_cast<T>(asset_);
+        } else {
+            // A data asset of another class reads as none.
+            return std::dynamic_pointer_cast<T>(std::static_pointer_cast<DataAsset>(asset_));
+        }
     }
     // Runs at once when already done, else when the load completes (on the frame loop).
     void OnCompleted(std::function<void(ContentHandle&)> callback);
@@ -77,6 +88,7 @@ public:
 
 private:
     template <class T> bool Holds() const;
+    template <class T> static constexpr bool IsKnownAsset();
     std::string key_;
     AssetType type_;
     bool valid_ = true;
@@ -87,27 +99,32 @@ private:
     CompletionCallbacks<ContentHandle> callbacks_;
 };
 
+template <class T> constexpr bool ContentHandle::IsKnownAsset() {
+    return std::is_same_v<T, Sprite> || std::is_same_v<T, SpriteAtlas> || std::is_same_v<T, Texture> ||
+           std::is_same_v<T, AudioClip> || std::is_same_v<T, TextAsset> || std::is_same_v<T, nlohmann::json> ||
+           std::is_same_v<T, Template>;
+}
+
 template <class T> bool ContentHandle::Holds() const {
-    switch (type_) {
-    case AssetType::Sprite:
-        return std::is_same_v<T, Sprite>;
-    case AssetType::Atlas:
-        return std::is_same_v<T, SpriteAtlas>;
-    case AssetType::Texture:
-        return std::is_same_v<T, Texture>;
-    case AssetType::AudioClip:
-        return std::is_same_v<T, AudioClip>;
-    case AssetType::Text:
-        return std::is_same_v<T, TextAsset>;
-    case AssetType::Data:
-        return std::is_same_v<T, nlohmann::json>;
-    case AssetType::Template:
-    case AssetType::Scene:
-        return std::is_same_v<T, Template>;
-    case AssetType::Any:
+    if constexpr (std::is_same_v<T, Sprite>) {
+        return type_ == AssetType::Sprite;
+    } else if constexpr (std::is_same_v<T, SpriteAtlas>) {
+        return type_ == AssetType::Atlas;
+    } else if constexpr (std::is_same_v<T, Texture>) {
+        return type_ == AssetType::Texture;
+    } else if constexpr (std::is_same_v<T, AudioClip>) {
+        return type_ == AssetType::AudioClip;
+    } else if constexpr (std::is_same_v<T, TextAsset>) {
+        return type_ == AssetType::Text;
+    } else if constexpr (std::is_same_v<T, nlohmann::json>) {
+        return type_ == AssetType::Data;
+    } else if constexpr (std::is_same_v<T, Template>) {
+        return type_ == AssetType::Template || type_ == AssetType::Scene;
+    } else if constexpr (std::is_base_of_v<DataAsset, T>) {
+        return type_ == AssetType::Object;
+    } else {
         return false;
     }
-    return false;
 }
 
 using ContentHandlePtr = std::shared_ptr<ContentHandle>;

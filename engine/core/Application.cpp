@@ -1,14 +1,12 @@
 #include "engine/core/Application.h"
 
 #include "engine/core/Errors.h"
+#include "engine/core/FrameStages.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
-#include "engine/task/Scheduler.h"
-#include "engine/task/Task.h"
-#include "engine/tween/Tween.h"
 
 #include <chrono>
 #include <cmath>
@@ -22,6 +20,18 @@ namespace {
 Application* current = nullptr;
 int targetFrameRate = 60;
 constexpr int64_t MaxDeltaNs = 333333333;
+
+void RunStage(void (*stage)()) {
+    if (stage) {
+        stage();
+    }
+}
+
+void RunStage(void (*stage)(int), int frame) {
+    if (stage) {
+        stage(frame);
+    }
+}
 
 void Raise(Event<>& e, const char* what) {
     try {
@@ -41,10 +51,9 @@ Application::Application(ManualClock* testClock) : testClock_(testClock) {
         clockScope_ = std::make_unique<ScopedClock>(*testClock_);
     }
     World::Get().Reset();
-    Tweens::Reset();
+    RunStage(detail::Stages().resetTweens);
     SceneManager::Reset();
-    detail::Scheduler::Get().Clear();
-    detail::DestroyLiveFrames();
+    RunStage(detail::Stages().clearTasks);
     MainThread::Reset();
     Time::Reset();
     Time::SetTimeScale(1.0f);
@@ -58,10 +67,9 @@ Application::~Application() {
     }
     // Objects first: their destroy tokens let waiting tasks finish; what still waits after that is freed.
     World::Get().Reset();
-    Tweens::Reset();
+    RunStage(detail::Stages().resetTweens);
     SceneManager::Reset();
-    detail::Scheduler::Get().Clear();
-    detail::DestroyLiveFrames();
+    RunStage(detail::Stages().clearTasks);
     World::Get().FreeGraveyard();
     MainThread::Reset();
     Time::Reset();
@@ -71,6 +79,11 @@ Application::~Application() {
 }
 
 Application* Application::Current() { return current; }
+
+detail::FrameStages& detail::Stages() {
+    static FrameStages stages;
+    return stages;
+}
 
 void Application::SetTargetFrameRate(int framesPerSecond) { targetFrameRate = framesPerSecond; }
 int Application::TargetFrameRate() { return targetFrameRate; }
@@ -127,11 +140,12 @@ void Application::RunFrame(int64_t deltaNs) {
     SceneManager::ProcessOperations();
     world.RunStarts();
     world.RunUpdates();
-    detail::Scheduler::Get().RunTaskPhase(Time::FrameCount());
-    Tweens::UpdateAll();
+    MainThread::RunPending();
+    RunStage(detail::Stages().runTasks, Time::FrameCount());
+    RunStage(detail::Stages().runTweens);
     world.RunLateUpdates();
     world.RunTimedDestroys();
-    detail::Scheduler::Get().RunEndOfFrame(Time::FrameCount());
+    RunStage(detail::Stages().runEndOfFrame, Time::FrameCount());
     Raise(Draw, "draw");
     world.FreeGraveyard();
 }

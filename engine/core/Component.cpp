@@ -4,7 +4,6 @@
 #include "engine/core/Transform.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/task/Routine.h"
 
 namespace engine {
 
@@ -56,24 +55,6 @@ void Behaviour::SetEnabled(bool enabled) {
 void Behaviour::Deactivated() {
     if (routines_) {
         routines_->StopAll();
-    }
-}
-
-RoutineHandle Behaviour::StartRoutine(Routine routine) {
-    GameObject* go = GetGameObject();
-    if (IsDestroyed() || !go || !go->ActiveInHierarchy()) {
-        Log::Warning("Routine couldn't be started because the game object '" + Name() + "' is inactive.");
-        return {};
-    }
-    if (!routines_) {
-        routines_ = std::make_unique<RoutineRunner>();
-    }
-    return routines_->Start(std::move(routine));
-}
-
-void Behaviour::StopRoutine(const RoutineHandle& handle) {
-    if (routines_) {
-        routines_->Stop(handle);
     }
 }
 

@@ -18,7 +18,16 @@ class RoutineRunner;
 
 namespace detail {
 class World;
-}
+
+// What a behaviour holds of its routines. Routines are tasks, which sit above core: the task folder implements
+// this and defines Behaviour::StartRoutine and Behaviour::StopRoutine (engine/task/Routine.cpp).
+class BehaviourRoutines {
+public:
+    virtual ~BehaviourRoutines() = default;
+    virtual void StopAll() = 0;
+    virtual size_t Count() const = 0;
+};
+} // namespace detail
 
 // Something attached to a scene object. Components are made by GameObject::AddComponent and owned by their object.
 class Component : public Object {
@@ -103,7 +112,7 @@ private:
     bool startPending_ = false;
     unsigned hooks_ = HasUpdate | HasLateUpdate;
     int registryIndex_ = -1;
-    std::unique_ptr<RoutineRunner> routines_;
+    std::unique_ptr<detail::BehaviourRoutines> routines_;
 };
 
 // Gives a component the copy that Instantiate needs: class MyView : public Cloneable<MyView, Behaviour> { ... };

@@ -4,7 +4,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
-#include "engine/task/CompletionSource.h"
 
 #include <deque>
 #include <map>
@@ -52,16 +51,6 @@ void RaiseSafely(const char* what, const std::function<void()>& f) {
 }
 
 } // namespace
-
-Task<void> SceneOperation::AsTask() {
-    CompletionSource<void> done;
-    if (done_) {
-        done.TrySetResult();
-    } else {
-        completed_.Subscribe([done]() mutable { done.TrySetResult(); });
-    }
-    return done.GetTask();
-}
 
 Scene* SceneOperation::GetScene() const { return sceneHandle_ ? FindByHandle(sceneHandle_) : nullptr; }
 

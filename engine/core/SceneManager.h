@@ -2,7 +2,6 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Scene.h"
-#include "engine/task/Task.h"
 
 #include <functional>
 #include <memory>
@@ -10,6 +9,9 @@
 #include <string_view>
 
 namespace engine {
+
+template <class T>
+class Task;
 
 enum class LoadSceneMode { Single = 0, Additive = 1 };
 
@@ -29,7 +31,8 @@ public:
     Scene* GetScene() const;
     // Raised once when the operation is done.
     Event<>& Completed() { return completed_; }
-    // Completes when the operation is done (successfully or not).
+    // Completes when the operation is done (successfully or not). Tasks sit above core: defined in
+    // engine/task/SceneOperationTask.cpp, so callers include engine/task/Task.h and link the task folder.
     Task<void> AsTask();
 
 private:

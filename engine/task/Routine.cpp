@@ -126,4 +126,23 @@ RoutineHandle StartDelayedCall(Behaviour& owner, float seconds, std::function<vo
     return owner.StartRoutine(DelayedCall(seconds, std::move(action), type));
 }
 
+// Behaviour's own routine calls; declared with Behaviour in core.
+RoutineHandle Behaviour::StartRoutine(Routine routine) {
+    GameObject* go = GetGameObject();
+    if (IsDestroyed() || !go || !go->ActiveInHierarchy()) {
+        Log::Warning("Routine couldn't be started because the game object '" + Name() + "' is inactive.");
+        return {};
+    }
+    if (!routines_) {
+        routines_ = std::make_unique<RoutineRunner>();
+    }
+    return static_cast<RoutineRunner&>(*routines_).Start(std::move(routine));
+}
+
+void Behaviour::StopRoutine(const RoutineHandle& handle) {
+    if (routines_) {
+        static_cast<RoutineRunner&>(*routines_).Stop(handle);
+    }
+}
+
 } // namespace engine

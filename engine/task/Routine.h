@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Component.h"
 #include "engine/task/TaskDelay.h"
 
 #include <coroutine>
@@ -142,16 +143,16 @@ private:
 };
 
 // The routines of one behaviour.
-class RoutineRunner {
+class RoutineRunner final : public detail::BehaviourRoutines {
 public:
     RoutineRunner() = default;
     RoutineRunner(const RoutineRunner&) = delete;
-    ~RoutineRunner();
+    ~RoutineRunner() override;
 
     RoutineHandle Start(Routine routine);
     void Stop(const RoutineHandle& handle);
-    void StopAll();
-    size_t Count() const { return records_.size(); }
+    void StopAll() override;
+    size_t Count() const override { return records_.size(); }
 
 private:
     friend struct detail::RoutineRecord;

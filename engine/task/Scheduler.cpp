@@ -1,6 +1,7 @@
 #include "engine/task/Scheduler.h"
 
-#include "engine/core/MainThread.h"
+#include "engine/core/FrameStages.h"
+#include "engine/task/Task.h"
 
 namespace engine::detail {
 
@@ -83,9 +84,25 @@ void NodeList::AbandonAll() {
     }
 }
 
+void InstallTaskStages() {
+    FrameStages& stages = Stages();
+    if (stages.runTasks) {
+        return;
+    }
+    stages.runTasks = [](int frame) { Scheduler::Get().RunTaskPhase(frame); };
+    stages.runEndOfFrame = [](int frame) { Scheduler::Get().RunEndOfFrame(frame); };
+    stages.clearTasks = [] {
+        Scheduler::Get().Clear();
+        DestroyLiveFrames();
+    };
+}
+
 Scheduler& Scheduler::Get() {
     // Never destroyed: waiting nodes may still be listed when the process exits.
-    static Scheduler* s = new Scheduler();
+    static Scheduler* s = [] {
+        InstallTaskStages();
+        return new Scheduler();
+    }();
     return *s;
 }
 
@@ -97,7 +114,6 @@ void Scheduler::Post(Node* node) {
 }
 
 void Scheduler::RunTaskPhase(int frame) {
-    MainThread::RunPending();
     posted_.RunFrame(frame + 1); // everything queued before this phase, whatever frame it came in
     update_.RunFrame(frame);
 }

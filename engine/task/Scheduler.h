@@ -74,6 +74,9 @@ private:
     Node* examining_ = nullptr;
 };
 
+// Puts the scheduler's phases into the frame loop (once; the scheduler and the live-frame list call it).
+void InstallTaskStages();
+
 // The frame loop's lists: update-phase waits, end-of-frame waits and continuations handed to the next task phase.
 class Scheduler {
 public:

@@ -18,7 +18,10 @@ bool IsCancellation(const std::exception_ptr& e) {
 
 NodeList& LiveFrames() {
     // Never destroyed: frames may still be listed when the process exits.
-    static NodeList* frames = new NodeList();
+    static NodeList* frames = [] {
+        InstallTaskStages();
+        return new NodeList();
+    }();
     return *frames;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/tween/Tween.h"
 
+#include "engine/core/FrameStages.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -17,7 +18,12 @@ struct Registry {
 };
 
 Registry& Reg() {
-    static Registry* r = new Registry();
+    static Registry* r = [] {
+        detail::FrameStages& stages = detail::Stages();
+        stages.runTweens = [] { Tweens::UpdateAll(); };
+        stages.resetTweens = [] { Tweens::Reset(); };
+        return new Registry();
+    }();
     return *r;
 }
 

@@ -1,6 +1,5 @@
 #include "engine/ui/MediaFrame.h"
 
-#include "engine/content/ContentCatalogue.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
@@ -13,6 +12,12 @@
 
 namespace engine {
 
+namespace {
+void (*contentStep)() = nullptr;
+} // namespace
+
+void MediaFrame::SetContentStep(void (*step)()) { contentStep = step; }
+
 MediaFrame::MediaFrame(Application& app, Renderer& renderer) : app_(app), renderer_(renderer) {
     EventSystem::Install();
     input_ = app_.InputPoll.Subscribe([this] {
@@ -23,7 +28,9 @@ MediaFrame::MediaFrame(Application& app, Renderer& renderer) : app_(app), render
         if (Input::QuitRequested()) {
             app_.Quit();
         }
-        ContentCatalogue::Shared().Update();
+        if (contentStep) {
+            contentStep();
+        }
     });
     draw_ = app_.Draw.Subscribe([this] { DrawFrame(); });
 }

@@ -21,6 +21,10 @@ public:
     // Draws one frame now (the draw step calls it).
     void DrawFrame();
 
+    // Runs at the end of the input step: the content catalogue's loads complete there. The catalogue sits above
+    // the widgets, so it puts this step in itself when the shared catalogue is made.
+    static void SetContentStep(void (*step)());
+
 private:
     Application& app_;
     Renderer& renderer_;

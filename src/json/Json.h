@@ -15,6 +15,10 @@
 //   // read from either; a number without a name is kept as that number
 //   POOL_JSON_ENUM(ColorType, Number, Open, White, Black, Solids, Stripes)
 //
+//   // a plain struct that must not see JSON (the simulation's records) gets the same binding from outside, in its
+//   // namespace, in a header of its own that every JSON user of the type includes:
+//   POOL_JSON_RECORD(Profile, name, level, updatedAt, frame, items, group)
+//
 //   pool::json::Result<Profile> r = pool::json::Parse<Profile>(text);   // or Read<Profile>(parsedJson)
 //   if (!r.Ok()) log(r.GetError().Text());     // "items[1].level: expected integer, got string"
 //   std::string out = pool::json::Write(r.Value(), pool::json::Format::Indented);
@@ -28,7 +32,8 @@
 // Unknown keys are ignored. A member whose name is a C++ keyword takes a trailing underscore
 // (`default_` reads and writes "default"). Integers never pass through floating point.
 // Other types join by specialising pool::json::Codec<T> (Read and Write as below).
-// A record may add write-only keys with `void PoolJsonWriteExtra(pool::json::Json& object) const`.
+// A record may add write-only keys with `void PoolJsonWriteExtra(pool::json::Json& object) const`, or, bound
+// from outside, with a free `void PoolJsonWriteExtra(const T&, pool::json::Json& object)` beside its binding.
 
 #include <nlohmann/json.hpp>
 
@@ -199,18 +204,47 @@ private:
 };
 
 
+// POOL_JSON_FIELDS inside the record.
 template <class T>
-concept Record = requires(T& t, const T& ct) {
+concept MemberRecord = requires(T& t, const T& ct) {
     t.PoolJsonTie();
     ct.PoolJsonTie();
     T::PoolJsonNames();
 };
 
+// POOL_JSON_RECORD beside it, found through the record's namespace.
+template <class T>
+concept BoundRecord = requires(T& t, const T& ct) {
+    PoolJsonTie(t);
+    PoolJsonTie(ct);
+    PoolJsonNames(static_cast<const T*>(nullptr));
+};
+
+template <class T>
+concept Record = MemberRecord<T> || BoundRecord<T>;
+
+namespace detail {
+
+template <class T> auto TieOf(T& v) {
+    if constexpr (MemberRecord<std::remove_const_t<T>>) return v.PoolJsonTie();
+    else return PoolJsonTie(v);
+}
+
+template <class T> const FieldNames& NamesOf() {
+    if constexpr (MemberRecord<T>) return T::PoolJsonNames();
+    else return PoolJsonNames(static_cast<const T*>(nullptr));
+}
+
+} // namespace detail
+
 template <class E>
 concept JsonEnum = std::is_enum_v<E> && requires(E e) { PoolJsonEnumInfo(e); };
 
 // bool Read(const Json&, T& out, ReadContext&): false after c.Fail(...); void Write(const T&, Json& out).
-template <class T> struct Codec;
+template <class T> struct Codec {
+    static_assert(sizeof(T) == 0, "no JSON binding for this type: include the header with its POOL_JSON_RECORD "
+                                  "(for the match state records: sim/state/InterfaceObjectsJson.h)");
+};
 
 template <> struct Codec<bool> {
     static bool Read(const Json& j, bool& out, ReadContext& c) {
@@ -390,9 +424,9 @@ template <Record T> struct Codec<T> {
     static bool Read(const Json& j, T& out, ReadContext& c) {
         if (!j.is_object()) return c.Expected("object", j);
         const auto& object = j.get_ref<const Json::object_t&>();
-        const auto& names = T::PoolJsonNames().keys;
+        const auto& names = detail::NamesOf<T>().keys;
         std::size_t hint = 0;
-        auto members = out.PoolJsonTie();
+        auto members = detail::TieOf(out);
         return [&]<std::size_t... I>(std::index_sequence<I...>) {
             return (ReadMember(object, names[I], hint, std::get<I>(members), c) && ...);
         }(std::make_index_sequence<std::tuple_size_v<decltype(members)>>{});
@@ -400,8 +434,8 @@ template <Record T> struct Codec<T> {
     static void Write(const T& v, Json& out) {
         out = Json::object();
         auto& object = out.get_ref<Json::object_t&>();
-        const auto& names = T::PoolJsonNames().keys;
-        auto members = v.PoolJsonTie();
+        const auto& names = detail::NamesOf<T>().keys;
+        auto members = detail::TieOf(v);
         constexpr std::size_t n = std::tuple_size_v<decltype(members)>;
         object.reserve(n);
         [&]<std::size_t... I>(std::index_sequence<I...>) {
@@ -409,6 +443,7 @@ template <Record T> struct Codec<T> {
             ((WriteMember(object.Container::emplace_back(names[I], nullptr).second, std::get<I>(members))), ...);
         }(std::make_index_sequence<n>{});
         if constexpr (requires { v.PoolJsonWriteExtra(out); }) v.PoolJsonWriteExtra(out);
+        else if constexpr (requires { PoolJsonWriteExtra(v, out); }) PoolJsonWriteExtra(v, out);
     }
 
 private:
@@ -472,6 +507,31 @@ template <class T> Result<void> Populate(T& target, const Json& incoming) {
         static const ::pool::json::detail::FieldNames names = ::pool::json::detail::SplitNames(#__VA_ARGS__);          \
         return names;                                                                                                  \
     }
+
+// Beside a plain struct, in its namespace: the same as POOL_JSON_FIELDS inside it, for records that must not see
+// JSON themselves. Up to 256 members.
+#define POOL_JSON_RECORD(Type, ...)                                                                                    \
+    inline auto PoolJsonTie(Type& v) { return std::tie(POOL_JSON_DETAIL_EACH(POOL_JSON_DETAIL_OF_V, __VA_ARGS__)); }  \
+    inline auto PoolJsonTie(const Type& v) {                                                                           \
+        return std::tie(POOL_JSON_DETAIL_EACH(POOL_JSON_DETAIL_OF_V, __VA_ARGS__));                                    \
+    }                                                                                                                  \
+    inline const ::pool::json::detail::FieldNames& PoolJsonNames(const Type*) {                                        \
+        static const ::pool::json::detail::FieldNames names = ::pool::json::detail::SplitNames(#__VA_ARGS__);          \
+        return names;                                                                                                  \
+    }
+
+#define POOL_JSON_DETAIL_OF_V(member) v.member
+// m(a1), m(a2), ...: each rescan of the 4^4 = 256 nested expansions adds one member.
+#define POOL_JSON_DETAIL_EACH(m, ...) __VA_OPT__(POOL_JSON_XALL(POOL_JSON_DETAIL_EACH_HELPER(m, __VA_ARGS__)))
+#define POOL_JSON_DETAIL_EACH_HELPER(m, a1, ...)                                                                       \
+    m(a1) __VA_OPT__(, POOL_JSON_DETAIL_EACH_AGAIN POOL_JSON_DETAIL_PARENS(m, __VA_ARGS__))
+#define POOL_JSON_DETAIL_EACH_AGAIN() POOL_JSON_DETAIL_EACH_HELPER
+#define POOL_JSON_DETAIL_PARENS ()
+#define POOL_JSON_XALL(...) POOL_JSON_X4(POOL_JSON_X4(POOL_JSON_X4(POOL_JSON_X4(__VA_ARGS__))))
+#define POOL_JSON_X4(...) POOL_JSON_X3(POOL_JSON_X3(POOL_JSON_X3(POOL_JSON_X3(__VA_ARGS__))))
+#define POOL_JSON_X3(...) POOL_JSON_X2(POOL_JSON_X2(POOL_JSON_X2(POOL_JSON_X2(__VA_ARGS__))))
+#define POOL_JSON_X2(...) POOL_JSON_X1(POOL_JSON_X1(POOL_JSON_X1(POOL_JSON_X1(__VA_ARGS__))))
+#define POOL_JSON_X1(...) __VA_ARGS__
 
 // In the enum's namespace: its names in any order, and whether it is written as Number or Name.
 #define POOL_JSON_ENUM(EnumType, Style, ...)                                                                           \

@@ -14,7 +14,7 @@
 #include "sim/game/LiveOrder.h"
 #include "sim/game/PoolGameManager.h"
 #include "sim/game/TableStateHash.h"
-#include "sim/state/InterfaceObjects.h"
+#include "sim/state/InterfaceObjectsJson.h"
 #include "sim/table/PoolConstants.h"
 
 using sim::F64;

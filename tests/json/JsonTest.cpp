@@ -62,6 +62,43 @@ struct WithExtra {
     void PoolJsonWriteExtra(Json& object) const { object["Items"] = pool::json::ToJson(items); }
 };
 
+// Plain structs bound from outside, the way records that may not see JSON are: the same text as Outer and
+// WithExtra, which carry their binding inside.
+struct PlainInner {
+    int level = 0;
+    std::string name;
+    bool operator==(const PlainInner&) const = default;
+};
+
+struct PlainOuter {
+    bool flag = false;
+    int count = 7;
+    std::int64_t raw = 0;
+    float ratio = 0.1f;
+    double exact = 0;
+    std::uint8_t small = 0;
+    std::optional<int> opt;
+    std::optional<PlainInner> inner;
+    std::optional<std::vector<PlainInner>> players;
+    std::vector<int> ids;
+    Color color = Color::Open;
+    Cause cause = Cause::WINNER;
+    std::map<std::string, int> counts;
+    Json extra;
+    int default_ = 0;
+    bool operator==(const PlainOuter&) const = default;
+};
+
+struct PlainWithExtra {
+    std::vector<int> items;
+};
+
+POOL_JSON_RECORD(PlainInner, level, name)
+POOL_JSON_RECORD(PlainOuter, flag, count, raw, ratio, exact, small, opt, inner, players, ids, color, cause, counts,
+                 extra, default_)
+POOL_JSON_RECORD(PlainWithExtra, items)
+inline void PoolJsonWriteExtra(const PlainWithExtra& w, Json& object) { object["Items"] = pool::json::ToJson(w.items); }
+
 } // namespace testrecords
 
 namespace {
@@ -249,6 +286,25 @@ TEST(JsonRecord, WriteExtraAddsWriteOnlyKeys) {
     WithExtra w{{1, 2}};
     EXPECT_EQ(pj::Write(w), R"({"items":[1,2],"Items":[1,2]})");
     auto back = pj::Parse<WithExtra>(R"({"items":[3],"Items":[4,5]})");
+    ASSERT_TRUE(back.Ok());
+    EXPECT_EQ(back->items, std::vector<int>{3});
+}
+
+TEST(JsonRecord, BindingBesideAPlainStructReadsAndWritesLikeOneInside) {
+    auto inside = pj::Parse<Outer>(kFull);
+    auto beside = pj::Parse<PlainOuter>(kFull);
+    ASSERT_TRUE(inside.Ok() && beside.Ok());
+    EXPECT_EQ(pj::Write(beside.Value()), kFull);
+    EXPECT_EQ(pj::Write(beside.Value(), pj::Format::Indented), pj::Write(inside.Value(), pj::Format::Indented));
+    EXPECT_EQ(beside->inner, (PlainInner{3, "علی"}));
+    EXPECT_EQ(beside->default_, 9);
+
+    auto bad = pj::Parse<PlainOuter>(R"({"players":[{"level":1},{"level":"2"}]})");
+    ASSERT_FALSE(bad.Ok());
+    EXPECT_EQ(bad.GetError().Text(), "players[1].level: expected integer, got string");
+
+    EXPECT_EQ(pj::Write(PlainWithExtra{{1, 2}}), R"({"items":[1,2],"Items":[1,2]})");
+    auto back = pj::Parse<PlainWithExtra>(R"({"items":[3],"Items":[4,5]})");
     ASSERT_TRUE(back.Ok());
     EXPECT_EQ(back->items, std::vector<int>{3});
 }

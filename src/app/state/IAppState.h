@@ -1,7 +1,7 @@
 #pragma once
 #include "economy/models/PlayerLoadout.h"
 #include "match/IGameProvider.h"
-#include "sim/state/InterfaceObjects.h"
+#include "sim/state/InterfaceObjectsJson.h"
 
 #include <memory>
 #include <optional>

@@ -29,7 +29,7 @@
 #include "net/models/UserStreaks.h"
 #include "net/models/UserTask.h"
 #include "net/models/UserTutorials.h"
-#include "sim/state/InterfaceObjects.h"
+#include "sim/state/InterfaceObjectsJson.h"
 
 #include <functional>
 #include <optional>

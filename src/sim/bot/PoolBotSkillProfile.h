@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "sim/math/StrictFloat.h"
+
 namespace sim {
 
 // The computer player's shared vocabulary. The planner re-exports these as its nested names

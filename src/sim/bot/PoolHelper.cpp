@@ -1,5 +1,6 @@
 #include "sim/bot/PoolHelper.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "sim/bot/PoolMath2D.h"
@@ -126,7 +127,9 @@ bool PoolHelper::IsTargeting(Vector2 startPos, Vector2 direction, Vector2 target
     if (s < 0) {
         return false;
     }
-    s = s - std::sqrt(radius * 4 * radius - c * c);
+    // At the grazing limit (|c| = 2 radius) the difference of squares can round a hair below zero; its root
+    // would be NaN and pass every test below.
+    s = s - std::sqrt(std::max(radius * 4 * radius - c * c, 0.0f));
     if (s < 0) {
         return false;
     }

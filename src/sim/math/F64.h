@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "sim/math/Fixed64.h"
+#include "sim/math/StrictFloat.h"
 
 namespace sim {
 

@@ -1,9 +1,9 @@
 #pragma once
 // The match as the server sends it, the shot as the client sends it, and the other payloads of the match
-// socket. Plain data; their JSON (pool::json::Parse / Write) is the same on the socket, in the local
-// database and in a deep copy. Raw fixed-point values are plain int64 so they never meet floating point.
+// socket. Plain data that the simulation reads; their JSON (the same on the socket, in the local database and in
+// a deep copy) is bound in sim/state/InterfaceObjectsJson.h, target sim_state. Raw fixed-point values are plain
+// int64 so they never meet floating point.
 
-#include "json/Json.h"
 #include "sim/table/ColorType.h"
 
 #include <cstdint>
@@ -11,16 +11,11 @@
 #include <string>
 #include <vector>
 
-namespace sim {
-POOL_JSON_ENUM(ColorType, Number, Open, White, Black, Solids, Stripes)
-} // namespace sim
-
 namespace Morvix::MorvixApp::Scripts::RedesignScripts::MorvixWebRequest::Sockets::GameSockets {
 
 using sim::ColorType;
 
 enum class MatchEndingCauseEnum : int { WINNER = 0, TURN_TIMEOUT = 1, WARMUP_TIMEOUT = 2, LEAVED = 3 };
-POOL_JSON_ENUM(MatchEndingCauseEnum, Name, WINNER, TURN_TIMEOUT, WARMUP_TIMEOUT, LEAVED)
 
 struct PoolSkillProfile {
     float skillTargetSelection = 0;
@@ -33,8 +28,6 @@ struct PoolSkillProfile {
     float skillBankShot = 0;
     float skillKickShot = 0;
     float skillComboShot = 0;
-    POOL_JSON_FIELDS(skillTargetSelection, skillPocketSelection, skillAiming, skillSpin, skillPower, skillPatternPlay,
-                     skillSafetyPlay, skillBankShot, skillKickShot, skillComboShot)
     bool operator==(const PoolSkillProfile&) const = default;
 };
 
@@ -42,7 +35,6 @@ struct BotJitter {
     float aimJitterDegrees = 0;
     float powerJitter = 0.1f;
     float spinJitter = 0.15f;
-    POOL_JSON_FIELDS(aimJitterDegrees, powerJitter, spinJitter)
     bool operator==(const BotJitter&) const = default;
 };
 
@@ -54,7 +46,6 @@ struct Profile {
     int level = 0;
     bool isVip = false;
     std::string cueEffect;
-    POOL_JSON_FIELDS(name, avatar, frame, cue, level, isVip, cueEffect)
     bool operator==(const Profile&) const = default;
 };
 
@@ -98,13 +89,6 @@ struct UserStats {
     int reportBanCount = 0;
     int reportCountAsReporter = 0;
     int reportCountAsReported = 0;
-    POOL_JSON_FIELDS(id, userId, userNameChangeCount, coin, cash, xp, level, skillTargetSelection, skillPocketSelection,
-                     skillAiming, skillSpin, skillPower, skillPatternPlay, skillSafetyPlay, skillBankShot, skillKickShot,
-                     skillComboShot, ballPocketedCount, blackBallPocketedCount, blackBallWrongPocketedCount,
-                     matchTotalCount, matchWinCount, matchLossCount, matchLeaveCount, matchWithBotCount,
-                     matchWithBotWinCount, table01TotalCount, table01WinCount, table02TotalCount, table02WinCount,
-                     table03TotalCount, table03WinCount, table04TotalCount, table04WinCount, table05TotalCount,
-                     table05WinCount, reportBanCount, reportCountAsReporter, reportCountAsReported)
     bool operator==(const UserStats&) const = default;
 };
 
@@ -117,7 +101,6 @@ struct UserClaimables {
     std::optional<int> amount;
     std::string createdAt;
     std::string updatedAt;
-    POOL_JSON_FIELDS(id, userId, itemCategoryKey, itemKey, key, amount, createdAt, updatedAt)
     bool operator==(const UserClaimables&) const = default;
 };
 
@@ -128,7 +111,6 @@ struct ConsumableUpdate {
     std::string itemKey;
     std::string key;
     std::optional<int> amount;
-    POOL_JSON_FIELDS(id, userId, itemCategoryKey, itemKey, key, amount)
     bool operator==(const ConsumableUpdate&) const = default;
 };
 
@@ -139,7 +121,6 @@ struct TaskItemUpdate {
     int progress = 0;
     bool isPassed = false;
     bool isClaimed = false;
-    POOL_JSON_FIELDS(id, level, target, progress, isPassed, isClaimed)
     bool operator==(const TaskItemUpdate&) const = default;
 };
 
@@ -149,7 +130,6 @@ struct TaskUpdate {
     std::string type;
     std::string endsAt;
     std::optional<std::vector<TaskItemUpdate>> items;
-    POOL_JSON_FIELDS(id, userId, type, endsAt, items)
     bool operator==(const TaskUpdate&) const = default;
 };
 
@@ -160,7 +140,6 @@ struct ProgressNotifUpdate {
     std::string item;
     int from = 0;
     int to = 0;
-    POOL_JSON_FIELDS(id, userId, type, item, from, to)
     bool operator==(const ProgressNotifUpdate&) const = default;
 };
 
@@ -170,11 +149,8 @@ struct Updates {
     std::optional<std::vector<ConsumableUpdate>> consumables;
     std::optional<std::vector<TaskUpdate>> tasks;
     std::optional<std::vector<ProgressNotifUpdate>> progressNotifs;
-    POOL_JSON_FIELDS(stats, claimables, consumables, tasks, progressNotifs)
 
     const std::optional<std::vector<UserClaimables>>& Claimables() const { return claimables; }
-    // Stored copies carry the read-only view under its own key; reading ignores it.
-    void PoolJsonWriteExtra(pool::json::Json& object) const;
     bool operator==(const Updates&) const = default;
 };
 
@@ -185,13 +161,11 @@ struct PlayerObjectiveProgress {
     int xp = 0;
     float progressPassed = 0;
     float progressTotal = 0;
-    POOL_JSON_FIELDS(id, progress, isPassed, xp, progressPassed, progressTotal)
     bool operator==(const PlayerObjectiveProgress&) const = default;
 };
 
 struct PlayerMatchObjectives {
     std::optional<std::vector<PlayerObjectiveProgress>> matchObjectives;
-    POOL_JSON_FIELDS(matchObjectives)
     bool operator==(const PlayerMatchObjectives&) const = default;
 };
 
@@ -208,8 +182,6 @@ struct Player {
     std::optional<Updates> updates;
     std::string voiceChatToken;
     std::optional<PlayerMatchObjectives> matchObjectives;
-    POOL_JSON_FIELDS(id, sid, index, usedExtraTime, score, isReady, isBot, profile, skills, updates, voiceChatToken,
-                     matchObjectives)
     bool operator==(const Player&) const = default;
 };
 
@@ -225,8 +197,6 @@ struct PoolShot {
     int highlightedBallId = 0;
     int possiblePocketIndex = 0;
     std::optional<PoolSkillProfile> playerSkills;
-    POOL_JSON_FIELDS(declaredPocket, shotNumber, cueBallX, cueBallY, shotDirectionX, shotDirectionY, topSpin, sideSpin,
-                     highlightedBallId, possiblePocketIndex, playerSkills)
     bool operator==(const PoolShot&) const = default;
 };
 
@@ -252,10 +222,6 @@ struct PoolState {
     std::optional<PoolShot> lastPerformedMove;
     std::optional<PoolShot> moveToPerform;
     bool ballInHand = false;
-    POOL_JSON_FIELDS(declaredPocket, shotNumber, p1Color, p2Color, p1AttackFormation, p1DefenseFormation, p1Country,
-                     p2AttackFormation, p2DefenseFormation, p2Country, firstShot, p1Score, p2Score, tableType,
-                     onTableBalls, ballPositionsX, ballPositionsY, pocketedBalls, lastPerformedMove, moveToPerform,
-                     ballInHand)
     bool operator==(const PoolState&) const = default;
 };
 
@@ -291,15 +257,8 @@ struct MatchRoot {
     std::optional<BotJitter> jitter;
     MatchEndingCauseEnum endCause = MatchEndingCauseEnum::WINNER;
     std::optional<PoolState> state;
-    POOL_JSON_FIELDS(isValid, forceRetry, tournamentId, tournamentMatchId, matchId, game, gameType, amount,
-                     gameTypeTable, whoIsOnBonus, friendId, status, statusRecall, players, firstPlayer, whoPlayed,
-                     nowPlaying, setFormationDuration, warmUpDuration, turnDuration, extraTime, createdAt, moveTime,
-                     updatedAt, turnStartedAt, startedAt, allPlayersAreReady, winner, jitter, endCause, state)
     bool operator==(const MatchRoot&) const = default;
 };
-
-// Write, then read back: a copy that shares nothing with the original.
-MatchRoot DeepClone(const MatchRoot& root);
 
 struct MakingRoot {
     std::string tournamentId;
@@ -312,7 +271,6 @@ struct MakingRoot {
     std::string userId;
     std::string sessionId;
     std::optional<std::vector<Player>> players;
-    POOL_JSON_FIELDS(tournamentId, makingId, status, amount, index, game, gameType, userId, sessionId, players)
     bool operator==(const MakingRoot&) const = default;
 };
 
@@ -324,7 +282,6 @@ struct StateData {
     std::string status;
     std::optional<MatchRoot> match;
     std::optional<MakingRoot> making;
-    POOL_JSON_FIELDS(userId, sessionId, socketId, rooms, status, match, making)
     bool operator==(const StateData&) const = default;
 };
 
@@ -336,7 +293,6 @@ struct StateRoot {
     std::string message;
     std::string error;
     std::optional<StateData> data;
-    POOL_JSON_FIELDS(event, tag, code, status, message, error, data)
     bool operator==(const StateRoot&) const = default;
 };
 
@@ -359,8 +315,6 @@ struct PoolCast : GameCast {
     std::optional<std::vector<float>> cueBallPositionsY;
     std::optional<std::vector<int>> positions;
     std::optional<std::vector<int>> heights;
-    POOL_JSON_FIELDS(castType, ballIndex, declaredPocket, spinX, spinY, aimDirectionX, aimDirectionY, aimDirectionsX,
-                     aimDirectionsY, cueBallPositionsX, cueBallPositionsY, positions, heights)
     bool operator==(const PoolCast&) const = default;
 };
 
@@ -368,7 +322,6 @@ struct CastRoot {
     std::string matchId;
     std::string userId;
     std::optional<PoolCast> data;
-    POOL_JSON_FIELDS(matchId, userId, data)
     bool operator==(const CastRoot&) const = default;
 };
 

@@ -2,6 +2,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/task/Task.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "json/Json.h"
-#include "sim/state/InterfaceObjects.h"
+#include "sim/state/InterfaceObjectsJson.h"
 
 #include "BotTestTable.h"
 #include "sim/table/SimLog.h"

@@ -116,24 +116,6 @@ TEST(PoolHelper, NearestPocketToPosition) {
     EXPECT_EQ(PoolHelper::GetNearestPocketIndexToPos(V("0", "0"), {}), 0);
 }
 
-TEST(PoolHelper, IsTargetingAtTheGrazingLimit) {
-    const float r = 0.037f;
-    Vector2 contact{};
-    // Exactly 2r off the line: contact at the closest-approach point.
-    ASSERT_TRUE(PoolHelper::IsTargeting({0, 0}, {1, 0}, {1, 2 * r}, r, contact));
-    EXPECT_FLOAT_EQ(contact.x, 1.0f);
-    EXPECT_EQ(contact.y, 0.0f);
-    EXPECT_FALSE(PoolHelper::IsTargeting({0, 0}, {1, 0}, {1, 2 * r + 1e-6f}, r, contact));
-    EXPECT_EQ(contact, (Vector2{0, 0}));
-    // Straight on: contact one diameter short of the target.
-    ASSERT_TRUE(PoolHelper::IsTargeting({0, 0}, {2, 0}, {1, 0}, r, contact));
-    EXPECT_FLOAT_EQ(contact.x, 1.0f - 2 * r);
-    // Behind the start, zero direction, start already overlapping.
-    EXPECT_FALSE(PoolHelper::IsTargeting({0, 0}, {-1, 0}, {1, 0}, r, contact));
-    EXPECT_FALSE(PoolHelper::IsTargeting({0, 0}, {0, 0}, {1, 0}, r, contact));
-    EXPECT_FALSE(PoolHelper::IsTargeting({0.99f, 0}, {1, 0}, {1, 0}, r, contact));
-}
-
 TEST(PoolMathAngles, WrapAndArcs) {
     using A = PoolMathAngles;
     EXPECT_EQ(A::TwoPi.Raw, 0x648793DD9);

@@ -6,7 +6,7 @@
 
 #include "json/Json.h"
 #include "sim/bot/PoolBotSkillProfile.h"
-#include "sim/state/InterfaceObjects.h"
+#include "sim/state/InterfaceObjectsJson.h"
 
 namespace sim {
 namespace {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "sim/game/PoolGameManager.h"
-#include "sim/state/InterfaceObjects.h"
+#include "sim/state/InterfaceObjectsJson.h"
 
 namespace simtest {
 

@@ -53,7 +53,8 @@ std::string ReadAll(const std::string& path) {
 
 Outcome RunTool(const std::vector<std::string>& args) {
     const std::string errPath = TempPath("stderr.txt");
-    std::string command = Quote(POOLTOOL_PATH);
+    std::string command = std::string(POOLTOOL_EMULATOR).empty() ? "" : Quote(POOLTOOL_EMULATOR) + " ";
+    command += Quote(POOLTOOL_PATH);
     for (const std::string& a : args) {
         command += " " + Quote(a);
     }

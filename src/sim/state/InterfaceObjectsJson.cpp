@@ -1,8 +1,10 @@
-#include "sim/state/InterfaceObjects.h"
+#include "sim/state/InterfaceObjectsJson.h"
 
 namespace Morvix::MorvixApp::Scripts::RedesignScripts::MorvixWebRequest::Sockets::GameSockets {
 
-void Updates::PoolJsonWriteExtra(pool::json::Json& object) const { object["Claimables"] = pool::json::ToJson(claimables); }
+void PoolJsonWriteExtra(const Updates& updates, pool::json::Json& object) {
+    object["Claimables"] = pool::json::ToJson(updates.claimables);
+}
 
 MatchRoot DeepClone(const MatchRoot& root) {
     // Through the value tree rather than text, so floats that text cannot hold (NaN) survive too.

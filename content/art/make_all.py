@@ -1,0 +1,18 @@
+#!/usr/bin/python3
+"""Runs every art and sound generator, then the previews.
+
+Rebuild everything: /usr/bin/python3 content/art/make_all.py
+"""
+import os
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+GENERATORS = ["make_table.py", "make_ui.py", "make_avatars.py", "make_cues.py", "make_sounds.py", "make_previews.py"]
+
+for g in GENERATORS:
+    path = os.path.join(HERE, g)
+    if not os.path.exists(path):
+        continue
+    print("==", g, flush=True)
+    subprocess.run([sys.executable, path], check=True)

@@ -1,0 +1,3 @@
+#include "engine/ui/Canvas.h"
+#include "base/Event.h"
+#include "Template.h"

@@ -1,0 +1,2 @@
+#include "engine/core/Log.h"
+#include "engine/task/Task.h"

@@ -1,0 +1,2 @@
+#include "engine/text/TextLayout.h"
+#include "engine/content/ContentCatalogue.h"

@@ -1,0 +1,3 @@
+#include "engine/ui/Canvas.h"
+#include "sim/game/PoolGameManager.h"
+#include "json/Json.h"

@@ -1,0 +1,2 @@
+#include "sim/table/PoolBall.h"
+#include "engine/core/Log.h"

@@ -1,0 +1,2 @@
+#include "sim/table/ColorType.h"
+#include <SDL2/SDL.h>

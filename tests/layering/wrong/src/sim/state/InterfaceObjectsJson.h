@@ -1,0 +1,2 @@
+#include "json/Json.h"
+#include "sim/state/InterfaceObjects.h"

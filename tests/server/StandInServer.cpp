@@ -1,0 +1,256 @@
+#include "StandInServer.h"
+
+#include <curl/curl.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace pool::testing {
+
+namespace {
+
+std::filesystem::path MakeTempDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "standin-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) {
+        throw std::runtime_error("stand-in: cannot make a temporary folder");
+    }
+    return tmpl;
+}
+
+size_t Collect(char* data, size_t size, size_t count, void* user) {
+    static_cast<std::string*>(user)->append(data, size * count);
+    return size * count;
+}
+
+} // namespace
+
+StandInServer::StandInServer() : StandInServer(Options{}) {}
+
+StandInServer::StandInServer(Options options) : options_(std::move(options)) {
+    if (options_.usersFile.empty()) {
+        tempDir_ = MakeTempDir();
+        options_.usersFile = tempDir_ / "users.json";
+    }
+    Launch(0);
+}
+
+StandInServer::~StandInServer() {
+    Stop();
+    if (!tempDir_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(tempDir_, ec);
+    }
+}
+
+std::string StandInServer::BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+void StandInServer::Start() {
+    if (pid_ > 0) {
+        return;
+    }
+    // The old port may linger briefly in the kernel; try a few times.
+    for (int attempt = 0;; ++attempt) {
+        try {
+            Launch(port_);
+            return;
+        } catch (const std::exception&) {
+            if (attempt >= 20) {
+                throw;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+}
+
+void StandInServer::Launch(int port) {
+    int in[2];
+    int out[2];
+    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) {
+        throw std::runtime_error("stand-in: pipe failed");
+    }
+    std::string script = std::string(POOL_SOURCE_DIR) + "/tests/server/server.js";
+    std::vector<std::string> args = {"node", script, "--port", std::to_string(port), "--users",
+                                     options_.usersFile.string(), "--exit-with-stdin"};
+    args.insert(args.end(), options_.extraArgs.begin(), options_.extraArgs.end());
+    std::vector<char*> argv;
+    for (auto& a : args) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    pid_t pid = -1;
+    int rc = posix_spawnp(&pid, "node", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        close(in[0]);
+        close(in[1]);
+        close(out[0]);
+        close(out[1]);
+        throw std::runtime_error("stand-in: cannot start node");
+    }
+    close(in[0]);
+    close(out[1]);
+    pid_ = pid;
+    stdinFd_ = in[1];
+    int readFd = out[0];
+
+    // The first line is "LISTENING <port>"; wait for it up to 15 s.
+    std::string first;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    bool gotLine = false;
+    while (!gotLine && std::chrono::steady_clock::now() < deadline) {
+        pollfd p{readFd, POLLIN, 0};
+        if (::poll(&p, 1, 100) <= 0) {
+            continue;
+        }
+        char c;
+        ssize_t n = read(readFd, &c, 1);
+        if (n <= 0) {
+            break;
+        }
+        if (c == '\n') {
+            gotLine = true;
+        } else {
+            first.push_back(c);
+        }
+    }
+    if (!gotLine || !first.starts_with("LISTENING ")) {
+        close(readFd);
+        Stop();
+        throw std::runtime_error("stand-in: server did not start (" + first + ")");
+    }
+    port_ = std::atoi(first.c_str() + 10);
+    reader_ = std::thread([this, readFd] {
+        std::string line;
+        char buf[4096];
+        for (;;) {
+            ssize_t n = read(readFd, buf, sizeof buf);
+            if (n <= 0) {
+                break;
+            }
+            for (ssize_t i = 0; i < n; ++i) {
+                if (buf[i] == '\n') {
+                    std::lock_guard lock(mutex_);
+                    lines_.push_back(line);
+                    line.clear();
+                } else {
+                    line.push_back(buf[i]);
+                }
+            }
+        }
+        close(readFd);
+    });
+}
+
+void StandInServer::Stop() {
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        int status = 0;
+        bool exited = false;
+        for (int i = 0; i < 100 && !exited; ++i) {
+            exited = waitpid(pid_, &status, WNOHANG) == pid_;
+            if (!exited) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        }
+        if (!exited) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, &status, 0);
+        }
+        pid_ = -1;
+    }
+    if (stdinFd_ >= 0) {
+        close(stdinFd_);
+        stdinFd_ = -1;
+    }
+    if (reader_.joinable()) {
+        reader_.join();
+    }
+}
+
+long StandInServer::Http(const std::string& method, const std::string& path, const std::string& body,
+                         std::string* out) const {
+    CURL* e = curl_easy_init();
+    std::string url = "http://127.0.0.1:" + std::to_string(port_) + path;
+    std::string sink;
+    curl_easy_setopt(e, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, 10000L);
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Collect);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, out ? out : &sink);
+    curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, method.c_str());
+    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers);
+    if (!body.empty()) {
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+        curl_easy_setopt(e, CURLOPT_POSTFIELDS, body.c_str());
+    }
+    long status = 0;
+    if (curl_easy_perform(e) == CURLE_OK) {
+        curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
+    }
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(e);
+    return status;
+}
+
+nlohmann::json StandInServer::Requests() const {
+    std::string out;
+    if (Http("GET", "/__test/requests", "", &out) != 200) {
+        throw std::runtime_error("stand-in: cannot read the request log");
+    }
+    return nlohmann::json::parse(out)["requests"];
+}
+
+void StandInServer::Reset() const { Http("POST", "/__test/reset", "", nullptr); }
+
+void StandInServer::Script(const nlohmann::json& script) const {
+    if (Http("POST", "/__test/script", script.dump(), nullptr) != 200) {
+        throw std::runtime_error("stand-in: script refused");
+    }
+}
+
+std::string StandInServer::LatestOtp(const std::string& mobile) const {
+    std::string out;
+    Http("GET", "/__test/otp?mobile=" + mobile, "", &out);
+    auto j = nlohmann::json::parse(out, nullptr, false);
+    return j.is_object() && j["otp"].is_string() ? j["otp"].get<std::string>() : std::string();
+}
+
+std::vector<std::string> StandInServer::OutputLines() const {
+    std::lock_guard lock(mutex_);
+    return lines_;
+}
+
+std::string StandInServer::DecodeBase64(const std::string& text) {
+    static const std::string chars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    int val = 0;
+    int bits = -8;
+    for (char c : text) {
+        size_t pos = chars.find(c);
+        if (pos == std::string::npos) {
+            break;
+        }
+        val = (val << 6) + static_cast<int>(pos);
+        bits += 6;
+        if (bits >= 0) {
+            out.push_back(static_cast<char>((val >> bits) & 0xFF));
+            bits -= 8;
+        }
+    }
+    return out;
+}
+
+} // namespace pool::testing

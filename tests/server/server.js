@@ -1,0 +1,189 @@
+'use strict';
+// Stand-in game server for the client's tests: the REST API under "/v1/api" on one HTTP server bound to 127.0.0.1,
+// and, when ./socket exists, the match socket on the same server. Prints "LISTENING <port>" as its first line.
+//
+//   node server.js [--port N] [--users FILE] [--quiet] [--exit-with-stdin]
+//
+// Test control routes live under "/__test/" (see README.md); they are not recorded.
+
+const http = require('http');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { performance } = require('perf_hooks');
+
+const { Store } = require('./store');
+const rest = require('./rest');
+const transport = require('./transport');
+
+function parseArgs(argv) {
+  const opts = { port: 0, users: null, quiet: false, exitWithStdin: false };
+  for (let i = 2; i < argv.length; i++) {
+    const a = argv[i];
+    const value = () => {
+      const eq = a.indexOf('=');
+      if (eq >= 0) return a.slice(eq + 1);
+      return argv[++i];
+    };
+    if (a.startsWith('--port')) opts.port = Number(value());
+    else if (a.startsWith('--users')) opts.users = value();
+    else if (a === '--quiet') opts.quiet = true;
+    else if (a === '--exit-with-stdin') opts.exitWithStdin = true;
+    else {
+      process.stderr.write('unknown option ' + a + '\n');
+      process.exit(2);
+    }
+  }
+  if (!Number.isInteger(opts.port) || opts.port < 0 || opts.port > 65535) {
+    process.stderr.write('bad --port\n');
+    process.exit(2);
+  }
+  if (!opts.users) opts.users = path.join(os.tmpdir(), 'pool-standin-users-' + process.pid + '.json');
+  return opts;
+}
+
+function main() {
+  const opts = parseArgs(process.argv);
+  const ctx = {
+    store: new Store(opts.users),
+    requests: [],      // every recorded request, oldest first
+    scripts: [],       // scripted answers, consumed in order of matching
+    otps: [],          // one-time codes handed out: {mobile, code, purpose}
+    now: () => performance.now(),
+    log: (line) => { if (!opts.quiet) process.stdout.write(line + '\n'); },
+    hooks: {},         // the socket module may add its own
+  };
+
+  const server = http.createServer((req, res) => {
+    const chunks = [];
+    req.on('data', (c) => chunks.push(c));
+    req.on('end', () => {
+      const body = Buffer.concat(chunks);
+      let url;
+      try {
+        url = new URL(req.url, 'http://127.0.0.1');
+      } catch (e) {
+        res.writeHead(400);
+        res.end();
+        return;
+      }
+      if (url.pathname.startsWith('/__test/')) {
+        if (control(ctx, req, res, url, body)) return;
+        if (transport.handle(req, res, url, body)) return;
+        res.writeHead(404);
+        res.end();
+        return;
+      }
+      ctx.requests.push({
+        seq: ctx.requests.length,
+        t: ctx.now(),
+        method: req.method,
+        path: req.url,
+        headers: req.rawHeaders,
+        body: body.toString('base64'),
+      });
+      const script = takeScript(ctx, req.method, url.pathname);
+      if (script) {
+        playScript(res, req, script, () => rest.handle(ctx, req, res, url, body));
+        return;
+      }
+      rest.handle(ctx, req, res, url, body);
+    });
+  });
+
+  let socketModule = null;
+  try {
+    socketModule = require('./socket');
+  } catch (e) {
+    if (e.code !== 'MODULE_NOT_FOUND' || !String(e.message).includes('./socket')) throw e;
+  }
+  if (socketModule && typeof socketModule.attach === 'function') socketModule.attach(server, ctx);
+
+  server.listen(opts.port, '127.0.0.1', () => {
+    process.stdout.write('LISTENING ' + server.address().port + '\n');
+  });
+  server.on('error', (e) => {
+    process.stderr.write('stand-in server: ' + e.message + '\n');
+    process.exit(1);
+  });
+  const stop = () => {
+    ctx.store.save();
+    process.exit(0);
+  };
+  process.on('SIGTERM', stop);
+  process.on('SIGINT', stop);
+  if (opts.exitWithStdin) {
+    // The test that started us went away: do not linger.
+    process.stdin.on('end', stop);
+    process.stdin.on('error', stop);
+    process.stdin.resume();
+  }
+}
+
+function takeScript(ctx, method, pathname) {
+  const i = ctx.scripts.findIndex((s) =>
+    (!s.method || s.method === method) && (!s.path || s.path === pathname || (s.prefix && pathname.startsWith(s.path))));
+  if (i < 0) return null;
+  const s = ctx.scripts[i];
+  if (s.times !== undefined) {
+    s.times -= 1;
+    if (s.times <= 0) ctx.scripts.splice(i, 1);
+  }
+  return s;
+}
+
+// A scripted answer: wait delayMs, then drop the connection, pass on to the real route, or answer as given.
+function playScript(res, req, s, passOn) {
+  const act = () => {
+    if (res.destroyed) return;
+    if (s.drop) { req.socket.destroy(); return; }
+    if (s.pass) { passOn(); return; }
+    res.statusCode = s.status || 200;
+    if (s.reason !== undefined) res.statusMessage = s.reason;
+    for (const [k, v] of Object.entries(s.headers || {})) res.setHeader(k, v);
+    const body = s.bodyBase64 !== undefined ? Buffer.from(s.bodyBase64, 'base64')
+      : Buffer.from(s.body !== undefined ? (typeof s.body === 'string' ? s.body : JSON.stringify(s.body)) : '');
+    res.end(body);
+  };
+  if (s.delayMs > 0) setTimeout(act, s.delayMs); else act();
+}
+
+function sendJson(res, status, value) {
+  const text = JSON.stringify(value);
+  res.writeHead(status, { 'Content-Type': 'application/json', 'Content-Length': Buffer.byteLength(text) });
+  res.end(text);
+}
+
+function control(ctx, req, res, url, body) {
+  const name = url.pathname.slice('/__test/'.length);
+  switch (name) {
+    case 'requests':
+      sendJson(res, 200, { now: ctx.now(), requests: ctx.requests });
+      return true;
+    case 'reset':
+      ctx.requests.length = 0;
+      ctx.scripts.length = 0;
+      sendJson(res, 200, { ok: true });
+      return true;
+    case 'script': {
+      let input;
+      try { input = JSON.parse(body.toString('utf8')); } catch (e) { sendJson(res, 400, { error: 'bad json' }); return true; }
+      ctx.scripts.push(input);
+      sendJson(res, 200, { ok: true, pending: ctx.scripts.length });
+      return true;
+    }
+    case 'otp': {
+      const mobile = url.searchParams.get('mobile');
+      const found = ctx.otps.filter((o) => !mobile || o.mobile === mobile);
+      sendJson(res, 200, { otp: found.length ? found[found.length - 1].code : null });
+      return true;
+    }
+    case 'users':
+      sendJson(res, 200, ctx.store.snapshot());
+      return true;
+    default:
+      return false;
+  }
+}
+
+main();
