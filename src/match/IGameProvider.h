@@ -3,7 +3,7 @@
 #include "engine/core/Event.h"
 #include "engine/task/Task.h"
 #include "json/Json.h"
-#include "sim/state/InterfaceObjects.h"
+#include "sim/state/InterfaceObjectsJson.h"
 
 #include <functional>
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include "hud/tutorial/TutorialStep.h"
 #include "match/IGameProvider.h"
-#include "sim/state/InterfaceObjects.h"
+#include "sim/state/InterfaceObjectsJson.h"
 
 #include <cstdint>
 #include <optional>

@@ -4,7 +4,7 @@
 
 #include "json/Json.h"
 #include "net/models/UserConsumable.h"
-#include "sim/state/InterfaceObjects.h"
+#include "sim/state/InterfaceObjectsJson.h"
 
 #include <optional>
 #include <string>
