@@ -14,6 +14,7 @@
 #include "match/modes/MorvixSocketStrategy.h"
 #include "match/offline/OfflineGameProvider.h"
 #include "match/training/TrainingModeService.h"
+#include "net/auth/Authenticator.h"
 #include "net/socket/Match.h"
 #include "net/socket/MorvixSocket.h"
 #include "net/socket/SocketAcknowledgements.h"
@@ -32,10 +33,12 @@ protected:
         MatchTestEnv::TearDown();
     }
     void SignIn(bool newUser) {
-        Tavrin::Network::Models::User user;
-        user.UserId = "p1";
-        user.IsNewUser = newUser;
-        Tavrin::Network::Auth::Authenticator::SetUser(user);
+        Tavrin::Network::Api::UserDataModel account;
+        account.user.emplace();
+        account.user->id = "p1";
+        account.stats.emplace();
+        account.stats->xp = newUser ? 0 : 120;
+        Tavrin::Network::Auth::Authenticator::SetUser(std::make_shared<Tavrin::Network::Models::User>(&account));
     }
     void InstallAppState(std::shared_ptr<app::AppState> state) {
         Registry::SingletonRegister<Kavo::Navigation::Routing::RouteContext>::instance() =

@@ -2,12 +2,12 @@
 
 namespace app {
 
-// Flags of this launch, one instance in the service registry for the process; only FirstInteraction is stored.
-class AppLaunchContext final {
-public:
-    bool ReturningFromMatch = false;
+// Launch flags shared through the service registry (SingletonRegister<AppLaunchContext>).
+struct AppLaunchContext {
+    // Claimables or progress notices wait in the rewards inbox.
     bool UserHasClaimables = false;
-    bool NeedToGetAppSettings = true;
+    // The settings tables must be fetched again (versions changed, another app version, or a week old).
+    bool NeedToGetAppSettings = false;
 
     // True while the stored integer "first_interaction" is 0 (also when it was never stored).
     static bool FirstInteraction();

@@ -30,8 +30,8 @@ TutorialModeService::TutorialModeService(match::IPoolGameView& view, GameSockets
 }
 
 bool TutorialModeService::IsTutorialMode() {
-    const auto* user = Tavrin::Network::Auth::Authenticator::User();
-    return app::AppLaunchContext::FirstInteraction() && user != nullptr && user->IsNewUser;
+    const auto user = Tavrin::Network::Auth::Authenticator::User();
+    return app::AppLaunchContext::FirstInteraction() && user != nullptr && user->IsNewUser();
 }
 
 bool TutorialModeService::IsTutorialActive() const {

@@ -60,8 +60,8 @@ void CoreView::InitializeGame(MatchRootPtr root) {
     baselineRoot = root;
     matchId = root->matchId;
     const auto& players = *root->players;
-    const auto* user = Tavrin::Network::Auth::Authenticator::User();
-    userId = mode == GameMode::Online ? (user ? user->UserId : onlineUserId) : players[0].id;
+    const auto user = Tavrin::Network::Auth::Authenticator::User();
+    userId = mode == GameMode::Online ? (user ? user->UserId.value_or("") : onlineUserId) : players[0].id;
     int myIndex = -1;
     for (const GameSockets::Player& p : players) {
         if (p.id == userId) {

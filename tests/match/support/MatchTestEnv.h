@@ -31,7 +31,7 @@ protected:
         engine::Paths::SetContentPath(std::filesystem::path(POOL_SOURCE_DIR) / "content");
         engine::Prefs::UseFile(data.Path() / "prefs.json");
         engine::Random::InitState(1234);
-        Tavrin::Network::Auth::Authenticator::SetUser(std::nullopt);
+        Tavrin::Network::Auth::Authenticator::Reset();
         MorvixExtensions::offset = 0;
         engine::GameObject* scene = engine::GameObject::Create("PoolGameplayScene");
         model = scene->AddComponent<GameplayModel>();
