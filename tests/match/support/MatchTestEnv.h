@@ -42,6 +42,8 @@ protected:
         model->player2Icon = icon2;
     }
     void TearDown() override {
+        // The sign-in proxy a test made must not outlive the event hubs at process exit.
+        Tavrin::Network::Auth::Authenticator::Reset();
         Kavo::EventManager::Simulation::Clear();
         engine::Paths::Reset();
     }
