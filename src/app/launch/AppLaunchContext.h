@@ -8,6 +8,11 @@ struct AppLaunchContext {
     bool UserHasClaimables = false;
     // The settings tables must be fetched again (versions changed, another app version, or a week old).
     bool NeedToGetAppSettings = false;
+
+    // True while the stored integer "first_interaction" is 0 (also when it was never stored).
+    static bool FirstInteraction();
+    // Writing false stores 1; the flag never returns to true on this device.
+    static void SetFirstInteraction(bool value);
 };
 
 } // namespace app
