@@ -2,7 +2,6 @@
 
 add_custom_target(sanitize_tests)
 add_custom_target(tsan_tests)
-add_custom_target(fuzz_targets)
 add_custom_target(benchmarks)
 
 # Adds every direct child folder of DIR that has a CMakeLists.txt, in name order.
@@ -70,18 +69,6 @@ function(pool_test name)
         DISCOVERY_TIMEOUT 60
         WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
         PROPERTIES LABELS "${label}" ENVIRONMENT "SDL_VIDEODRIVER=dummy")
-endfunction()
-
-# pool_fuzz(NAME SOURCES ... [LIBS ...]): a libFuzzer program (POOL_FUZZ builds only), built with `fuzz_targets`.
-function(pool_fuzz name)
-    cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
-    if(NOT POOL_FUZZ)
-        return()
-    endif()
-    add_executable(${name} ${F_SOURCES})
-    target_link_libraries(${name} PRIVATE ${F_LIBS})
-    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-    add_dependencies(fuzz_targets ${name})
 endfunction()
 
 # pool_bench(NAME SOURCES ... [LIBS ...]): a Google Benchmark program, built with the `benchmarks` target.

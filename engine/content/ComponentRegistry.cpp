@@ -7,6 +7,7 @@
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/AnimatorController.h"
+#include "engine/ui/UiEvent.h"
 
 #include <cmath>
 
@@ -288,11 +289,73 @@ const ComponentType* ComponentRegistry::Find(std::string_view name) const {
     return it == types_.end() ? nullptr : it->second.get();
 }
 
-ComponentType& ComponentRegistry::Put(std::string name, ComponentType::Adder add, ComponentType::Creator create) {
+const ComponentType* ComponentRegistry::TypeOf(const Component& component) const {
+    auto it = byClass_.find(typeid(component));
+    return it == byClass_.end() ? nullptr : it->second;
+}
+
+ComponentType& ComponentRegistry::Put(std::string name, std::type_index cls, ComponentType::Adder add,
+                                      ComponentType::Creator create) {
     auto type = std::make_unique<ComponentType>(name, std::move(add), std::move(create));
     ComponentType& ref = *type;
+    byClass_.insert_or_assign(cls, &ref);
     types_[std::move(name)] = std::move(type);
     return ref;
+}
+
+const ComponentType::Method* ComponentType::FindMethod(std::string_view name) const {
+    for (const auto& [n, m] : methods_) {
+        if (n == name) {
+            return &m;
+        }
+    }
+    return nullptr;
+}
+
+void ComponentType::SetMethod(std::string name, Method method) {
+    for (auto& [n, m] : methods_) {
+        if (n == name) {
+            m = std::move(method);
+            return;
+        }
+    }
+    methods_.emplace_back(std::move(name), std::move(method));
+}
+
+bool TemplateValue<PersistentCalls>::Read(const json& j, PersistentCalls& out, TemplateContext& ctx) {
+    if (!j.is_array()) {
+        return ctx.Fail("calls are an array of {\"target\", \"method\"}");
+    }
+    PersistentCalls calls;
+    for (size_t i = 0; i < j.size(); ++i) {
+        const json& e = j[i];
+        const std::string at = "call " + std::to_string(i) + ": ";
+        if (!e.is_object() || !e.contains("method") || !e["method"].is_string() ||
+            (e.contains("target") && !e["target"].is_string()) || e.size() != (e.contains("target") ? 2u : 1u)) {
+            return ctx.Fail(at + "a call is {\"target\": path, \"method\": name}");
+        }
+        const std::string path = e.value("target", std::string());
+        const std::string method = e["method"].get<std::string>();
+        GameObject* go = ctx.Resolve(path);
+        if (!go) {
+            return ctx.Fail(at + "no object at '" + path + "'");
+        }
+        bool bound = false;
+        for (const auto& c : go->Components()) {
+            const ComponentRegistry& registry = ctx.registry ? *ctx.registry : ComponentRegistry::Shared();
+            const ComponentType* type = registry.TypeOf(*c);
+            if (const ComponentType::Method* m = type ? type->FindMethod(method) : nullptr) {
+                calls.Add(c.get(), *m);
+                bound = true;
+                break;
+            }
+        }
+        if (!bound) {
+            return ctx.Fail(at + "no component at '" + path + "' has a method \"" + method + "\"");
+        }
+    }
+    out = std::move(calls);
+    return true;
 }
 
 } // namespace engine

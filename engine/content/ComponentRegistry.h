@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeindex>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,7 @@ class AnimatorController;
 class AssetReference;
 class AudioClip;
 class ContentCatalogue;
+class PersistentCalls;
 class Sprite;
 class Texture;
 
@@ -32,6 +34,7 @@ public:
     GameObject* object = nullptr;
     std::vector<GameObject*> roots;
     ContentCatalogue* catalogue = nullptr;
+    const class ComponentRegistry* registry = nullptr; // the shared one when null
     std::vector<ContentHandlePtr>* assets = nullptr;
     std::string error;
 
@@ -97,6 +100,12 @@ template <> struct TemplateValue<AssetReference> {
     static bool Read(const nlohmann::json& j, AssetReference& out, TemplateContext& ctx);
 };
 
+// Calls bound to methods of components: [{"target": path, "method": name}], the target object found as a
+// reference is, the method among those its components' types declare (ComponentTypeBuilder::Method).
+template <> struct TemplateValue<PersistentCalls> {
+    static bool Read(const nlohmann::json& j, PersistentCalls& out, TemplateContext& ctx);
+};
+
 // A reference to an object of the tree by path (see TemplateContext::Resolve), or to a component on it.
 template <class T> struct TemplateValue<Ref<T>> {
     static bool Read(const nlohmann::json& j, Ref<T>& out, TemplateContext& ctx) {
@@ -148,6 +157,7 @@ public:
     using Adder = std::function<Component*(GameObject&)>;
     using Creator = std::function<GameObject*(std::string name, GameObject* parent)>;
     using Setter = std::function<bool(Component&, const nlohmann::json&, TemplateContext&)>;
+    using Method = std::function<void(Component&)>;
 
     ComponentType(std::string name, Adder add, Creator create)
         : name_(std::move(name)), add_(std::move(add)), create_(std::move(create)) {}
@@ -161,12 +171,16 @@ public:
     void SetProperty(std::string name, Setter setter);
     // In the order they were declared, which is the order a template's values are applied in.
     const std::vector<std::pair<std::string, Setter>>& Properties() const { return properties_; }
+    // A method content may bind a click to; null when the type declares none of that name.
+    const Method* FindMethod(std::string_view name) const;
+    void SetMethod(std::string name, Method method);
 
 private:
     std::string name_;
     Adder add_;
     Creator create_;
     std::vector<std::pair<std::string, Setter>> properties_;
+    std::vector<std::pair<std::string, Method>> methods_;
 };
 
 // Declares the properties of a registered type: fields read straight into members, setters through a call,
@@ -223,6 +237,13 @@ public:
         return *this;
     }
 
+    // A method without arguments that content can bind a button's click to.
+    template <class C> ComponentTypeBuilder& Method(std::string name, void (C::*method)()) {
+        static_assert(std::is_base_of_v<C, T>, "a method of the type or of one of its bases");
+        type_.SetMethod(std::move(name), [method](Component& c) { (static_cast<T&>(c).*method)(); });
+        return *this;
+    }
+
 private:
     ComponentType& type_;
 };
@@ -243,13 +264,16 @@ public:
         } else {
             add = [](GameObject& go) -> Component* { return go.AddComponent<T>(); };
         }
-        return ComponentTypeBuilder<T>(Put(std::move(name), std::move(add), std::move(create)));
+        return ComponentTypeBuilder<T>(Put(std::move(name), typeid(T), std::move(add), std::move(create)));
     }
     const ComponentType* Find(std::string_view name) const;
+    // The registered type of a component's own class, or null.
+    const ComponentType* TypeOf(const Component& component) const;
 
 private:
-    ComponentType& Put(std::string name, ComponentType::Adder add, ComponentType::Creator create);
+    ComponentType& Put(std::string name, std::type_index cls, ComponentType::Adder add, ComponentType::Creator create);
     std::map<std::string, std::unique_ptr<ComponentType>, std::less<>> types_;
+    std::map<std::type_index, ComponentType*> byClass_;
 };
 
 // Registers the engine's UI, drawing and animation components (ComponentRegistry::Shared does it once).

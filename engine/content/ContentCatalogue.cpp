@@ -7,6 +7,7 @@
 #include "engine/content/TemplateInstantiator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Paths.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/render/SpriteAtlas.h"
@@ -529,7 +530,7 @@ std::shared_ptr<void> ContentCatalogue::Read(const Entry& e, AssetType as, std::
     return nullptr;
 }
 
-std::string ContentCatalogue::LoadText(const std::string& name) {
+std::optional<std::string> ContentCatalogue::FindText(const std::string& name) {
     if (const Entry* e = ContentPaths::IsSafeKey(name) ? Find(name) : nullptr; e && e->type == AssetType::Text) {
         std::string error;
         if (auto t = std::static_pointer_cast<TextAsset>(Read(*e, AssetType::Text, error))) {
@@ -537,14 +538,22 @@ std::string ContentCatalogue::LoadText(const std::string& name) {
         }
     }
     if (ContentPaths::IsSafeName(name)) {
+        const std::filesystem::path root = root_.empty() ? Paths::ContentPath() : root_;
         for (const char* ext : {".json", ".txt"}) {
-            if (auto p = ContentPaths::Resolve(root_, "text/" + name + ext)) {
+            if (auto p = ContentPaths::Resolve(root, "text/" + name + ext)) {
                 std::string text;
                 if (ReadFile(*p, text)) {
                     return text;
                 }
             }
         }
+    }
+    return std::nullopt;
+}
+
+std::string ContentCatalogue::LoadText(const std::string& name) {
+    if (std::optional<std::string> text = FindText(name)) {
+        return std::move(*text);
     }
     Log::Error("[Content] Text resource not found: " + name);
     return {};

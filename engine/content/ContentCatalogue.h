@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -66,9 +67,12 @@ public:
     // Registers every scene entry with the scene manager: loading the scene builds its template's objects.
     void RegisterScenes();
 
-    // A shipped text resource by name: the catalogue's entry of that key, else content/text/<name>.json
-    // (or .txt). Empty with an error line when there is none.
+    // A shipped text resource by name: the catalogue's entry of that key, else text/<name>.json (or .txt) in the
+    // content folder (the catalogue's, or the engine's content path while none is open). Empty with an error line
+    // when there is none.
     std::string LoadText(const std::string& name);
+    // The same without the error line: no value when there is none. The one lookup of shipped texts.
+    std::optional<std::string> FindText(const std::string& name);
     // Locally shipped content needs no download.
     long long DownloadSize(const std::string&) const { return 0; }
 

@@ -1,3 +1,4 @@
+#include "engine/audio/AudioSourceComponent.h"
 #include "engine/content/ComponentRegistry.h"
 #include "engine/render/SortingLayers.h"
 #include "engine/ui/Animator.h"
@@ -171,6 +172,8 @@ void RegisterEngineComponents(ComponentRegistry& r) {
         GraphicProperties(b);
         b.Field("sprite", &Image::sprite)
             .Enum("type", &Image::type, {{"Simple", Image::Type::Simple}, {"Filled", Image::Type::Filled}})
+            // "type" names the component in a template, so the image's own type is written "imageType" there.
+            .Enum("imageType", &Image::type, {{"Simple", Image::Type::Simple}, {"Filled", Image::Type::Filled}})
             .Enum("fillMethod", &Image::fillMethod,
                   {{"Horizontal", Image::FillMethod::Horizontal},
                    {"Vertical", Image::FillMethod::Vertical},
@@ -207,6 +210,7 @@ void RegisterEngineComponents(ComponentRegistry& r) {
     {
         auto b = r.Register<Button>("Button");
         SelectableProperties(b);
+        b.Field("onClick", &Button::persistentOnClick);
     }
     {
         auto b = r.Register<Toggle>("Toggle");
@@ -284,6 +288,17 @@ void RegisterEngineComponents(ComponentRegistry& r) {
     r.Register<ContentSizeFitter>("ContentSizeFitter")
         .Field("horizontalFit", &ContentSizeFitter::horizontalFit)
         .Field("verticalFit", &ContentSizeFitter::verticalFit);
+    r.Register<AudioSourceComponent>("AudioSource")
+        .Setter<std::shared_ptr<AudioClip>>("clip", [](AudioSourceComponent& a, std::shared_ptr<AudioClip> c) {
+            a.Source().clip = std::move(c);
+        })
+        .Setter<bool>("loop", [](AudioSourceComponent& a, bool v) { a.Source().loop = v; })
+        .Setter<float>("volume", [](AudioSourceComponent& a, float v) { a.Source().SetVolume(v); })
+        .Setter<float>("pitch", [](AudioSourceComponent& a, float v) { a.Source().SetPitch(v); })
+        .EnumSetter<AudioMixer::Group>(
+            "output", [](AudioSourceComponent& a, AudioMixer::Group g) { a.Source().output = g; },
+            {{"Music", AudioMixer::Group::Music}, {"Effects", AudioMixer::Group::Effects}})
+        .Field("playOnAwake", &AudioSourceComponent::playOnAwake);
     r.Register<ParticleSystem>("ParticleSystem")
         .Field("duration", &ParticleSystem::duration)
         .Field("loop", &ParticleSystem::loop)

@@ -22,11 +22,18 @@ void InstanceHandle::Release() {
         return;
     }
     released_ = true;
-    callbacks_.Clear();
     if (GameObject* go = result_.Get()) {
         catalogue_.ReleaseInstance(go);
     }
     result_.Reset();
+    if (!done_) {
+        // It will never be built: whoever waits for it hears so now.
+        done_ = true;
+        error_ = "released before it was built";
+        auto keep = weak_from_this().lock();
+        callbacks_.Run(*this);
+    }
+    callbacks_.Clear();
 }
 
 } // namespace engine

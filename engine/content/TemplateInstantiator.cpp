@@ -13,6 +13,7 @@ public:
     Builder(const TemplateInstantiator::Options& o)
         : registry_(o.registry ? *o.registry : ComponentRegistry::Shared()) {
         ctx_.catalogue = o.catalogue;
+        ctx_.registry = &registry_;
         ctx_.assets = o.assets;
     }
 

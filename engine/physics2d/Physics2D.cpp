@@ -29,7 +29,11 @@ bool CastSegment(Vector2 o, float r, Vector2 d, float maxT, Vector2 a, Vector2 b
     Vector2 closest = ClosestOnSegment(o, a, b);
     Vector2 away = o - closest;
     if (away.SqrMagnitude() <= r * r) {
-        // Already touching at the start.
+        // Already touching at the start: a hit only when moving further in. A circle resting against the segment
+        // and leaving it (or sliding along it) is free to go.
+        if (away.SqrMagnitude() > 1e-12f && Vector2::Dot(d, away) >= 0.0f) {
+            return false;
+        }
         outT = 0.0f;
         outPoint = closest;
         outNormal = away.SqrMagnitude() > 1e-12f ? away.Normalized() : -d;
@@ -107,6 +111,7 @@ bool EdgeCollider2D::Cast(Vector2 origin, float radius, Vector2 direction, float
         return false;
     }
     Transform* t = GetTransform();
+    const float grown = radius + std::max(0.0f, edgeRadius);
     bool found = false;
     float best = distance;
     Vector2 prev = t->TransformPoint(points_[0]).XY();
@@ -114,10 +119,10 @@ bool EdgeCollider2D::Cast(Vector2 origin, float radius, Vector2 direction, float
         Vector2 next = t->TransformPoint(points_[i]).XY();
         float segT;
         Vector2 point, normal;
-        if (CastSegment(origin, radius, direction, best, prev, next, segT, point, normal) && (!found || segT < best)) {
+        if (CastSegment(origin, grown, direction, best, prev, next, segT, point, normal) && (!found || segT < best)) {
             found = true;
             best = segT;
-            hit.point = point;
+            hit.point = point + normal * std::max(0.0f, edgeRadius);
             hit.normal = normal;
             hit.distance = segT;
             hit.centroid = origin + direction * segT;

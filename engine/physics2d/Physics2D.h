@@ -39,9 +39,12 @@ protected:
     void OnDisable() override;
 };
 
-// A chain of straight segments through points given in the object's local space (the table's rails).
+// A chain of straight segments through points given in the object's local space (the table's rails). With an
+// edge radius the chain is thickened into capsules of that radius, and hit points lie on their surface.
 class EdgeCollider2D final : public Cloneable<EdgeCollider2D, Collider2D> {
 public:
+    float edgeRadius = 0.0f;
+
     void SetPoints(std::vector<Vector2> points) { points_ = std::move(points); }
     const std::vector<Vector2>& Points() const { return points_; }
     bool Cast(Vector2 origin, float radius, Vector2 direction, float distance, RaycastHit2D& hit) const override;

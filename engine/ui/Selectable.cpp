@@ -62,13 +62,23 @@ void Button::OnPointerClick(PointerEventData& e) {
         return;
     }
     e.Use();
-    onClick.Invoke();
+    Clicked();
 }
 
 void Button::Press() {
     if (IsActiveAndEnabled() && IsInteractable()) {
-        onClick.Invoke();
+        Clicked();
     }
+}
+
+void Button::Clicked() {
+    persistentOnClick.Invoke();
+    onClick.Invoke();
+}
+
+void Button::RemapReferences(const CloneMap& map) {
+    Selectable::RemapReferences(map);
+    persistentOnClick.Remap(map);
 }
 
 void Toggle::RemapReferences(const CloneMap& map) {

@@ -51,9 +51,17 @@ private:
 class Button : public Cloneable<Button, Selectable>, public IPointerClickHandler {
 public:
     UiEvent<> onClick;
+    // Calls bound by the template ("onClick" there); they run before the listeners added in code.
+    PersistentCalls persistentOnClick;
     void OnPointerClick(PointerEventData& e) override;
     // A click from code: runs the handlers when the button is interactable.
     void Press();
+
+protected:
+    void RemapReferences(const CloneMap& map) override;
+
+private:
+    void Clicked();
 };
 
 class Toggle : public Cloneable<Toggle, Selectable>, public IPointerClickHandler {

@@ -1,7 +1,9 @@
 #pragma once
+#include "engine/core/Component.h"
 #include "engine/core/Event.h"
 
 #include <functional>
+#include <vector>
 
 namespace engine {
 
@@ -18,6 +20,37 @@ public:
 
 private:
     Event<Args...> event_;
+};
+
+// Calls bound in content (a template's button naming a method of its page). Each keeps its target through a weak
+// handle, follows a copy of the tree to the copy's own component, and does nothing once its target is gone.
+class PersistentCalls {
+public:
+    using Call = std::function<void(Component&)>;
+    void Add(Component* target, Call call) { entries_.push_back({Ref<Component>(target), std::move(call)}); }
+    // Runs every call whose target lives, in the order they were bound.
+    void Invoke() const {
+        const std::vector<Entry> entries = entries_; // a call may rebind or destroy
+        for (const Entry& e : entries) {
+            if (Component* c = e.target.Get()) {
+                e.call(*c);
+            }
+        }
+    }
+    size_t Count() const { return entries_.size(); }
+    void Clear() { entries_.clear(); }
+    void Remap(const CloneMap& map) {
+        for (Entry& e : entries_) {
+            map.Remap(e.target);
+        }
+    }
+
+private:
+    struct Entry {
+        Ref<Component> target;
+        Call call;
+    };
+    std::vector<Entry> entries_;
 };
 
 } // namespace engine

@@ -79,6 +79,9 @@ const char* TypeName(const Json& j) {
 }
 
 Result<Json> ParseJson(std::string_view text) {
+    // The parser stops at a NUL byte as if the text ended there ("123" then 0x00 would read as 123); JSON text
+    // cannot hold a raw NUL, so the whole text is refused.
+    if (text.find('\0') != std::string_view::npos) return Error{"", "invalid JSON: embedded NUL byte"};
     if (TooDeep(text)) return Error{"", "invalid JSON: nested deeper than " + std::to_string(kMaxDepth) + " levels"};
     try {
         return Json::parse(text.begin(), text.end());

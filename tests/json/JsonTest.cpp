@@ -435,3 +435,13 @@ TEST(JsonRowList, ARepliedTableWithNullRowsAppendsOnlyItsRows) {
 }
 
 } // namespace
+
+TEST(JsonText, AnEmbeddedNulByteIsRefused) {
+    using namespace std::string_literals;
+    for (const std::string& text : {"123\0"s, "{\"a\":1}\0garbage"s, "\0"s, "[1,\0 2]"s}) {
+        auto r = pool::json::ParseJson(text);
+        ASSERT_FALSE(r.Ok()) << text.size();
+        EXPECT_EQ(r.GetError().Text(), "invalid JSON: embedded NUL byte");
+    }
+    EXPECT_TRUE(pool::json::ParseJson("\"\\u0000\"").Ok()); // an escaped NUL inside a string is JSON
+}

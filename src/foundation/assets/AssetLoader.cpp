@@ -4,7 +4,6 @@
 
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteAtlas.h"
-#include "engine/task/CompletionSource.h"
 
 std::map<std::string, engine::ContentHandlePtr>& AssetLoader::Cache() {
     static std::map<std::string, engine::ContentHandlePtr> cachedHandles;
@@ -29,15 +28,6 @@ void AssetLoader::Uncache(const std::string& key, const engine::ContentHandlePtr
     if (auto it = cache.find(key); it != cache.end() && it->second == handle) {
         cache.erase(it);
     }
-}
-
-engine::Task<void> AssetLoader::Completion(engine::ContentHandlePtr handle) {
-    if (handle->IsDone()) {
-        co_return;
-    }
-    engine::CompletionSource<void> done(engine::ContinuationMode::Asynchronous);
-    handle->OnCompleted([done](engine::ContentHandle&) mutable { done.TrySetResult(); });
-    co_await done.GetTask();
 }
 
 engine::Task<std::shared_ptr<engine::Sprite>> AssetLoader::LoadIconAsync(std::string key, std::string category) {

@@ -3,6 +3,7 @@
 #include "engine/content/ContentCatalogue.h"
 #include "engine/content/ContentHandle.h"
 #include "engine/content/DataAsset.h"
+#include "engine/content/HandleTasks.h"
 #include "engine/core/Log.h"
 #include "engine/task/Task.h"
 
@@ -43,8 +44,6 @@ private:
     // The cached handle of `key`, or null (a handle of a catalogue that has since closed is dropped).
     static engine::ContentHandlePtr Cached(const std::string& key);
     static void Uncache(const std::string& key, const engine::ContentHandlePtr& handle);
-    // Completes when the handle's load is done (resuming on the frame loop), at once when it already is.
-    static engine::Task<void> Completion(engine::ContentHandlePtr handle);
     static void KeyNotFound(const std::string& key) { engine::Log::Warning("[AssetLoader] Key not found: " + key); }
 };
 
@@ -80,7 +79,7 @@ template <class T> engine::Task<bool> AssetLoader::KeyExistsAsync(std::string ke
 
 template <class T> engine::Task<std::shared_ptr<T>> AssetLoader::LoadAssetAsync(std::string key) {
     if (engine::ContentHandlePtr cached = Cached(key)) {
-        co_await Completion(cached);
+        co_await engine::WhenDone(cached);
         co_return cached->Result<T>();
     }
     if (!co_await KeyExistsAsync<T>(key)) {
@@ -89,7 +88,7 @@ template <class T> engine::Task<std::shared_ptr<T>> AssetLoader::LoadAssetAsync(
     }
     engine::ContentHandlePtr handle = engine::ContentCatalogue::Shared().LoadAsync(key, TypeOf<T>());
     Cache()[key] = handle;
-    co_await Completion(handle);
+    co_await engine::WhenDone(handle);
     if (handle->Succeeded()) {
         co_return handle->Result<T>();
     }

@@ -1,5 +1,7 @@
 #include "foundation/io/IO.h"
 
+#include "foundation/io/TextResources.h"
+
 #include "engine/core/FileUtil.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -61,16 +63,8 @@ fs::path IO::DataFolder() {
     return engine::Paths::PersistentDataPath();
 }
 
-fs::path IO::ResourceFolder() {
-    return engine::Paths::ContentPath() / "text";
-}
-
 fs::path IO::FilePath(std::string_view dbName) {
     return DataFolder() / fs::path(std::string(dbName));
-}
-
-fs::path IO::ResourcePath(std::string_view dbName) {
-    return ResourceFolder() / fs::path(std::string(dbName) + ".json");
 }
 
 bool IO::IsDBCreated(std::string_view dbName) {
@@ -78,7 +72,7 @@ bool IO::IsDBCreated(std::string_view dbName) {
 }
 
 bool IO::HasResourcesDB(std::string_view dbName) {
-    return CheckName(dbName) && IsFile(ResourcePath(dbName));
+    return CheckName(dbName) && foundation::TextResources::Read(dbName).has_value();
 }
 
 void IO::Load(std::string& loadedData, std::string_view dbName) {
@@ -112,11 +106,12 @@ std::string IO::ReadInternal(std::string_view dbName) {
 
 void IO::LoadFromResources(std::string& loadedData, std::string_view dbName) {
     loadedData.clear();
-    if (!HasResourcesDB(dbName)) {
+    std::optional<std::string> text = CheckName(dbName) ? foundation::TextResources::Read(dbName) : std::nullopt;
+    if (!text) {
         Log::Error("No stored data with dbname " + std::string(dbName));
         return;
     }
-    loadedData = ReadWhole(ResourcePath(dbName));
+    loadedData = std::move(*text);
 }
 
 void IO::Delete(std::string_view dbName) {

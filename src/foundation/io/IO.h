@@ -74,15 +74,12 @@ public:
     // True for a key or resource name that stays inside its folder.
     static bool IsSafeName(std::string_view name);
 
-    // The engine's persistent data folder, and the folder of shipped text resources (text/ in the content folder).
+    // The engine's persistent data folder. Shipped text resources come through TextResources.
     static std::filesystem::path DataFolder();
-    static std::filesystem::path ResourceFolder();
 
 private:
     static bool IsBlank(std::string_view text);
     static std::filesystem::path FilePath(std::string_view dbName);
-    // The file of a shipped resource: <resource folder>/<name>.json. The one place that maps names to files.
-    static std::filesystem::path ResourcePath(std::string_view dbName);
 };
 
 } // namespace com::kavo::io

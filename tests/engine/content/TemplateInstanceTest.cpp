@@ -34,6 +34,8 @@ public:
     AssetReference music;
     Mode mode = Mode::Plain;
     std::string titleWhenAwake;
+    int okClicks = 0;
+    void OkClicked() { ++okClicks; }
 
 protected:
     void Awake() override { titleWhenAwake = title ? title->GetText() : "(none)"; }
@@ -90,7 +92,8 @@ protected:
             .Field("panel", &PopupView::panel)
             .Field("dependencies", &PopupView::dependencies)
             .Field("music", &PopupView::music)
-            .Enum("mode", &PopupView::mode, {{"Plain", PopupView::Mode::Plain}, {"Fancy", PopupView::Mode::Fancy}});
+            .Enum("mode", &PopupView::mode, {{"Plain", PopupView::Mode::Plain}, {"Fancy", PopupView::Mode::Fancy}})
+            .Method("OkClicked", &PopupView::OkClicked);
     }
     void SetUp() override {
         UiFixture::SetUp();
@@ -226,7 +229,10 @@ TEST_F(TemplateInstanceTest, MissingKeyAndVanishedParentGiveNoInstance) {
     GameObject* parent = Parent();
     InstanceHandlePtr orphan = cat().InstantiateAsync("OkPopup", parent);
     InstanceHandlePtr dropped = cat().InstantiateAsync("OkPopup");
-    dropped->Release(); // before it was built: it never is
+    bool droppedHeard = false;
+    dropped->OnCompleted([&](InstanceHandle& h) { droppedHeard = !h.Succeeded(); });
+    dropped->Release(); // before it was built: it never is, and its waiters hear so at once
+    EXPECT_TRUE(droppedHeard);
     Object::Destroy(parent);
     Frame();
     EXPECT_TRUE(missing->IsDone());
@@ -272,6 +278,12 @@ TEST_F(TemplateInstanceTest, BadTemplatesAreAClearErrorAndLeaveNothingBehind) {
         {R"({"name": "P", "components": [{"type": "Slider", "value": 1e999}]})", "not JSON"},
         {R"({"name": "P", "components": [{"type": "PopupView", "music": "0bad"}]})",
          "PopupView.music: no catalogue entry has the guid '0bad'"},
+        {R"({"name": "P", "components": [{"type": "Button", "onClick": [{"target": "/", "method": "Nope"}]}]})",
+         "P: Button.onClick: call 0: no component at '/' has a method \"Nope\""},
+        {R"({"name": "P", "components": [{"type": "Button", "onClick": [{"target": "X", "method": "OkClicked"}]}]})",
+         "Button.onClick: call 0: no object at 'X'"},
+        {R"({"name": "P", "components": [{"type": "Button", "onClick": [{"method": 3}]}]})",
+         "Button.onClick: call 0: a call is {\"target\": path, \"method\": name}"},
     };
     GameObject* parent = Parent();
     for (const auto& c : cases) {
@@ -348,6 +360,40 @@ TEST_F(TemplateInstanceTest, SceneTemplateBuildsItsRootObjects) {
     SceneManager::ClearRegistrations();
 }
 
+TEST_F(TemplateInstanceTest, ButtonsCallTheMethodsTheTemplateBindsAlsoOnCopies) {
+    Write(root_ / "Bad.json", R"({"name": "Page", "components": [{"type": "PopupView"}],
+      "children": [{"name": "Ok", "components": [{"type": "Image"},
+        {"type": "Button", "onClick": [{"target": "/", "method": "OkClicked"}]}]}]})");
+    GameObject* page = cat().Instantiate("Bad", Parent());
+    ASSERT_TRUE(page);
+    Frame();
+    auto* view = page->GetComponent<PopupView>();
+    auto* button = FindPart<Button>(page, "Ok");
+    ASSERT_TRUE(view && button);
+    int codeListener = 0;
+    int clicksSeenByListener = -1;
+    button->onClick.AddListener([&, page = Ref<PopupView>(view)] {
+        ++codeListener;
+        clicksSeenByListener = page ? page->okClicks : -1;
+    });
+    button->Press();
+    EXPECT_EQ(view->okClicks, 1);
+    EXPECT_EQ(clicksSeenByListener, 1) << "bound calls run before the listeners added in code";
+
+    GameObject* copy = GameObject::Instantiate(*page, Parent());
+    Frame();
+    FindPart<Button>(copy, "Ok")->Press();
+    EXPECT_EQ(copy->GetComponent<PopupView>()->okClicks, 2); // copied with the page's 1
+    EXPECT_EQ(view->okClicks, 1) << "the copy's button calls the copy's page";
+
+    Object::Destroy(view);
+    button->Press(); // the bound page is gone: nothing to call, no fault
+    EXPECT_EQ(codeListener, 2);
+    cat().ReleaseInstance(page);
+    Object::Destroy(copy);
+    Frame();
+}
+
 TEST(ShippedContentTest, EveryCatalogueEntryLoadsAndTheExampleTemplateBuilds) {
     ASSERT_TRUE(SdlSystem::InitVideo());
     ManualClock clock;
@@ -360,6 +406,9 @@ TEST(ShippedContentTest, EveryCatalogueEntryLoadsAndTheExampleTemplateBuilds) {
     ASSERT_FALSE(entries.empty());
     for (const auto& [key, entry] : entries.items()) {
         EXPECT_TRUE(cat.KeyExists(key)) << key;
+        if (entry.value("type", "") == "asset") {
+            continue; // data assets are of the system's classes; the system's own tests load them
+        }
         auto h = cat.Load(key);
         EXPECT_TRUE(h->Succeeded()) << key << ": " << h->Error();
         h->Release();

@@ -109,3 +109,37 @@ TEST_F(CastTest, SplinePositionsAreSpreadByLength) {
     EXPECT_NEAR(smooth.EvaluatePosition(0.5f).x, 1.0f, 1e-3f);
     EXPECT_NEAR(smooth.EvaluatePosition(0.5f).y, 1.0f, 1e-3f);
 }
+
+TEST_F(CastTest, AnEdgeRadiusThickensTheRailIntoACapsule) {
+    right->edgeRadius = 0.05f;
+    const float r = 0.1f;
+    // Head-on: the circle stops r + edgeRadius short of the line; the point lies on the capsule's face.
+    RaycastHit2D face = Physics2D::CircleCast({0, 0}, r, {1, 0}, 100.0f, railMask);
+    ASSERT_EQ(face.collider, right);
+    EXPECT_NEAR(face.centroid.x, 1.85f, 1e-5f);
+    EXPECT_NEAR(face.point.x, 1.95f, 1e-5f);
+    EXPECT_NEAR(face.normal.x, -1.0f, 1e-5f);
+    EXPECT_NEAR((face.point + face.normal * r).x, face.centroid.x, 1e-5f);
+    // Past the rail's end the rounded cap is hit, the normal pointing from the end point to the centre.
+    RaycastHit2D cap = Physics2D::CircleCast({0, 1.1f}, r, {1, 0}, 100.0f, railMask);
+    ASSERT_EQ(cap.collider, right);
+    const float dx = std::sqrt(0.15f * 0.15f - 0.1f * 0.1f);
+    EXPECT_NEAR(cap.centroid.x, 2.0f - dx, 1e-4f);
+    EXPECT_NEAR(cap.point.x, 2.0f - dx * 0.05f / 0.15f, 1e-4f);
+    EXPECT_NEAR(cap.point.y, 1.0f + 0.1f * 0.05f / 0.15f, 1e-4f);
+    EXPECT_NEAR(Vector2(cap.point - Vector2{2, 1}).Magnitude(), 0.05f, 1e-5f);
+}
+
+TEST_F(CastTest, ACircleStartingAgainstARailIsHeldOnlyWhenItMovesIn) {
+    const float r = 0.1f;
+    RaycastHit2D in = Physics2D::CircleCast({1.95f, 0}, r, {1, 0.2f}, 100.0f, railMask);
+    EXPECT_EQ(in.collider, right);
+    EXPECT_EQ(in.distance, 0.0f);
+    // Leaving it, or sliding along it, the cast goes on to the next rail.
+    RaycastHit2D out = Physics2D::CircleCast({1.95f, 0}, r, {-1, 0}, 100.0f, railMask);
+    EXPECT_NE(out.collider, right);
+    EXPECT_NEAR(out.centroid.x, -1.9f, 1e-5f);
+    RaycastHit2D along = Physics2D::CircleCast({1.95f, 0}, r, {0, 1}, 100.0f, railMask);
+    EXPECT_EQ(along.collider, top);
+    EXPECT_NEAR(along.centroid.y, 0.9f, 1e-5f);
+}

@@ -1,4 +1,4 @@
-#include "ContentFixture.h"
+#include "../ContentFixture.h"
 
 #include "foundation/assets/AssetLoader.h"
 #include "foundation/assets/PackAddressResolver.h"

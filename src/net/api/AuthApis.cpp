@@ -1,0 +1,136 @@
+#include "net/api/AuthApis.h"
+
+#include "app/launch/AppLaunchContext.h"
+#include "app/state/AppState.h"
+#include "economy/currency/Economy.h"
+#include "economy/rewards/ProgressNotifRewardChecker.h"
+#include "engine/core/Log.h"
+#include "foundation/events/Simulation.h"
+#include "foundation/storage/LocalDB.h"
+#include "net/api/APIListener.h"
+#include "net/api/ApiSupport.h"
+#include "net/http/LogRedaction.h"
+
+namespace Tavrin::Network::Api {
+
+using namespace Support;
+using foundation::LocalDB;
+template <class T>
+using Registry = Kavo::EventManager::Simulation::SingletonRegister<T>;
+
+namespace {
+
+// The shared steps of guest sign-up and both verified mobile steps.
+template <class R>
+void SignInReply(const R& reply, engine::Event<const UserDataModel*>& success, APIListener::Failure& failure,
+                 const std::function<void(const R&)>& callback) {
+    if (Ok(reply)) {
+        const UserDataModel* body = reply.Body() ? &*reply.Body() : nullptr;
+        success.Raise(body);
+        LocalDB::Queries::User::UpdateUserData(reply.Body());
+        SignIn(body);
+    } else {
+        failure.Raise(reply.Status(), reply.Message());
+    }
+    if (callback) {
+        callback(reply);
+    }
+}
+
+template <class R>
+void PlainReply(const R& reply, engine::Event<>& success, APIListener::Failure& failure,
+                const std::function<void(const R&)>& callback) {
+    if (Ok(reply)) {
+        success.Raise();
+    } else {
+        failure.Raise(reply.Status(), reply.Message());
+    }
+    if (callback) {
+        callback(reply);
+    }
+}
+
+std::string Balance(const char* id) {
+    auto b = Qarn::Economy::Economy::GetCurrencyBalance(id);
+    return b ? std::to_string(b->Balance) : "none";
+}
+
+} // namespace
+
+void SignupAsGuestApi::OnResponse(const Reply& reply) {
+    SignInReply(reply, APIListener::OnSignupAsGuest, APIListener::OnSignupAsGuestFailed, onResponse);
+}
+
+void VerifySigninByMobileApi::OnResponse(const Reply& reply) {
+    SignInReply(reply, APIListener::OnVerifySigninByMobile, APIListener::OnVerifySigninByMobileFailed, onResponse);
+}
+
+void VerifyAddMobileToProfileApi::OnResponse(const Reply& reply) {
+    SignInReply(reply, APIListener::OnVerifyAddMobileToProfile, APIListener::OnVerifyAddMobileToProfileFailed,
+                onResponse);
+}
+
+void SigninByMobileApi::OnResponse(const Reply& reply) {
+    PlainReply(reply, APIListener::OnSigninByMobile, APIListener::OnSigninByMobileFailed, onResponse);
+}
+
+void AddMobileToProfileApi::OnResponse(const Reply& reply) {
+    PlainReply(reply, APIListener::OnAddMobileToProfile, APIListener::OnAddMobileToProfileFailed, onResponse);
+}
+
+void SignoutApi::OnResponse(const Reply& reply) {
+    PlainReply(reply, APIListener::OnSignout, APIListener::OnSignoutFailed, onResponse);
+}
+
+void DeleteAccountApi::OnResponse(const Reply& reply) {
+    PlainReply(reply, APIListener::OnDeleteAccount, APIListener::OnDeleteAccountFailed, onResponse);
+}
+
+void VerifyDeleteAccountApi::OnResponse(const Reply& reply) {
+    PlainReply(reply, APIListener::OnVerifyDeleteAccount, APIListener::OnVerifyDeleteAccountFailed, onResponse);
+}
+
+void GetUserProfileApi::OnResponse(const Reply& received) {
+    const Reply* r = &received;
+    std::shared_ptr<Reply> substitute;
+    if (Ok(received) && (!received.Body() || !received.Body()->stats)) {
+        substitute = Unreadable<Reply>();
+        r = substitute.get();
+    }
+    const Reply& reply = *r;
+    // The sign-in check calls back before anything is stored.
+    Callback(reply);
+    if (!Ok(reply)) {
+        APIListener::OnUserProfileFailed.Raise(reply.Status(), reply.Message());
+        return;
+    }
+    const UserDataModel& body = *reply.Body();
+    engine::Log::Info("[GetUserProfileApi] raw reply: " + Kavo::Core::LogRedaction::Body(reply.RawJSON()));
+    engine::Log::Info("[GetUserProfileApi] body: " + Kavo::Core::LogRedaction::Body(pool::json::Write(body)));
+    engine::Log::Info("[CURDBG] profile coin=" + std::to_string(body.stats->coin) +
+                      " cash=" + std::to_string(body.stats->cash));
+    LocalDB::Queries::User::UpdateUserData(body);
+    APIListener::OnUserProfileRecived.Raise(&body);
+    SignIn(&body);
+    if (body.equippables) {
+        if (auto& state = Registry<app::AppState>::instance(); state && state->Loadout()) {
+            pool::json::RowList<UserEquippable> equipped;
+            for (const auto& e : *body.equippables) {
+                if (e.isEquipped) {
+                    equipped.push_back(e);
+                }
+            }
+            state->Loadout()->loadout = std::move(equipped);
+        }
+    }
+    if (auto& launch = Registry<app::AppLaunchContext>::instance()) {
+        launch->UserHasClaimables = (body.claimables && !body.claimables->empty()) ||
+                                    (body.progressNotifs && !body.progressNotifs->empty());
+    }
+    economy::ProgressNotifRewardChecker::SyncAndMaybeShow(Plain(body.progressNotifs));
+    SetCoin(body.stats->coin);
+    SetCash(body.stats->cash);
+    engine::Log::Info("[CURDBG] economy coin=" + Balance("COIN") + " cash=" + Balance("CASH"));
+}
+
+} // namespace Tavrin::Network::Api

@@ -1,0 +1,107 @@
+#include "net/api/SettingsApis.h"
+
+#include "app/launch/AppLaunchContext.h"
+#include "engine/core/DateTime.h"
+#include "foundation/events/Simulation.h"
+#include "foundation/storage/LocalDB.h"
+#include "net/api/APIListener.h"
+#include "net/api/ApiSupport.h"
+
+namespace Tavrin::Network::Api {
+
+using namespace Support;
+using SettingsQ = foundation::LocalDB::Queries::Settings;
+
+const char* GetSettingsByKey::Name(SettingsKeys key) {
+    switch (key) {
+    case SettingsKeys::tables: return "tables";
+    case SettingsKeys::shop: return "shop";
+    case SettingsKeys::freecoin: return "freecoin";
+    case SettingsKeys::levels: return "levels";
+    case SettingsKeys::inventory: return "inventory";
+    }
+    return "tables";
+}
+
+void GetSettings::OnResponse(const Reply& received) {
+    std::shared_ptr<Reply> substitute;
+    if (Ok(received) && (!received.Body() || !received.Body()->items)) {
+        substitute = Unreadable<Reply>();
+    }
+    const Reply& reply = substitute ? *substitute : received;
+    if (Ok(reply)) {
+        const SettingsModel& body = *reply.Body();
+        APIListener::OnSettingsReceived.Raise(&body);
+        const SettingsItems& items = *body.items;
+        SettingsQ::UpdateTableSettings(Plain(items.tables));
+        SettingsQ::UpdateShopItemsSettings(Plain(items.shop));
+        SettingsQ::UpdateFreeCoinSettings(Plain(items.freeCoin));
+        SettingsQ::UpdateLevelSettings(Plain(items.levels));
+        SettingsQ::UpdateInventorySettings(items.inventory);
+        SettingsQ::UpdateMatchObjectivesSettings(Plain(items.matchObjectives));
+        SettingsQ::UpdateTaskAchievementsSettings(Plain(items.tasksAchievements));
+        SettingsQ::UpdateTaskDailySettings(Plain(items.tasksDaily));
+        SettingsQ::UpdateTaskWeeklySettings(Plain(items.tasksWeekly));
+        if (items.offers) {
+            SettingsQ::UpdateOfferSettings(Plain(items.offers));
+        }
+        SettingsQ::MarkSettingsFetched(GetSettingsVersion::AppVersion);
+    } else {
+        APIListener::OnSettingsFailed.Raise(reply.Status(), reply.Message());
+    }
+    Callback(reply);
+}
+
+void GetSettingsByKey::OnResponse(const Reply& reply) {
+    if (!Ok(reply)) {
+        APIListener::OnSettingsByKeyFailed.Raise(reply.Status(), reply.Message());
+        return;
+    }
+    APIListener::OnSettingsByKeyReceived.Raise(key, reply.Body() ? &*reply.Body() : nullptr);
+    Callback(reply);
+    if (reply.Body()) {
+        SettingsQ::UpdateSettingsByKey(key, *reply.Body());
+    }
+}
+
+bool GetSettingsVersion::NeedToGetAppSettings(const std::optional<net::SettingsVersionModel>& stored,
+                                              const std::optional<net::SettingsVersionModel>& body,
+                                              const std::string& appVersion, std::int64_t nowTicks) {
+    bool sameVersions = false;
+    if (stored && !stored->versions.empty() && body && body->versions.size() == stored->versions.size()) {
+        sameVersions = true;
+        for (size_t i = 0; i < body->versions.size(); ++i) {
+            sameVersions = sameVersions && body->versions[i].version == stored->versions[i].version;
+        }
+    }
+    bool appChanged = !stored || stored->appVersion.empty() || stored->appVersion != appVersion;
+    bool stale = true;
+    if (stored && stored->lastFetchTimestamp > 0) {
+        constexpr std::int64_t TicksPerDay = 864000000000LL;
+        double days = static_cast<double>(nowTicks - stored->lastFetchTimestamp) / static_cast<double>(TicksPerDay);
+        stale = days >= 7.0;
+    }
+    return !sameVersions || appChanged || stale;
+}
+
+void GetSettingsVersion::OnResponse(const Reply& reply) {
+    if (Ok(reply)) {
+        APIListener::OnSettingsVersionReceived.Raise(reply.Body() ? &*reply.Body() : nullptr);
+        auto stored = SettingsQ::GetSettingsVersion();
+        bool need = NeedToGetAppSettings(stored, reply.Body(), AppVersion, engine::DateTime::UtcNow().ticks);
+        if (auto& launch = Kavo::EventManager::Simulation::SingletonRegister<app::AppLaunchContext>::instance()) {
+            launch->NeedToGetAppSettings = need;
+        }
+        if (reply.Body()) {
+            net::SettingsVersionModel record = *reply.Body();
+            record.appVersion = stored ? stored->appVersion : std::string();
+            record.lastFetchTimestamp = stored ? stored->lastFetchTimestamp : 0;
+            SettingsQ::UpdateSettingsVersion(record);
+        }
+    } else {
+        APIListener::OnSettingsVersionFailed.Raise(reply.Status(), reply.Message());
+    }
+    Callback(reply);
+}
+
+} // namespace Tavrin::Network::Api

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <functional>
+
+namespace pagetest {
+
+enum class GoldenPopup { Ok, YesNo };
+
+// The reference screens of the popups (1280 x 720): a lobby page dimmed by the backdrop, with an error popup
+// (OK) or the go-to-shop question (yes/no) open over it and settled. Needs the shipped content catalogue open and
+// the page components registered; `step` runs one frame of the given length. The popup reports its result as a
+// number to `onResult`.
+void BuildPopupScene(GoldenPopup which, const std::function<void(double)>& step,
+                     std::function<void(int)> onResult = nullptr);
+
+} // namespace pagetest
