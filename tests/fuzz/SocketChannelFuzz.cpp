@@ -3,9 +3,8 @@
 // do); nothing else may happen.
 #include "engine/core/Log.h"
 #include "net/socket/Match.h"
-#include "net/socket/MatchPlayAcknowledgement.h"
-#include "net/socket/MatchStateAcknowledgement.h"
 #include "net/socket/Matchmaking.h"
+#include "net/socket/SocketAcknowledgements.h"
 #include "net/socket/State.h"
 #include "net/socket/Stats.h"
 #include "net/socket/UpdateViewSocket.h"
@@ -15,6 +14,7 @@
 #include <string>
 
 using namespace GameSockets;
+using namespace Morvix::MorvixApp::Scripts::RedesignScripts::MorvixWebRequest::Sockets;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool quiet = [] {

@@ -21,8 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 decoded.packet->type != PacketType::BinaryAck) {
                 const std::string again = EncodeMessageFrame(*decoded.packet);
                 DecodedPacket back = DecodePacket(std::string_view(again).substr(1));
-                if (!back.packet || back.packet->type != decoded.packet->type || back.packet->nsp != decoded.packet->nsp ||
-                    back.packet->id != decoded.packet->id || back.packet->data != decoded.packet->data) {
+                if (!back.packet || back.packet->type != decoded.packet->type ||
+                    back.packet->nsp != decoded.packet->nsp || back.packet->id != decoded.packet->id ||
+                    back.packet->data != decoded.packet->data) {
                     std::abort();
                 }
             }

@@ -65,7 +65,8 @@ bool Match::AcceptFinish(const MatchRoot& record) const {
     std::optional<std::string> active =
         LastStartedMatch ? MatchIdOf(&*LastStartedMatch) : MatchIdOf(LastPendingMatch ? &*LastPendingMatch : nullptr);
     if (!active || active->empty()) {
-        engine::Log::Warning("[Match] Ignoring FINISHED event for '" + incoming + "' because there is no active match.");
+        engine::Log::Warning("[Match] Ignoring FINISHED event for '" + incoming +
+                             "' because there is no active match.");
         return false;
     }
     if (incoming == *active) {

@@ -12,7 +12,9 @@ using net::socketio::Json;
 
 namespace {
 
-Json OrNull(const std::optional<std::string>& value) { return value ? Json(*value) : Json(); }
+Json OrNull(const std::optional<std::string>& value) {
+    return value ? Json(*value) : Json();
+}
 
 } // namespace
 
@@ -72,20 +74,21 @@ void Matchmaking::EmitMatchMake(std::function<void(const MakingRoot&)> callBack,
     body["isAccepted"] = isAccepted ? Json(*isAccepted) : Json();
     body["deviceId"] = engine::PlatformShell::Current().DeviceUniqueId();
     Json request = {{"action", "MAKE"}, {"data", std::move(body)}};
-    manager->Emit("making", Json::array({std::move(request)}), [this, callBack = std::move(callBack)](const Json& args) {
-        const std::string text = pool::json::Dump(net::socket::FirstArgument(args));
-        engine::Log::Info("[Matchmaking] Ack: " + text);
-        if (auto error = net::socket::ErrorText(net::socket::FirstArgument(args))) {
-            engine::Log::Warning("[Matchmaking] Ack error: " + *error);
-            OnError.Raise(*error);
-            return;
-        }
-        if (callBack) {
-            callBack(net::socket::ParseOrThrow<MakingRoot>(text));
-        } else {
-            HandleResponse(text);
-        }
-    });
+    manager->Emit("making", Json::array({std::move(request)}),
+                  [this, callBack = std::move(callBack)](const Json& args) {
+                      const std::string text = pool::json::Dump(net::socket::FirstArgument(args));
+                      engine::Log::Info("[Matchmaking] Ack: " + text);
+                      if (auto error = net::socket::ErrorText(net::socket::FirstArgument(args))) {
+                          engine::Log::Warning("[Matchmaking] Ack error: " + *error);
+                          OnError.Raise(*error);
+                          return;
+                      }
+                      if (callBack) {
+                          callBack(net::socket::ParseOrThrow<MakingRoot>(text));
+                      } else {
+                          HandleResponse(text);
+                      }
+                  });
 }
 
 void Matchmaking::SendCancelRequest() {

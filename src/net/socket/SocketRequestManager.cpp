@@ -18,8 +18,8 @@ void SocketRequestManager::Enqueue(std::shared_ptr<SocketRequest> req) {
     if (!req->Key.empty() && activeRequests.count(req->Key)) {
         engine::Log::Info("Duplicate socket request blocked " + req->Key);
         if (req->Drop) {
-            req->Drop(std::make_exception_ptr(
-                SocketRequestDroppedException("Duplicate socket request blocked " + req->Key)));
+            req->Drop(
+                std::make_exception_ptr(SocketRequestDroppedException("Duplicate socket request blocked " + req->Key)));
         }
         return;
     }

@@ -69,8 +69,7 @@ private:
         std::deque<engine::CompletionSource<void>> waiters_;
     };
 
-    template <class T>
-    static void Complete(engine::CompletionSource<T> tcs, const pool::json::Json& args);
+    template <class T> static void Complete(engine::CompletionSource<T> tcs, const pool::json::Json& args);
 
     net::socketio::SocketManager& manager;
     std::deque<std::shared_ptr<SocketRequest>> queue;
@@ -83,8 +82,7 @@ private:
     engine::CancellationTokenSource lifetime_;
 };
 
-template <class T>
-void SocketRequestManager::Complete(engine::CompletionSource<T> tcs, const pool::json::Json& args) {
+template <class T> void SocketRequestManager::Complete(engine::CompletionSource<T> tcs, const pool::json::Json& args) {
     const pool::json::Json& first = args.is_array() && !args.empty() ? args.front() : pool::json::Json();
     if constexpr (std::is_same_v<T, pool::json::Json>) {
         tcs.TrySetResult(first);

@@ -1,6 +1,6 @@
 #include "net/socket/State.h"
 
-#include "app/state/AppLaunchContext.h"
+#include "app/launch/AppLaunchContext.h"
 #include "app/state/AppState.h"
 #include "engine/core/Log.h"
 #include "foundation/events/Simulation.h"
@@ -11,6 +11,8 @@
 namespace Morvix::MorvixApp::Scripts::RedesignScripts::MorvixWebRequest::Sockets::GameSockets {
 
 using Registry = Kavo::EventManager::Simulation;
+
+State::State() : manager(nullptr) {}
 
 State::State(net::socketio::Socket* m, Links links) : manager(m), links_(std::move(links)) {}
 
@@ -82,6 +84,10 @@ void State::HandleResponse(const std::string& response) {
 }
 
 void State::SendStateRequest(std::function<void(const StateRoot&)> callBack) {
+    if (!manager) {
+        engine::Log::Error("[State] No socket connection: the state request was not sent");
+        return;
+    }
     net::socketio::Json request = {{"tag", net::socket::MillisecondTag()},
                                    {"action", "GET"},
                                    {"data", {{"gameId", ""}, {"gameTypeId", ""}, {"gameTypeTableId", ""}}}};

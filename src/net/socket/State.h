@@ -24,6 +24,8 @@ public:
         std::function<void()> recallMatchState;
     };
 
+    // Without a connection the channel only reads messages; its request is refused with a logged error.
+    State();
     State(net::socketio::Socket* manager, Links links);
 
     engine::Event<> OnState;

@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 #include "net/socket/ChannelText.h"
 
-namespace Morvix::MorvixApp::Scripts::RedesignScripts::MorvixWebRequest::Sockets::GameSockets {
+namespace Morvix::MorvixApp::Scripts::RedesignScripts::MorvixWebRequest::Sockets {
 
 using net::socketio::Json;
 
@@ -32,4 +32,4 @@ void Stats::GetStats(std::function<void(const StatsRoot&)> callback) {
     });
 }
 
-} // namespace Morvix::MorvixApp::Scripts::RedesignScripts::MorvixWebRequest::Sockets::GameSockets
+} // namespace Morvix::MorvixApp::Scripts::RedesignScripts::MorvixWebRequest::Sockets

@@ -1,18 +1,18 @@
 #pragma once
 
 #include "engine/core/Event.h"
-#include "json/Json.h"
 #include "net/socket/SocketChannelHandler.h"
 #include "net/socket/io/Socket.h"
+#include "json/Json.h"
 
 #include <functional>
 #include <string>
 #include <vector>
 
-namespace Morvix::MorvixApp::Scripts::RedesignScripts::MorvixWebRequest::Sockets::GameSockets {
+namespace Morvix::MorvixApp::Scripts::RedesignScripts::MorvixWebRequest::Sockets {
 
 // The "stats" side channel: how many players sit at each game table.
-class Stats : public SocketChannelHandler {
+class Stats : public GameSockets::SocketChannelHandler {
 public:
     struct StatsModel {
         std::string game;
@@ -40,4 +40,4 @@ private:
     net::socketio::Socket* manager;
 };
 
-} // namespace Morvix::MorvixApp::Scripts::RedesignScripts::MorvixWebRequest::Sockets::GameSockets
+} // namespace Morvix::MorvixApp::Scripts::RedesignScripts::MorvixWebRequest::Sockets

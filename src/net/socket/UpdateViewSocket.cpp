@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 #include "net/socket/ChannelText.h"
 
-namespace Morvix::MorvixApp::Scripts::RedesignScripts::MorvixWebRequest::Sockets::GameSockets {
+namespace Morvix::MorvixApp::Scripts::RedesignScripts::MorvixWebRequest::Sockets {
 
 using net::socketio::Json;
 
@@ -16,6 +16,12 @@ void UpdateViewSocket::HandleResponse(const std::string& response) {
 
 void UpdateViewSocket::SendPage(const std::string& page, const pool::json::Json& id,
                                 std::function<void(const UpdateViewRoot&)> callback) {
+    if (!manager) {
+        engine::Log::Warning("[UpdateViewSocket] no socket connection: view page '" +
+                             (page.empty() ? std::string("default") : page) + "' (" + pool::json::Dump(id) +
+                             ") not sent");
+        return;
+    }
     Json request = {{"page", page.empty() ? "default" : page}, {"data", {{"id", id}}}};
     manager->Emit("view", Json::array({std::move(request)}), [callback = std::move(callback)](const Json& args) {
         const std::string text = pool::json::Dump(net::socket::FirstArgument(args));
@@ -27,4 +33,4 @@ void UpdateViewSocket::SendPage(const std::string& page, const pool::json::Json&
     });
 }
 
-} // namespace Morvix::MorvixApp::Scripts::RedesignScripts::MorvixWebRequest::Sockets::GameSockets
+} // namespace Morvix::MorvixApp::Scripts::RedesignScripts::MorvixWebRequest::Sockets

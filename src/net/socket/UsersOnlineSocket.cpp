@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 #include "net/socket/ChannelText.h"
 
-namespace Morvix::MorvixApp::Scripts::RedesignScripts::MorvixWebRequest::Sockets::GameSockets {
+namespace Morvix::MorvixApp::Scripts::RedesignScripts::MorvixWebRequest::Sockets {
 
 using net::socketio::Json;
 
@@ -26,4 +26,4 @@ void UsersOnlineSocket::GetUserOnline(const std::vector<std::string>& userids,
     });
 }
 
-} // namespace Morvix::MorvixApp::Scripts::RedesignScripts::MorvixWebRequest::Sockets::GameSockets
+} // namespace Morvix::MorvixApp::Scripts::RedesignScripts::MorvixWebRequest::Sockets

@@ -1,19 +1,19 @@
 #pragma once
 
 #include "engine/core/Event.h"
-#include "json/Json.h"
 #include "net/socket/SocketChannelHandler.h"
 #include "net/socket/io/Socket.h"
+#include "json/Json.h"
 
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-namespace Morvix::MorvixApp::Scripts::RedesignScripts::MorvixWebRequest::Sockets::GameSockets {
+namespace Morvix::MorvixApp::Scripts::RedesignScripts::MorvixWebRequest::Sockets {
 
 // The "users" side channel: whether players are online.
-class UsersOnlineSocket : public SocketChannelHandler {
+class UsersOnlineSocket : public GameSockets::SocketChannelHandler {
 public:
     struct user {
         std::string id;
@@ -42,10 +42,11 @@ public:
 
     // A "users" push; an unreadable one is thrown back to the socket client's event delivery.
     void HandleResponse(const std::string& response) override;
-    void GetUserOnline(const std::vector<std::string>& userids, std::function<void(const callBackUserOnline&)> callback);
+    void GetUserOnline(const std::vector<std::string>& userids,
+                       std::function<void(const callBackUserOnline&)> callback);
 
 private:
     net::socketio::Socket* manager;
 };
 
-} // namespace Morvix::MorvixApp::Scripts::RedesignScripts::MorvixWebRequest::Sockets::GameSockets
+} // namespace Morvix::MorvixApp::Scripts::RedesignScripts::MorvixWebRequest::Sockets

@@ -2,7 +2,7 @@
 #include "FrameLoop.h"
 #include "SocketStandIn.h"
 
-#include "app/state/AppLaunchContext.h"
+#include "app/launch/AppLaunchContext.h"
 #include "app/state/AppState.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
@@ -23,6 +23,7 @@
 namespace {
 
 using namespace GameSockets;
+using namespace Morvix::MorvixApp::Scripts::RedesignScripts::MorvixWebRequest::Sockets;
 using net::socketio::Json;
 using net::socketio::ManagerOptions;
 using net::socketio::SocketManager;
@@ -122,9 +123,10 @@ TEST_F(ChannelRequestsTest, TheMakeBodyCarriesItsTenKeysInOrder) {
     EXPECT_EQ(reply.status, "WAITING");
     auto sent = Sent("making");
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].dump(), R"({"action":"MAKE","data":{"tournamentId":null,"tournamentMatchId":null,"isOnBonus":true,)"
-                              R"("tableKey":"table_02","amount":0,"messageBody":"","friendId":null,"makingId":null,)"
-                              R"("isAccepted":null,"deviceId":"DEVICE-42"}})");
+    EXPECT_EQ(sent[0].dump(),
+              R"({"action":"MAKE","data":{"tournamentId":null,"tournamentMatchId":null,"isOnBonus":true,)"
+              R"("tableKey":"table_02","amount":0,"messageBody":"","friendId":null,"makingId":null,)"
+              R"("isAccepted":null,"deviceId":"DEVICE-42"}})");
 
     engine::Prefs::SetInt("BONUS_MODE", 2);
     making.SendMatchmakingRequest(table);
@@ -137,7 +139,9 @@ TEST_F(ChannelRequestsTest, WithoutACallbackTheMakeAcknowledgementIsAMakingMessa
     std::vector<std::string> seen;
     making.OnWait.Subscribe([&](const MakingRoot& r) { seen.push_back("wait:" + r.makingId); });
     making.OnError.Subscribe([&](const std::string& e) { seen.push_back("error:" + e); });
-    server.Post("rule", {{"event", "making"}, {"mode", "reply"}, {"count", 1},
+    server.Post("rule", {{"event", "making"},
+                         {"mode", "reply"},
+                         {"count", 1},
                          {"reply", {{{"status", "WAITING"}, {"makingId", "k1"}}}}});
     making.SendMatchmakingRequest(Tavrin::Network::Api::TableItem{});
     ASSERT_TRUE(loop.PumpUntil([&] { return seen.size() == 1; }));

@@ -1,5 +1,5 @@
 // The channels' reading and dispatch of server messages, message by message.
-#include "app/state/AppLaunchContext.h"
+#include "app/launch/AppLaunchContext.h"
 #include "app/state/AppState.h"
 #include "engine/core/Log.h"
 #include "foundation/events/Simulation.h"
@@ -16,10 +16,12 @@
 namespace {
 
 using namespace GameSockets;
+using namespace Morvix::MorvixApp::Scripts::RedesignScripts::MorvixWebRequest::Sockets;
 using pool::json::Json;
 using Registry = Kavo::EventManager::Simulation;
 
-std::string MatchText(const std::string& status, const std::string& matchId, const std::string& tournamentMatchId = "") {
+std::string MatchText(const std::string& status, const std::string& matchId,
+                      const std::string& tournamentMatchId = "") {
     return Json{{"matchId", matchId}, {"tournamentMatchId", tournamentMatchId}, {"status", status}}.dump();
 }
 
@@ -46,7 +48,9 @@ struct MatchEvents {
     }
 };
 
-std::string IdOf(const std::optional<MatchRoot>& m) { return m ? m->matchId : "-"; }
+std::string IdOf(const std::optional<MatchRoot>& m) {
+    return m ? m->matchId : "-";
+}
 
 TEST(MatchChannelTest, EachStatusMovesTheRememberedMatchesAndRaisesItsEvent) {
     struct Case {
@@ -67,9 +71,9 @@ TEST(MatchChannelTest, EachStatusMovesTheRememberedMatchesAndRaisesItsEvent) {
         {"PLAYED", "m1", "m9", "m1", "m0", "-", "m1", "m0", "played:m1"},
         {"PENDING", "m3", "-", "m1", "m0", "m3", "m1", "m0", "pending:m3"},
         {"FINISHED", "m1", "m3", "m1", "m0", "-", "-", "m1", "end:m1"},
-        {"FINISHED", "m3", "m3", "-", "m0", "-", "-", "m3", "end:m3"},   // no started match: the pending one
-        {"FINISHED", "m2", "-", "m1", "m0", "-", "m1", "m0", ""},        // stale: another match
-        {"FINISHED", "m1", "-", "-", "m0", "-", "-", "m0", ""},          // nothing active
+        {"FINISHED", "m3", "m3", "-", "m0", "-", "-", "m3", "end:m3"}, // no started match: the pending one
+        {"FINISHED", "m2", "-", "m1", "m0", "-", "m1", "m0", ""},      // stale: another match
+        {"FINISHED", "m1", "-", "-", "m0", "-", "-", "m0", ""},        // nothing active
         {"TIMEDOUT", "m1", "m5", "m1", "m0", "-", "m1", "m0", "timeout:m1"},
         {"PAIRED", "m1", "m5", "m1", "m0", "m5", "m1", "m0", ""},
         {"", "m1", "m5", "m1", "m0", "m5", "m1", "m0", ""},
@@ -90,8 +94,8 @@ TEST(MatchChannelTest, EachStatusMovesTheRememberedMatchesAndRaisesItsEvent) {
         EXPECT_EQ(IdOf(match.LastPendingMatch), c.pendingAfter) << label;
         EXPECT_EQ(IdOf(match.LastStartedMatch), c.startedAfter) << label;
         EXPECT_EQ(IdOf(match.LastFinishedMatch), c.finishedAfter) << label;
-        EXPECT_EQ(events.seen, std::string(c.event).empty() ? std::vector<std::string>{}
-                                                             : std::vector<std::string>{c.event})
+        EXPECT_EQ(events.seen,
+                  std::string(c.event).empty() ? std::vector<std::string>{} : std::vector<std::string>{c.event})
             << label;
     }
 }
@@ -109,14 +113,15 @@ TEST(MatchChannelTest, TheFinishFilterLogsWhyItIgnoresAFinish) {
     engine::LogCapture log;
     match.HandleResponse(MatchText("STARTED", "m1"));
     match.HandleResponse(MatchText("FINISHED", "m2"));
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning,
-                             "[Match] Ignoring stale FINISHED event. incoming='m2', active='m1'."));
+    EXPECT_TRUE(
+        log.Contains(engine::LogLevel::Warning, "[Match] Ignoring stale FINISHED event. incoming='m2', active='m1'."));
     match.HandleResponse(MatchText("FINISHED", "m1"));
     match.HandleResponse(MatchText("FINISHED", "m1"));
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning,
                              "[Match] Ignoring FINISHED event for 'm1' because there is no active match."));
     match.HandleResponse(MatchText("FINISHED", "", ""));
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "[Match] Ignoring FINISHED event with empty match identifier."));
+    EXPECT_TRUE(
+        log.Contains(engine::LogLevel::Warning, "[Match] Ignoring FINISHED event with empty match identifier."));
     EXPECT_TRUE(log.Contains("--------------Match status-------------------- : FINISHED"));
     EXPECT_EQ(IdOf(match.LastFinishedMatch), "m1");
 }
@@ -169,7 +174,8 @@ protected:
         match.LastFinishedMatch = Record("finished");
         state.OnState.Subscribe([this] { seen.push_back("state"); });
         state.OnFree.Subscribe([this] { seen.push_back("free"); });
-        state.OnPlaying.Subscribe([this](const MatchRoot* m) { seen.push_back("playing:" + (m ? m->matchId : "none")); });
+        state.OnPlaying.Subscribe(
+            [this](const MatchRoot* m) { seen.push_back("playing:" + (m ? m->matchId : "none")); });
         state.OnBusy.Subscribe([this](const auto& making, const auto& matchId) {
             seen.push_back("busy:" + making.value_or("none") + "," + matchId.value_or("none"));
         });
@@ -239,7 +245,8 @@ TEST_F(StateChannelTest, PlayingWithoutAMatchStillRaisesAndFlagsThenLogsTheError
 
 TEST_F(StateChannelTest, MakingAndBusyReachTheirListeners) {
     state.HandleResponse(StateText("MAKING"));
-    state.HandleResponse(StateText("BUSY", {{"making", {{"makingId", "k1"}}}, {"match", {{"matchId", "m2"}, {"status", "PENDING"}}}}));
+    state.HandleResponse(
+        StateText("BUSY", {{"making", {{"makingId", "k1"}}}, {"match", {{"matchId", "m2"}, {"status", "PENDING"}}}}));
     state.HandleResponse(StateText("BUSY"));
     EXPECT_EQ(seen, (std::vector<std::string>{"making", "busy:k1,m2", "busyStatus:k1,m2,PENDING", "busy:none,none",
                                               "busyStatus:none,none,none"}));
@@ -254,11 +261,18 @@ TEST_F(StateChannelTest, WhatTheChannelCannotUseIsLogged) {
     };
     const Case cases[] = {
         {StateText("ASLEEP"), engine::LogLevel::Error, "Unhandled state:ASLEEP", {}},
-        {R"({"error":"user banned","data":{"status":"FREE"}})", engine::LogLevel::Warning,
-         "[State] Server error: user banned", {"error:user banned"}},
-        {R"({"error":{"code":7}})", engine::LogLevel::Warning, R"([State] Server error: {"code":7})",
+        {R"({"error":"user banned","data":{"status":"FREE"}})",
+         engine::LogLevel::Warning,
+         "[State] Server error: user banned",
+         {"error:user banned"}},
+        {R"({"error":{"code":7}})",
+         engine::LogLevel::Warning,
+         R"([State] Server error: {"code":7})",
          {R"(error:{"code":7})"}},
-        {R"({"error":"","event":"state"})", engine::LogLevel::Error, "Error parsing state response:{\"error\":\"\"", {}},
+        {R"({"error":"","event":"state"})",
+         engine::LogLevel::Error,
+         "Error parsing state response:{\"error\":\"\"",
+         {}},
         {R"({"error":null,"event":"state"})", engine::LogLevel::Error, "Error parsing state response:", {}},
         {R"({"data":{"status":5}})", engine::LogLevel::Error, "Error parsing state response:", {}},
         {"not json", engine::LogLevel::Error, "Error parsing state response:not json", {}},
