@@ -245,7 +245,6 @@ TEST_F(BallViewTest, AViewWhoseBallIsGoneIsSkipped) {
 }
 
 TEST_F(BallViewTest, ABreakSchedulesTheTableSounds) {
-    ASSERT_NO_FATAL_FAILURE(Table({}));
     gm = std::make_unique<sim::PoolGameManager>("Offline");
     ASSERT_FALSE(gm->LoadMatchState(*baseline).has_value());
     manager = std::make_unique<BallViewManager>(gm.get(), templ, views->GetTransform());
