@@ -178,10 +178,9 @@ TEST_F(SceneTest, OfflineSetsUpFromTheBaselineInOrder) {
     EXPECT_EQ(model->gameManager, view->GameManager());
     EXPECT_EQ(view->UserId(), "local-player");
     EXPECT_EQ(view->MatchId(), "offline-match");
-    EXPECT_EQ(model->hudManager->InitializeCount(), 1);
+    EXPECT_EQ(model->hudManager->Initializations(), 1);
     EXPECT_EQ(journal, (std::vector<std::string>{"started TABLE_OFFLINE_BOT Bot", "game start"}));
     EXPECT_EQ(engine::Prefs::GetInt("Analytics_MatchCount", 0), 1);
-    EXPECT_TRUE(log.Contains("[HUDManager] no match HUD panels in this build"));
     // The opening break is the local player's, with the cue ball in hand; the clock runs on the first icon.
     EXPECT_TRUE(view->IsMyTurn());
     EXPECT_TRUE(Table().ballInHand);

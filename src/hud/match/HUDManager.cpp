@@ -1,18 +1,20 @@
 #include "hud/match/HUDManager.h"
 
-#include "engine/core/Log.h"
-
-#include <string>
+#include <algorithm>
 
 namespace hud {
 
 void HUDManager::Initialize() {
-    ++initialized_;
-    engine::Log::Info("[HUDManager] no match HUD panels in this build: nothing to bind");
+    ++initializations_;
+    ballsInUI_.clear();
 }
 
 void HUDManager::UpdateBallInUI(int ballId) {
-    engine::Log::Info("[HUDManager] no ball rack in this build: ball " + std::to_string(ballId) + " not marked");
+    if (std::find(ballsInUI_.begin(), ballsInUI_.end(), ballId) != ballsInUI_.end()) {
+        return;
+    }
+    ballsInUI_.push_back(ballId);
+    OnBallInUI.Raise(ballId);
 }
 
 } // namespace hud

@@ -1,22 +1,29 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
+
+#include <vector>
 
 namespace hud {
 
-// The match HUD of the match scene. This build has no HUD panels yet (ball racks, stake, leave button, avatars):
-// binding and ball marks are logged, nothing is drawn.
-class HUDManager final : public engine::Behaviour {
+// The match HUD as far as the match scene needs it so far: it is initialised by every set-up and told which
+// balls went down, in order. The HUD's own views (ball racks, stake, leave button) arrive with the HUD's work;
+// they listen to OnBallInUI.
+class HUDManager final : public engine::Cloneable<HUDManager> {
 public:
-    // Binds the HUD to the running match; called once by every set-up before the view starts the game.
+    // Binds the HUD to the running match; a new set-up starts with an empty rack.
     void Initialize();
-    // Marks a pocketed ball in the HUD's ball rack.
+    // Marks a pocketed ball in the HUD's ball rack (once per ball).
     void UpdateBallInUI(int ballId);
 
-    int InitializeCount() const { return initialized_; }
+    const std::vector<int>& BallsInUI() const { return ballsInUI_; }
+    int Initializations() const { return initializations_; }
+    engine::Event<int> OnBallInUI;
 
 private:
-    int initialized_ = 0;
+    std::vector<int> ballsInUI_;
+    int initializations_ = 0;
 };
 
 } // namespace hud
