@@ -16,11 +16,17 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
 namespace {
+
+std::filesystem::path& Folder() {
+    static std::filesystem::path folder;
+    return folder;
+}
 
 template <class T> void Reply(const pool::json::Json& json) {
     auto read = pool::json::Read<T>(json);
@@ -36,9 +42,14 @@ template <class T> void Reply(const pool::json::Json& json) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool ready = [] {
         engine::Log::SetConsoleEnabled(false);
-        const auto folder = std::filesystem::temp_directory_path() / ("stored_records_fuzz_" + std::to_string(getpid()));
-        std::filesystem::create_directories(folder);
-        engine::Paths::SetPersistentDataPath(folder);
+        // Files moved aside land in a folder of this run, removed when it ends.
+        Folder() = std::filesystem::temp_directory_path() / ("stored_records_fuzz_" + std::to_string(getpid()));
+        std::filesystem::create_directories(Folder());
+        engine::Paths::SetPersistentDataPath(Folder());
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(Folder(), ignored);
+        });
         return true;
     }();
     (void)ready;
