@@ -4,7 +4,7 @@
 
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
-#include "engine/net/CookieStore.h"
+#include "engine/net/CookieJar.h"
 #include "engine/net/WebRequest.h"
 #include "net/socket/io/SocketManager.h"
 
@@ -87,26 +87,10 @@ TEST_F(SocketManagerTest, ConnectsWithTheSessionCookieAndTheServerKnowsThePlayer
     EXPECT_EQ(sockets[0]["engine"], manager->EngineSessionId());
 }
 
-// The session a REST sign-up leaves in the cookie store is the one the handshake carries.
+// The session a REST sign-up leaves in the client's cookie jar is the one the handshake carries.
 TEST_F(SocketManagerTest, AGuestSignedUpOverRestIsTheSocketsPlayer) {
-    struct Jar : engine::net::CookieStore {
-        std::map<std::string, std::string> cookies;
-        std::string CookieHeaderFor(const std::string&) override {
-            std::string header;
-            for (const auto& [name, value] : cookies) {
-                header += (header.empty() ? "" : "; ") + name + "=" + value;
-            }
-            return header;
-        }
-        void StoreFromResponse(const std::string&, const std::vector<std::string>& values) override {
-            for (const auto& v : values) {
-                const auto eq = v.find('=');
-                cookies[v.substr(0, eq)] = v.substr(eq + 1, v.find(';') - eq - 1);
-            }
-        }
-    };
     StandInServer server;
-    auto jar = std::make_shared<Jar>();
+    auto jar = std::make_shared<engine::net::CookieJar>();
     auto signup =
         engine::net::WebRequest::Post(server.Server().BaseUrl() + "v1/api/app/auth/signup", R"({"name":"Guest_12"})");
     signup->SetRequestHeader("Content-Type", "application/json");
