@@ -1,6 +1,5 @@
 // The Socket.IO client against the stand-in server on the real npm socket.io.
-#include "FrameLoop.h"
-#include "SocketStandIn.h"
+#include "ConnectedClient.h"
 
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
@@ -64,11 +63,7 @@ protected:
     }
 
     // Every packet the server sent before it answered the probe has been handled when this returns.
-    void Sync(Socket& socket) {
-        bool answered = false;
-        socket.Emit("probe", Json::array(), [&](const Json&) { answered = true; });
-        ASSERT_TRUE(loop.PumpUntil([&] { return answered; }));
-    }
+    void Sync(Socket& socket) { ASSERT_TRUE(pooltest::SyncWithServer(loop, socket)); }
 
     FrameLoop loop;
 };
