@@ -450,6 +450,8 @@ TEST_F(OnlineSceneTest, TheMatchEndsOnceWhicheverSideReportsItFirst) {
     done.status = "FINISHED";
     done.statusRecall = "FINISHED";
     done.winner = 1;
+    (*done.players)[0].updates.emplace();
+    (*done.players)[0].updates->progressNotifs = std::vector<GameSockets::ProgressNotifUpdate>(1);
     // A last shot still rolls: the result waits for it.
     view->GetInputState()->Power = 0.4f;
     view->StrikeShot(true);
@@ -465,8 +467,9 @@ TEST_F(OnlineSceneTest, TheMatchEndsOnceWhicheverSideReportsItFirst) {
     EXPECT_EQ(Router().NavigationCount(), 0) << "1400 ms after the balls stop";
     RunFor(0.2);
     EXPECT_EQ(Router().NavigationCount(), 1);
-    EXPECT_EQ(Router().LastIntentId(), "match_result");
+    EXPECT_EQ(Router().LastIntentId(), "open_claimables_frommatch") << "a progress notice waits";
     EXPECT_TRUE(state->IsMatchComplete());
+    EXPECT_TRUE(state->UserHasClaimables());
     EXPECT_EQ(Table().winner, 1);
     EXPECT_EQ(journal, (std::vector<std::string>{"finished won WINNER TABLE_02 Player"}));
     EXPECT_FALSE(model->player1Icon->run);
@@ -518,6 +521,32 @@ TEST_F(OnlineSceneTest, TheFinishedEventMustBeThisMatchs) {
     GameSockets::MatchRoot watched;
     watched.matchId = "w-1";
     EXPECT_TRUE(net.IsCurrentMatchFinishEvent(&watched)) << "a watcher's view id";
+}
+
+TEST_F(OnlineSceneTest, LeavingGivesTheMatchToTheOpponentAndGoesBackToTheMenu) {
+    StartOnline();
+    view->LeaveGame();
+    EXPECT_EQ(link->leaveRequests, 1);
+    ASSERT_TRUE(link->GetMatch()->LastFinishedMatch.has_value());
+    EXPECT_EQ(link->GetMatch()->LastFinishedMatch->winner, 2);
+    EXPECT_EQ(Router().NavigationCount(), 1);
+    EXPECT_FALSE(state->IsMatchComplete());
+}
+
+TEST_F(OnlineSceneTest, TheTurnsEndAndTheSidesAreDecidedForTheLocalPlayer) {
+    StartOnline();
+    std::vector<std::string> seen;
+    view->OnChangeTurn.Subscribe([&](bool mine) { seen.push_back(mine ? "my turn" : "their turn"); });
+    view->OnSidesDecided.Subscribe([&](bool solids) { seen.push_back(solids ? "solids" : "stripes"); });
+    Table().players[0].colorType = sim::ColorType::Stripes;
+    Table().players[1].colorType = sim::ColorType::Solids;
+    Table().OnDecided.Raise();
+    EXPECT_EQ(engine::Prefs::GetInt("FirstMatch", 0), 1);
+    EXPECT_TRUE(view->ShowGlowInFirstTurnAfterDecided);
+    EXPECT_EQ(view->myBallColor, sim::ColorType::Stripes);
+    Table().turnPlayer = &Table().players[1];
+    Table().OnTurnEnd.Raise();
+    EXPECT_EQ(seen, (std::vector<std::string>{"stripes", "their turn"}));
 }
 
 // ---- Watching --------------------------------------------------------------------------------------------------
