@@ -112,11 +112,14 @@ engine::Task<void> UserAvatarButton::RefreshLocalLook() {
         mAvatarEQ = avatar ? std::optional(*avatar) : std::nullopt;
         mFrameEQ = frame ? std::optional(*frame) : std::nullopt;
     }
-    co_await SetAvatarAsync(mAvatarEQ ? mAvatarEQ->key : std::string());
+    // Named first: GCC destroys a temporary of a conditional inside a co_await expression twice.
+    std::string avatarKey = mAvatarEQ ? mAvatarEQ->key : std::string();
+    co_await SetAvatarAsync(std::move(avatarKey));
     if (!self) {
         co_return;
     }
-    co_await self->SetFrameAsync(self->mFrameEQ ? self->mFrameEQ->key : std::string());
+    std::string frameKey = self->mFrameEQ ? self->mFrameEQ->key : std::string();
+    co_await self->SetFrameAsync(std::move(frameKey));
     if (!self) {
         co_return;
     }

@@ -36,7 +36,7 @@ protected:
         MorvixImage::underProcessMorvixImagees.clear();
         engine::Paths::Reset();
         fs::remove_all(data);
-        Tavrin::Network::Auth::Authenticator::SetUser(nullptr);
+        Tavrin::Network::Auth::Authenticator::Reset();
         PageFixture::TearDown();
     }
     engine::Image* NewImage() {
