@@ -2,7 +2,8 @@
 """The table skin, the balls and the marks drawn on the table.
 
 Rebuild: /usr/bin/python3 content/art/make_table.py   (python3-numpy, python3-pil)
-Writes content/sprites/TABLE_OFFLINE_BOT.png, content/atlases/balls.*, content/atlases/table_marks.*,
+Writes content/sprites/TABLE_OFFLINE_BOT.png, content/atlases/balls.*, content/atlases/ball_surfaces.*,
+content/atlases/table_marks.*,
 content/atlases/spin_control.* and their catalogue entries. The cushions and pockets come from the
 simulation's constants (src/sim/table/PoolConstants.h), so what is drawn is where the balls bounce and drop.
 """
@@ -175,6 +176,50 @@ def draw_ball(n):
         height = 0.5 if len(label) == 1 else 0.42
         d = text_distance(x, y, label, 0.0, 0.0, height)
         L.over((0.08, 0.08, 0.08), A.cover(d - 0.055, px) * disc)
+    return L.image()
+
+
+SURFACE_W, SURFACE_H = 256, 128
+
+
+def surface_directions():
+    """Unit directions on the ball for every pixel of an equirectangular map: longitude runs across from -180 to
+    180 degrees with 0 (the centre column) facing the camera (-z), latitude from +90 (top row) to -90."""
+    lon = ((np.arange(SURFACE_W, dtype=np.float32) + 0.5) / SURFACE_W - 0.5) * 2 * np.pi
+    lat = (0.5 - (np.arange(SURFACE_H, dtype=np.float32) + 0.5) / SURFACE_H) * np.pi
+    lon, lat = np.meshgrid(lon, lat)
+    return np.sin(lon) * np.cos(lat), np.sin(lat), -np.cos(lon) * np.cos(lat)
+
+
+def draw_ball_surface(n):
+    """The whole surface of ball n as an equirectangular map, for drawing the ball turned any way as it rolls.
+
+    Seen from the camera unturned it is the ball_<n> picture: the same colours, stripe band |y| < 0.56 and number
+    disc of radius 0.5 with the same digits. A second disc and number sit on the far side, as on a real ball; the
+    cue ball carries its two dots on both sides."""
+    nx, ny, nz = surface_directions()
+    px = SURFACE_W / (2 * np.pi)  # map pixels per unit of the projected disc near the front
+    L = A.Layer(SURFACE_W, SURFACE_H)
+    ivory = A.hex_rgb("#f4f1e6")
+    colour = A.hex_rgb(BALL_COLOURS[n if n <= 8 else n - 8]) if n else ivory
+    L.over(ivory if n == 0 or n > 8 else colour, 1.0)
+    if n > 8:
+        L.over(colour, A.cover(np.abs(ny) - 0.56, px))
+    for side in (-1, 1):
+        facing = nz * side > 0  # the hemisphere around the disc's centre (-z front, +z back)
+        # Coordinates on the disc as seen from its side: the back one mirrored so it reads the right way.
+        u, v = (nx, ny) if side < 0 else (-nx, ny)
+        if n == 0:
+            for dx in (0.55, -0.55):
+                L.over(A.hex_rgb("#c0392b"), A.cover(np.hypot(u - dx, v) - 0.09, px) * facing)
+            continue
+        r = np.hypot(u, v)
+        L.over(ivory if n != 8 else (1, 1, 1), A.cover(r - 0.5, px) * facing)
+        label = str(n)
+        height = 0.5 if len(label) == 1 else 0.42
+        d = text_distance(u, v, label, 0.0, 0.0, height)
+        L.over((0.08, 0.08, 0.08), A.cover(d - 0.055, px) * facing * (r < 0.52))
+    L.a[:] = 1
     return L.image()
 
 
@@ -427,6 +472,8 @@ def main():
     # The shadow's centre sits 0.12 ball diameters right of and 0.16 below the ball's centre.
     items.append(("ball_shadow", draw_ball_shadow(), (0.5 - 0.12 / 1.5, 0.5 + 0.16 / 1.5)))
     entries["balls"] = dict(A.write_atlas("balls", items, max_width=1200), pixelsPerUnit=BALL_PX)
+    surfaces = [(f"ball_surface_{n}", draw_ball_surface(n), (0.5, 0.5)) for n in range(16)]
+    entries["ball_surfaces"] = dict(A.write_atlas("ball_surfaces", surfaces, max_width=1100), pixelsPerUnit=BALL_PX)
 
     frame, frame_pivot = draw_power_frame()
     marks = [

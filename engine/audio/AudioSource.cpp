@@ -116,4 +116,17 @@ int AudioSource::PlayingOneShots() const {
     return n;
 }
 
+std::vector<float> AudioSource::PlayingOneShotVolumes() const {
+    std::vector<float> out;
+    if (!AudioSystem::IsOpen()) {
+        return out;
+    }
+    for (const Shot& s : shots_) {
+        if (AudioSystem::Owns(this, s.channel) && Mix_Playing(s.channel) != 0) {
+            out.push_back(s.scale);
+        }
+    }
+    return out;
+}
+
 } // namespace engine

@@ -30,6 +30,8 @@ public:
     // The main clip is playing (one-shots do not count).
     bool IsPlaying() const;
     int PlayingOneShots() const;
+    // The volume scales of the one-shots still sounding, oldest first.
+    std::vector<float> PlayingOneShotVolumes() const;
 
     void ApplyVolume();
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "json/Json.h"
+#include "sim/game/LiveOrder.h"
 #include "sim/game/PoolGameManager.h"
 #include "sim/game/TableStateHash.h"
 #include "sim/state/InterfaceObjectsJson.h"
@@ -167,6 +168,8 @@ int LoadTable(const Options& o, sim::PoolGameManager& gm) {
     if (auto bad = gm.LoadMatchState(match.Value())) {
         return Fail("'" + o.statePath + "': " + *bad);
     }
+    // The table the state was taken from had its balls in the listed order; the order decides ties.
+    sim::FollowListedOrder(gm, *match.Value().state->onTableBalls);
     return 0;
 }
 

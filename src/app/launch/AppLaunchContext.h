@@ -4,10 +4,17 @@ namespace app {
 
 // Launch flags shared through the service registry (SingletonRegister<AppLaunchContext>).
 struct AppLaunchContext {
+    // The match socket's state channel heard that the player is playing: the boot goes back to the match.
+    bool ReturningFromMatch = false;
     // Claimables or progress notices wait in the rewards inbox.
     bool UserHasClaimables = false;
     // The settings tables must be fetched again (versions changed, another app version, or a week old).
     bool NeedToGetAppSettings = false;
+
+    // True while the stored integer "first_interaction" is 0 (also when it was never stored).
+    static bool FirstInteraction();
+    // Writing false stores 1; the flag never returns to true on this device.
+    static void SetFirstInteraction(bool value);
 };
 
 } // namespace app

@@ -1,4 +1,5 @@
 #include "app/state/AppState.h"
+#include "match/offline/OfflineGameProvider.h"
 #include "tests/net/models/RecordFixture.h"
 
 #include <gtest/gtest.h>
@@ -17,8 +18,6 @@ class AppStateTest : public ::testing::Test {
 protected:
     void TearDown() override { AppState::SetSignedInCheck(nullptr); }
 };
-
-struct StubProvider : match::IGameProvider {};
 
 TEST_F(AppStateTest, StoredStateRoundTripsByteForByte) {
     auto s = ExpectByteRoundTrip<AppState>("tests/app/state/fixtures/AppState.json");
@@ -47,7 +46,7 @@ TEST_F(AppStateTest, LastStartedMatchKeepsEveryMemberOfTheMatch) {
 
 TEST_F(AppStateTest, FreshStateHasAnEmptyLoadoutAndWritesEveryKeyButTheProvider) {
     AppState s;
-    s.SetGameProvider(std::make_shared<StubProvider>());
+    s.SetGameProvider(std::make_shared<match::OfflineGameProvider>());
     ASSERT_NE(s.Loadout(), nullptr);
     EXPECT_TRUE(s.Loadout()->equipables.empty());
     EXPECT_EQ(json::Write(s), R"({"IsNetworkInitialized":false,"TutorialCompleted":false,"SelectedGameTableId":"",)"

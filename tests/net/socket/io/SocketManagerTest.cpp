@@ -107,8 +107,8 @@ TEST_F(SocketManagerTest, AGuestSignedUpOverRestIsTheSocketsPlayer) {
     };
     StandInServer server;
     auto jar = std::make_shared<Jar>();
-    auto signup = engine::net::WebRequest::Post(server.Server().BaseUrl() + "v1/api/app/auth/signup",
-                                                R"({"name":"Guest_12"})");
+    auto signup =
+        engine::net::WebRequest::Post(server.Server().BaseUrl() + "v1/api/app/auth/signup", R"({"name":"Guest_12"})");
     signup->SetRequestHeader("Content-Type", "application/json");
     signup->SetCookieStore(jar);
     ASSERT_TRUE(signup->Send());
@@ -146,7 +146,8 @@ TEST_F(SocketManagerTest, EmitWithAckCarriesArgumentsBothWays) {
     Json reply = Json::array({Json{{"ack", true}, {"data", {{"name", "بازی"}, {"big", INT64_MIN}}}}, 7});
     server.Post("rule", {{"event", "match"}, {"mode", "reply"}, {"reply", reply}});
 
-    Json sent = {{"action", "PLAY"}, {"data", {{"x", INT64_MAX}, {"label", "سلام \"world\""}, {"list", {1, 2.5, nullptr}}}}};
+    Json sent = {{"action", "PLAY"},
+                 {"data", {{"x", INT64_MAX}, {"label", "سلام \"world\""}, {"list", {1, 2.5, nullptr}}}}};
     Json got;
     manager->Root().Emit("match", Json::array({sent}), [&](const Json& args) { got = args; });
     ASSERT_TRUE(loop.PumpUntil([&] { return !got.is_null(); }));
@@ -168,7 +169,8 @@ TEST_F(SocketManagerTest, TheTimeOutFiresOnTheClockAndALateAcknowledgementChange
 
     int acks = 0;
     int timeouts = 0;
-    manager->Root().Emit("slow", Json::array({1}), [&](const Json&) { ++acks; }, 2000, [&] { ++timeouts; });
+    manager->Root().Emit(
+        "slow", Json::array({1}), [&](const Json&) { ++acks; }, 2000, [&] { ++timeouts; });
     loop.Advance(1.999);
     EXPECT_EQ(timeouts, 0);
     loop.Advance(0.001);
@@ -186,7 +188,8 @@ TEST_F(SocketManagerTest, AnAcknowledgementBeforeTheTimeOutCancelsIt) {
     auto manager = Connect(server, "p", events);
     int acks = 0;
     int timeouts = 0;
-    manager->Root().Emit("quick", Json::array(), [&](const Json&) { ++acks; }, 2000, [&] { ++timeouts; });
+    manager->Root().Emit(
+        "quick", Json::array(), [&](const Json&) { ++acks; }, 2000, [&] { ++timeouts; });
     ASSERT_TRUE(loop.PumpUntil([&] { return acks == 1; }));
     loop.Advance(5.0);
     EXPECT_EQ(timeouts, 0);
@@ -233,7 +236,8 @@ TEST_F(SocketManagerTest, APacketThatTimedOutBeforeTheConnectIsNeverSent) {
     StandInServer server;
     SocketManager manager(server.SocketUrl(), Options(server.NewSession("p")));
     bool timedOut = false;
-    manager.Root().Emit("stale", Json::array(), [](const Json&) {}, 2000, [&] { timedOut = true; });
+    manager.Root().Emit(
+        "stale", Json::array(), [](const Json&) {}, 2000, [&] { timedOut = true; });
     loop.Advance(2.0);
     EXPECT_TRUE(timedOut);
     manager.Open();
@@ -250,7 +254,9 @@ TEST_F(SocketManagerTest, ReservedNamesAndBinaryDataAreRefused) {
     }
     Json binary = Json::array({Json::binary({1, 2, 3})});
     EXPECT_THROW(manager.Root().Emit("match", binary), engine::InvalidOperationException);
-    EXPECT_THROW(manager.Root().Emit("match", binary, [](const Json&) {}, 2000, [] {}), engine::InvalidOperationException);
+    EXPECT_THROW(manager.Root().Emit(
+                     "match", binary, [](const Json&) {}, 2000, [] {}),
+                 engine::InvalidOperationException);
     EXPECT_THROW(manager.Root().EmitVolatile("match", binary), engine::InvalidOperationException);
 }
 
@@ -259,7 +265,8 @@ TEST_F(SocketManagerTest, ServerEventsReachEveryHandlerAndAFailingOneIsLogged) {
     Events events;
     auto manager = Connect(server, "p", events);
     std::vector<std::string> calls;
-    manager->Root().On("state", [&](const Json& args) { calls.push_back("a:" + args[0]["status"].get<std::string>()); });
+    manager->Root().On("state",
+                       [&](const Json& args) { calls.push_back("a:" + args[0]["status"].get<std::string>()); });
     manager->Root().On("state", [&](const Json&) { throw std::runtime_error("boom"); });
     manager->Root().On("state", [&](const Json& args) { calls.push_back("c:" + std::to_string(args.size())); });
     engine::LogCapture log;
@@ -455,8 +462,7 @@ TEST_P(MalformedFrameTest, ClosesOrIgnoresCleanly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Frames, MalformedFrameTest,
-    ::testing::Values(RawCase{"UnknownEngineType", {"9hello"}, false, true},
-                      RawCase{"EmptyFrame", {""}, false, true},
+    ::testing::Values(RawCase{"UnknownEngineType", {"9hello"}, false, true}, RawCase{"EmptyFrame", {""}, false, true},
                       RawCase{"SecondOpenPacket", {R"(0{"sid":"x","pingInterval":1,"pingTimeout":1})"}, false, true},
                       RawCase{"UnknownSocketType", {"47[1]"}, false, true},
                       RawCase{"BrokenJson", {R"(42["state",{)"}, false, true},
@@ -465,8 +471,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RawCase{"AckNotAnArray", {"4317{}"}, false, true},
                       RawCase{"HugeAckId", {"43999999999999999999999[1]"}, false, true},
                       RawCase{"DisconnectWithPayload", {"41[1]"}, false, true},
-                      RawCase{"BinaryEventRefused", {R"(451-["state",{"_placeholder":true,"num":0}])"},
-                              false, false},
+                      RawCase{"BinaryEventRefused", {R"(451-["state",{"_placeholder":true,"num":0}])"}, false, false},
                       RawCase{"StrayBinaryFrame", {"\x01\x02"}, true, false},
                       RawCase{"AckForNoRequest", {"4342[true]"}, false, false},
                       RawCase{"OtherNamespace", {R"(42/admin,["state",1])"}, false, false},

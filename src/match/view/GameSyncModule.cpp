@@ -1,0 +1,106 @@
+#include "match/view/GameSyncModule.h"
+
+#include "engine/core/Format.h"
+#include "engine/core/Log.h"
+#include "match/modes/IShotSyncService.h"
+#include "match/view/IPoolGameView.h"
+#include "sim/game/LiveOrder.h"
+#include "sim/game/PoolGameManager.h"
+
+namespace match {
+
+GameSyncModule::GameSyncModule(sim::PoolGameManager& gameManager, IShotSyncService& shotSyncService,
+                               IPoolGameView& view)
+    : _gameManager(gameManager), _gameView(view), _shotSyncService(shotSyncService),
+      self_(std::make_shared<GameSyncModule*>(this)) {}
+
+GameSyncModule::~GameSyncModule() { *self_ = nullptr; }
+
+engine::Task<void> GameSyncModule::RequestStateAsync() {
+    std::weak_ptr<GameSyncModule*> self = self_;
+    _shotSyncService.RequestState([self](MatchRootPtr root) {
+        auto alive = self.lock();
+        if (alive && *alive) {
+            (*alive)->HandleStateResponse(std::move(root));
+        }
+    });
+    return engine::CompletedTask();
+}
+
+void GameSyncModule::HandleStateResponse(MatchRootPtr root) {
+    if (!root) {
+        OnSyncError.Raise("Received null match root");
+        return;
+    }
+    engine::Log::Info("<color=yellow>--- GameSyncModule: Received State ---</color>");
+    if (root->statusRecall == "TIMEDOUT") {
+        return; // the socket's time-out push updates the clocks
+    }
+    if (root->statusRecall == "FINISHED" || root->winner.has_value()) {
+        OnMatchEnded.Raise(root);
+        return;
+    }
+    engine::Log::Info("HandleStateResponse is the sender");
+    ApplyMatchState(std::move(root));
+}
+
+void GameSyncModule::ApplyMatchState(MatchRootPtr root) { routines_.Start(Apply(std::move(root))); }
+
+engine::Routine GameSyncModule::Apply(MatchRootPtr root) {
+    if (!root) {
+        co_return;
+    }
+    if (_gameManager.onShot) {
+        engine::Log::Info("[GameSyncModule] GameManager is on shot, waiting...");
+        co_await engine::WaitFor([this] { return !_gameManager.onShot; });
+    }
+    if (!root->state) {
+        engine::Log::Info("[GameSyncModule] State is null!");
+        OnSyncError.Raise("State Null");
+        co_return;
+    }
+    const int server = root->state->shotNumber;
+    const int local = _gameManager.shotNumber;
+    if (server == local) {
+        engine::Log::Info("[GameSyncModule] Already in sync.");
+    } else {
+        if (server == local + 1) {
+            engine::Log::Info("[GameSyncModule] One shot behind. Playing catch-up move...");
+            _gameView.TurnOffHighlight();
+            _gameView.TurnOffBallInHand();
+            co_await PerformCatchUpShot(root);
+        } else {
+            engine::Log::Info(engine::Format("[GameSyncModule] Out of sync (Server: {0}, Local: {1}). Hard syncing.",
+                                             server, local));
+        }
+        if (auto error = _gameManager.LoadMatchState(*root)) {
+            // The table keeps its state; the next state or request brings it in line.
+            engine::Log::Error("[GameSyncModule] " + *error);
+            OnSyncError.Raise(*error);
+            co_return;
+        }
+        // The live list as the authority lists it, so this table breaks ties like the one that played.
+        sim::FollowListedOrder(_gameManager, *root->state->onTableBalls);
+        if (server != local + 1) {
+            co_await engine::WaitEndOfFrame();
+        }
+    }
+    IPoolGameView& view = _gameView; // a handler may end this module's set-up
+    OnStateSynced.Raise(root);
+    engine::Log::Info(
+        engine::Format("[GameSyncModule] Sync Complete. My Turn: {0}", view.IsMyTurn() ? "True" : "False"));
+}
+
+engine::Routine GameSyncModule::PerformCatchUpShot(MatchRootPtr root) {
+    const auto& move = root->state->lastPerformedMove;
+    if (!move || _gameManager.cueBall == nullptr) {
+        co_return; // the state is loaded directly
+    }
+    // The server's record of the shot, as raw values: the same deterministic shot the shooter played.
+    _gameManager.cueBall->Position = sim::F64Vec3(move->cueBallX, move->cueBallY, std::int64_t{0});
+    _gameManager.StrikeCueBall(sim::F64Vec2(move->shotDirectionX, move->shotDirectionY), sim::F64(move->topSpin),
+                               sim::F64(move->sideSpin));
+    co_await engine::WaitFor([this] { return !_gameManager.onShot; });
+}
+
+} // namespace match
