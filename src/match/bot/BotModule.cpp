@@ -104,12 +104,12 @@ void BotModule::SimulateTurn() {
     if (_isSimulating) {
         return;
     }
-    if (links.routineOwner == nullptr) {
-        engine::Log::Error("[BOT-SHOT] no routine owner: the bot cannot play its turn");
+    if (!links.startRoutine) {
+        engine::Log::Error("[BOT-SHOT] the scene runs no routines for the bot: its turn is not played");
         return;
     }
     _isSimulating = true;
-    turnRoutine = links.routineOwner->StartRoutine(SimulateBotShotCoroutine());
+    turnRoutine = links.startRoutine(SimulateBotShotCoroutine());
 }
 
 engine::Routine BotModule::SimulateBotShotCoroutine() {

@@ -97,7 +97,7 @@ protected:
         view = std::make_unique<CoreView>(GameMode::Offline, model);
         view->InitializeGame(root);
         BotSceneLinks links;
-        links.routineOwner = owner;
+        links.startRoutine = [this](engine::Routine r) { return owner->StartRoutine(std::move(r)); };
         links.socketDisconnected = [this] { return disconnected; };
         bot = std::make_unique<BotModule>(*view, profile, *view->gameManager, links);
     }

@@ -96,7 +96,7 @@ TEST_F(BotTurnTest, NoShotWhenItIsNotTheBotsTurnOrTheMatchIsEnding) {
         Start(root, Profile(SkillLevel::Medium));
         endCalled = !humanTurn;
         BotSceneLinks links;
-        links.routineOwner = owner;
+        links.startRoutine = [this](engine::Routine r) { return owner->StartRoutine(std::move(r)); };
         links.endMatchCalled = [&] { return endCalled; };
         bot = std::make_unique<BotModule>(*view, Profile(SkillLevel::Medium), *view->gameManager, links);
         bot->SimulateTurn();
