@@ -13,6 +13,13 @@
 #include "engine/render/SpriteAtlas.h"
 #include "engine/ui/MediaFrame.h"
 
+#include "engine/core/FileUtil.h"
+#include "engine/core/Md5.h"
+#include "engine/core/Paths.h"
+#include "engine/net/WebRequest.h"
+#include "engine/platform/PlatformShell.h"
+
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
@@ -107,6 +114,12 @@ void ContentCatalogue::Close() {
         p.handle->Complete(nullptr, "the catalogue was closed");
     }
     sceneAssets_.clear();
+    auto downloads = std::move(downloads_);
+    downloads_.clear();
+    for (auto& d : downloads) {
+        d->Complete("the catalogue was closed");
+    }
+    remoteFiles_.clear();
     guids_.clear();
     auto handles = std::move(handles_);
     handles_.clear();
@@ -132,6 +145,26 @@ bool ContentCatalogue::Open(const std::filesystem::path& root) {
         Log::Error("[Content] The catalogue is not a JSON object with \"entries\"");
         return false;
     }
+    if (auto remote = j.find("remoteFiles"); remote != j.end() && remote->is_object()) {
+        for (const auto& [file, v] : remote->items()) {
+            RemoteFile r;
+            const auto size = v.is_object() ? v.find("size") : v.end();
+            if (size != v.end() && size->is_number_integer()) {
+                r.size = size->get<int64_t>();
+            }
+            r.md5 = Str(v, "md5");
+            const bool md5Ok = r.md5.empty() || (r.md5.size() == 32 && r.md5.find_first_not_of(
+                                                     "0123456789abcdefABCDEF") == std::string::npos);
+            if (!ContentPaths::IsSafeRelativePath(file) || r.size <= 0 || !md5Ok) {
+                Log::Warning("[Content] Remote file skipped: " + file);
+                continue;
+            }
+            for (char& c : r.md5) {
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            }
+            remoteFiles_[file] = r;
+        }
+    }
     for (const auto& [key, v] : entries->items()) {
         Entry e;
         const std::string type = Str(v, "type");
@@ -150,6 +183,13 @@ bool ContentCatalogue::Open(const std::filesystem::path& root) {
             }
             if (auto p = v.find("pixelsPerUnit"); p != v.end() && p->is_number() && p->get<float>() > 0) {
                 e.pixelsPerUnit = p->get<float>();
+            }
+            if (auto d = v.find("dependencies"); d != v.end() && d->is_array()) {
+                for (const auto& k : *d) {
+                    if (k.is_string() && ContentPaths::IsSafeKey(k.get_ref<const std::string&>())) {
+                        e.dependencies.push_back(k.get<std::string>());
+                    }
+                }
             }
         }
         const bool regionsOk = e.type != AssetType::Atlas || ContentPaths::IsSafeRelativePath(e.regions);
@@ -223,6 +263,8 @@ ContentHandlePtr ContentCatalogue::Load(const std::string& key, AssetType type) 
 }
 
 void ContentCatalogue::Update() {
+    // Downloads given back by their holders leave the list here.
+    std::erase_if(downloads_, [](const DownloadHandlePtr& d) { return d->IsDone(); });
     auto batch = std::move(pending_);
     pending_.clear();
     for (auto& h : batch) {
@@ -417,9 +459,8 @@ void ContentCatalogue::Forget(ContentHandle& handle) {
 }
 
 std::shared_ptr<void> ContentCatalogue::Read(const Entry& e, AssetType as, std::string& error) {
-    const auto path = ContentPaths::Resolve(root_, e.file);
+    const auto path = FilePath(e.file, error);
     if (!path) {
-        error = "file outside the content folder";
         return nullptr;
     }
     switch (as) {
@@ -442,7 +483,8 @@ std::shared_ptr<void> ContentCatalogue::Read(const Entry& e, AssetType as, std::
     }
     case AssetType::Atlas: {
         auto t = Texture::LoadFile(path->string());
-        const auto regionsPath = ContentPaths::Resolve(root_, e.regions);
+        std::string regionsError;
+        const auto regionsPath = FilePath(e.regions, regionsError);
         std::string text;
         if (!t || !regionsPath || !ReadFile(*regionsPath, text)) {
             error = "atlas picture or regions missing";
@@ -557,6 +599,204 @@ std::string ContentCatalogue::LoadText(const std::string& name) {
     }
     Log::Error("[Content] Text resource not found: " + name);
     return {};
+}
+
+} // namespace engine
+
+namespace engine {
+
+std::filesystem::path ContentCatalogue::CacheFolder() const {
+    return cacheFolder_.empty() ? Paths::PersistentDataPath() / "ContentCache" : cacheFolder_;
+}
+
+bool ContentCatalogue::Cached(const std::string& relative) const {
+    auto it = remoteFiles_.find(relative);
+    if (it == remoteFiles_.end()) {
+        return false;
+    }
+    const auto p = ContentPaths::Resolve(CacheFolder(), relative);
+    std::error_code ec;
+    return p && std::filesystem::is_regular_file(*p, ec) &&
+           static_cast<int64_t>(std::filesystem::file_size(*p, ec)) == it->second.size && !ec;
+}
+
+std::optional<std::filesystem::path> ContentCatalogue::FilePath(const std::string& relative, std::string& error) const {
+    if (!remoteFiles_.count(relative)) {
+        auto p = ContentPaths::Resolve(root_, relative);
+        if (!p) {
+            error = "file outside the content folder";
+        }
+        return p;
+    }
+    if (!Cached(relative)) {
+        error = "remote content not downloaded";
+        return std::nullopt;
+    }
+    return ContentPaths::Resolve(CacheFolder(), relative);
+}
+
+void ContentCatalogue::RemoteFilesOf(const std::string& key, std::set<std::string>& files,
+                                     std::set<std::string>& seen) const {
+    if (!seen.insert(key).second) {
+        return;
+    }
+    const Entry* e = Find(key);
+    if (!e) {
+        return;
+    }
+    for (const std::string* f : {&e->file, &e->regions}) {
+        if (!f->empty() && remoteFiles_.count(*f)) {
+            files.insert(*f);
+        }
+    }
+    for (const std::string& d : e->dependencies) {
+        RemoteFilesOf(d, files, seen);
+    }
+}
+
+std::optional<int64_t> ContentCatalogue::DownloadSize(const std::string& key) const {
+    if (!ContentPaths::IsSafeKey(key) || !Find(key)) {
+        return std::nullopt;
+    }
+    std::set<std::string> files, seen;
+    RemoteFilesOf(key, files, seen);
+    int64_t size = 0;
+    for (const std::string& f : files) {
+        if (!Cached(f)) {
+            size += remoteFiles_.at(f).size;
+        }
+    }
+    return size;
+}
+
+std::string ContentCatalogue::RemoteBaseUrl() const {
+    return remoteBaseUrl_.empty() ? Settings::Get(ContentServerUrlSetting).value_or("") : remoteBaseUrl_;
+}
+
+DownloadHandlePtr ContentCatalogue::DownloadDependenciesAsync(const std::string& key) {
+    return DownloadDependenciesAsync(key, RemoteBaseUrl());
+}
+
+DownloadHandlePtr ContentCatalogue::DownloadDependenciesAsync(const std::string& key, const std::string& baseUrl) {
+    auto handle = std::make_shared<DownloadHandle>(key);
+    if (!ContentPaths::IsSafeKey(key) || !Find(key)) {
+        Log::Warning("[Content] Key not found: " + key);
+        handle->Complete("key not found");
+        return handle;
+    }
+    std::set<std::string> files, seen;
+    RemoteFilesOf(key, files, seen);
+    int64_t total = 0;
+    for (const std::string& f : files) {
+        if (!Cached(f)) {
+            const RemoteFile& r = remoteFiles_.at(f);
+            handle->Files().push_back({f, r.size, r.md5});
+            total += r.size;
+        }
+    }
+    handle->Begin(total);
+    if (handle->Files().empty()) {
+        handle->Complete("");
+        return handle;
+    }
+    if (baseUrl.empty()) {
+        handle->Complete("no content server address is set");
+        return handle;
+    }
+    if (PlatformShell::Current().Reachability() == NetworkReachability::NotReachable) {
+        handle->Complete("no network");
+        return handle;
+    }
+    const std::string base = baseUrl.back() == '/' ? baseUrl : baseUrl + "/";
+    const std::filesystem::path cache = CacheFolder();
+    downloads_.push_back(handle);
+    // Each download writes to a name of its own, so two downloads of one file never share a half-written file.
+    const std::string suffix = ".download" + std::to_string(reinterpret_cast<uintptr_t>(handle.get()));
+    std::weak_ptr<DownloadHandle> weak = handle;
+    for (size_t i = 0; i < handle->Files().size(); ++i) {
+        DownloadHandle::File& f = handle->Files()[i];
+        std::error_code ec;
+        std::filesystem::create_directories((cache / f.relative).parent_path(), ec);
+        const auto target = ContentPaths::Resolve(cache, f.relative + suffix);
+        if (!target) {
+            handle->Complete(f.relative + ": the cache folder cannot hold it");
+            break;
+        }
+        auto request = net::WebRequest::Get(base + f.relative);
+        request->SetDownloadFile(*target);
+        request->SetTimeouts(15000, 0);
+        request->onProgress = [weak, i](int64_t received, int64_t) {
+            if (auto h = weak.lock(); h && !h->IsDone()) {
+                h->Files()[i].received = received;
+                h->Received();
+            }
+        };
+        request->onCompleted = [this, weak, i](net::WebRequest&) {
+            if (auto h = weak.lock(); h && !h->IsDone()) {
+                FileArrived(h, i);
+            }
+        };
+        f.request = request;
+    }
+    for (auto& f : handle->Files()) {
+        if (!handle->IsDone() && f.request && !f.request->Send()) {
+            handle->Complete(f.relative + ": the request could not be set up");
+        }
+    }
+    if (handle->IsDone()) {
+        DropDownload(handle);
+    }
+    return handle;
+}
+
+void ContentCatalogue::FileArrived(const DownloadHandlePtr& handle, size_t index) {
+    DownloadHandle::File& f = handle->Files()[index];
+    std::shared_ptr<net::WebRequest> request = std::move(f.request);
+    f.request.reset();
+    auto fail = [&](const std::string& why) {
+        Log::Warning("[Content] Download failed: " + f.relative + " (" + why + ")");
+        handle->Complete(f.relative + ": " + why);
+        DropDownload(handle);
+    };
+    if (!request->IsSuccessStatus()) {
+        if (request->Result() == net::WebResult::Finished) {
+            fail("HTTP " + std::to_string(request->ResponseCode()) +
+                 (request->ReasonPhrase().empty() ? "" : " " + request->ReasonPhrase()));
+        } else {
+            fail(std::string(net::ToString(request->Result())) +
+                 (request->ErrorText().empty() ? "" : ": " + request->ErrorText()));
+        }
+        return;
+    }
+    const std::filesystem::path arrived = request->DownloadedFile();
+    const std::optional<std::string> bytes = FileUtil::ReadFile(arrived);
+    std::error_code ec;
+    if (!bytes || static_cast<int64_t>(bytes->size()) != f.size ||
+        (!f.md5.empty() && Md5::HexUpper(*bytes) != f.md5)) {
+        std::filesystem::remove(arrived, ec);
+        fail(!bytes ? "the downloaded file cannot be read" : "the downloaded file does not match the catalogue");
+        return;
+    }
+    const auto target = ContentPaths::Resolve(CacheFolder(), f.relative);
+    std::filesystem::rename(arrived, target ? *target : arrived, ec);
+    if (ec || !target) {
+        std::filesystem::remove(arrived, ec);
+        fail("the downloaded file cannot be stored");
+        return;
+    }
+    f.done = true;
+    handle->Received();
+    for (const auto& other : handle->Files()) {
+        if (!other.done) {
+            return;
+        }
+    }
+    handle->Complete("");
+    DropDownload(handle);
+}
+
+void ContentCatalogue::DropDownload(const DownloadHandlePtr& handle) {
+    downloads_.erase(std::remove(downloads_.begin(), downloads_.end(), handle), downloads_.end());
 }
 
 } // namespace engine

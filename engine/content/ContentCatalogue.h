@@ -1,14 +1,19 @@
 #pragma once
 #include "engine/content/ContentHandle.h"
+#include "engine/content/DownloadHandle.h"
 #include "engine/content/InstanceHandle.h"
+#include "engine/core/Settings.h"
 #include "engine/core/Event.h"
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -29,6 +34,12 @@ public:
         std::string file;    // relative to the content folder
         std::string regions; // atlases: the JSON of named regions
         float pivotX = 0.5f, pivotY = 0.5f, pixelsPerUnit = 100.f;
+        std::vector<std::string> dependencies; // keys whose files this entry needs as well
+    };
+    // A file that lives on the content server until it is downloaded into the local cache.
+    struct RemoteFile {
+        int64_t size = 0;
+        std::string md5; // 32 hexadecimal digits, or empty
     };
 
     ContentCatalogue() = default;
@@ -73,8 +84,28 @@ public:
     std::string LoadText(const std::string& name);
     // The same without the error line: no value when there is none. The one lookup of shipped texts.
     std::optional<std::string> FindText(const std::string& name);
-    // Locally shipped content needs no download.
-    long long DownloadSize(const std::string&) const { return 0; }
+    // Remote content. The catalogue's "remoteFiles" lists files that live on the content server, each with its size
+    // and digest; an entry whose file (or atlas regions) is listed there loads from the local cache once it has been
+    // downloaded, and until then fails to load.
+    // The content server's address is a deployment setting: "contentServerUrl" in the settings file, else
+    // $POOL_CONTENT_SERVER_URL, else "--content-server-url=URL" (rising priority); nothing is built in.
+    static constexpr Settings::Key ContentServerUrlSetting{"contentServerUrl", "POOL_CONTENT_SERVER_URL",
+                                                           "--content-server-url"};
+    // An address set here (tests, tools) takes the place of the setting.
+    void SetRemoteBaseUrl(std::string url) { remoteBaseUrl_ = std::move(url); }
+    std::string RemoteBaseUrl() const;
+    // Where downloaded files are kept (default: "ContentCache" in the persistent data folder).
+    void SetCacheFolder(std::filesystem::path folder) { cacheFolder_ = std::move(folder); }
+    std::filesystem::path CacheFolder() const;
+    bool IsRemoteFile(const std::string& relative) const { return remoteFiles_.count(relative) > 0; }
+    // The bytes still to download for `key` and the entries it depends on; none for a key the catalogue lacks.
+    std::optional<int64_t> DownloadSize(const std::string& key) const;
+    // Downloads what DownloadSize counts (at once a success when nothing is missing). Fails without a content
+    // server address, without network, and on any file that does not arrive whole and intact.
+    DownloadHandlePtr DownloadDependenciesAsync(const std::string& key);
+    // The same from another content host.
+    DownloadHandlePtr DownloadDependenciesAsync(const std::string& key, const std::string& baseUrl);
+    size_t RunningDownloads() const { return downloads_.size(); }
 
     void Forget(ContentHandle& handle);
 
@@ -82,6 +113,13 @@ private:
     ContentHandlePtr Failed(const std::string& key, AssetType type, const std::string& error);
     void Finish(ContentHandle& handle);
     std::shared_ptr<void> Read(const Entry& entry, AssetType as, std::string& error);
+    // The file of a catalogue path: shipped, or in the cache when remote (none when not downloaded yet).
+    std::optional<std::filesystem::path> FilePath(const std::string& relative, std::string& error) const;
+    bool Cached(const std::string& relative) const;
+    // The remote files of `key` and what it depends on, each once.
+    void RemoteFilesOf(const std::string& key, std::set<std::string>& files, std::set<std::string>& seen) const;
+    void FileArrived(const DownloadHandlePtr& handle, size_t index);
+    void DropDownload(const DownloadHandlePtr& handle);
     struct Instance {
         Ref<GameObject> object;
         ContentHandlePtr source;
@@ -109,6 +147,10 @@ private:
     std::map<int, Instance> instances_;
     std::vector<PendingInstance> pendingInstances_;
     std::map<std::string, std::vector<ContentHandlePtr>> sceneAssets_;
+    std::map<std::string, RemoteFile> remoteFiles_;
+    std::string remoteBaseUrl_;
+    std::filesystem::path cacheFolder_;
+    std::vector<DownloadHandlePtr> downloads_;
     HandlerId sceneUnloaded_ = 0;
 };
 

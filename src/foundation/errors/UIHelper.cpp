@@ -72,6 +72,19 @@ void UIHelper::ShowChangeNameDialog(std::string title, std::string content,
         .Forget();
 }
 
+void UIHelper::ShowContentLoaderPopup(std::string title, std::string content,
+                                      std::optional<std::vector<std::string>> dependencies,
+                                      std::function<void(ContentLoaderResult)> onResult, UIShowType showType) {
+    Open<ContentLoaderController>("ContentLoader", showType, false,
+                                  [title = std::move(title), content = std::move(content),
+                                   dependencies = std::move(dependencies),
+                                   onResult = std::move(onResult)](ContentLoaderController& p) mutable {
+                                      p.FullFill(title, content, onResult);
+                                      p.InjectDependencies(std::move(dependencies));
+                                  })
+        .Forget();
+}
+
 void UIHelper::ShowPublicProfileDialog(std::string userId, UIShowType showType) {
     Open<lobby::PublicProfileDialog>("PublicProfile", showType, false,
                                      [userId = std::move(userId)](lobby::PublicProfileDialog& p) { p.Configure(userId); })

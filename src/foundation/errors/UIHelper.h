@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/contentloader/ContentLoaderController.h"
 #include "foundation/dialogs/GetNamePopup.h"
 #include "foundation/dialogs/OkPopup.h"
 #include "foundation/dialogs/YesNoPopup.h"
@@ -8,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace Sorvel::UI {
 
@@ -19,6 +21,7 @@ class UIHelper {
 public:
     using OkResult = Zolt::UI::Controller::Example::OkPopup::Result;
     using YesNoResult = Zolt::UI::Controller::Example::YesNoPopup::Result;
+    using ContentLoaderResult = Zolt::UI::Controller::Example::ContentLoaderController::Result;
 
     static void ShowOkDialog(std::string title, std::string content, std::function<void(OkResult)> onResult,
                              UIShowType showType = UIShowType::OVER_CURRENT);
@@ -30,6 +33,11 @@ public:
     static void ShowChangeNameDialog(std::string title, std::string content,
                                      std::function<void(std::optional<std::string>)> onResult,
                                      UIShowType showType = UIShowType::OVER_CURRENT);
+    // Shows nothing when the page is not the content loader.
+    static void ShowContentLoaderPopup(std::string title, std::string content,
+                                       std::optional<std::vector<std::string>> dependencies,
+                                       std::function<void(ContentLoaderResult)> onResult,
+                                       UIShowType showType = UIShowType::OVER_CURRENT);
     static void ShowPublicProfileDialog(std::string userId, UIShowType showType = UIShowType::OVER_CURRENT);
     static void ShowReportUserDialog(std::string userId, std::string matchId,
                                      UIShowType showType = UIShowType::OVER_CURRENT);
