@@ -52,8 +52,8 @@ void BM_BotPlacementAndDecision(benchmark::State& state) {
     engine::LogCapture quiet;
     const GameSockets::MatchRoot root = LoadFixture(name);
     sim::PoolGameManager gm("Offline");
-    if (auto error = gm.LoadMatchState(root)) {
-        state.SkipWithError(error->c_str());
+    if (auto loaded = gm.LoadMatchState(root); !loaded.Ok()) {
+        state.SkipWithError(loaded.GetError().Text().c_str());
         return;
     }
     gm.ballInHand = true;
