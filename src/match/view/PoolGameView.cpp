@@ -21,6 +21,7 @@
 #include "hud/match/MatchObjectivesHUDView.h"
 #include "hud/match/TutorialHUDManager.h"
 #include "hud/tutorial/ITutorialService.h"
+#include "match/bot/BotModule.h"
 #include "match/modes/LocalShotSyncService.h"
 #include "match/modes/MatchRootFactory.h"
 #include "match/modes/MorvixSocketStrategy.h"
@@ -167,6 +168,7 @@ std::string PoolGameView::OpponentKind(const GameSockets::MatchRoot& root) const
 void PoolGameView::ReleaseSetUp() {
     // The routines of the old set-up end first, so none resumes on a module that is gone.
     setUpRoutines_.reset();
+    botModule.reset();
     if (tweenSpinCast) {
         tweenSpinCast->Kill();
         tweenSpinCast.reset();
@@ -323,7 +325,12 @@ void PoolGameView::InitializeGame(MatchRootPtr root) {
         opponentSkillProfile.reset();
     } else if (const GameSockets::Player* other = Opponent(*root, myIndex)) {
         opponentSkillProfile.emplace(other->skills.value_or(GameSockets::PoolSkillProfile{}), root->jitter);
-        // The computer player's module joins here; it acts only when the turn player is a bot.
+        // It acts only when the turn player is a bot.
+        BotSceneLinks links;
+        links.startRoutine = [this](engine::Routine r) { return setUpRoutines_->Start(std::move(r)); };
+        links.socketDisconnected = [this] { return networkSync && networkSync->disconnected; };
+        links.endMatchCalled = [this] { return networkSync && networkSync->EndMatchCalled; };
+        botModule = std::make_unique<BotModule>(*this, *opponentSkillProfile, *gameManager, std::move(links));
     }
     // 18: the table visuals join here.
     TurnOffBallInHand();
@@ -1034,7 +1041,9 @@ void PoolGameView::PlaceCueAtCueBall() {
 }
 
 void PoolGameView::StartBotTurn() {
-    engine::Log::Warning("[PoolGameView] no computer player in this build: the bot's turn is not played");
+    if (botModule) {
+        botModule->SimulateTurn();
+    }
 }
 
 void PoolGameView::LogMissingModulesOnce() {
@@ -1043,7 +1052,7 @@ void PoolGameView::LogMissingModulesOnce() {
     }
     missingModulesLogged_ = true;
     engine::Log::Info("[PoolGameView] this build sets the match up without ball views, touch input, aim drawing, "
-                      "spin and power controls, table visuals, aim streaming and the computer player");
+                      "spin and power controls, table visuals and aim streaming");
 }
 
 } // namespace match

@@ -21,6 +21,7 @@ class IAppState;
 
 namespace match {
 
+class BotModule;
 class GameSyncModule;
 class NetworkSyncModule;
 class PhysicsTickManager;
@@ -88,6 +89,8 @@ public:
     void ShowAdvancedCompletionPopup() override;
 
     // Other public operations.
+    // The computer player of this set-up; none while watching.
+    BotModule* GetBotModule() const { return botModule.get(); }
     void LeaveGame();
     void GotoMatchResult(MatchRootPtr matchRoot);
     void LogCurrentMode() const;
@@ -169,6 +172,7 @@ private:
     std::unique_ptr<ShotSender> _shotSender;
     std::shared_ptr<hud::ITutorialService> tutorialService;
     std::optional<sim::PoolBotSkillProfile> opponentSkillProfile;
+    std::unique_ptr<BotModule> botModule;
     engine::TweenPtr tweenSpinCast;
     std::vector<std::shared_ptr<engine::Texture>> noSprites_;
     bool missingModulesLogged_ = false;
