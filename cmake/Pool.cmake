@@ -1,6 +1,7 @@
 # Shared helpers for the project's targets.
 
 add_custom_target(sanitize_tests)
+add_custom_target(tsan_tests)
 add_custom_target(benchmarks)
 
 # Adds every direct child folder of DIR that has a CMakeLists.txt, in name order.
@@ -24,6 +25,7 @@ function(pool_engine_folder name)
     list(SORT sources)
     add_library(engine_${name} STATIC ${sources})
     target_include_directories(engine_${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(engine_${name} PUBLIC pool_base)
     foreach(use ${E_USES})
         if(NOT TARGET engine_${use})
             message(FATAL_ERROR "engine_${name}: engine_${use} must be defined before it (see engine/CMakeLists.txt)")
@@ -33,11 +35,15 @@ function(pool_engine_folder name)
     target_link_libraries(engine_${name} PUBLIC ${E_LIBS} PRIVATE ${E_PRIVATE_LIBS})
 endfunction()
 
-# pool_test(NAME SOURCES ... [LIBS ...] [LABELS label] [SANITIZE])
-# A GoogleTest executable registered with CTest. SANITIZE marks it for the sanitizer run.
+# pool_test(NAME SOURCES ... [LIBS ...] [LABELS label] [SANITIZE] [TSAN])
+# A GoogleTest executable registered with CTest. SANITIZE marks it for the sanitizer run, TSAN for the
+# thread-sanitizer run (tests of code that runs threads).
 function(pool_test name)
-    cmake_parse_arguments(T "SANITIZE" "" "SOURCES;LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(T "SANITIZE;TSAN" "" "SOURCES;LIBS;LABELS" ${ARGN})
     if(POOL_SANITIZE_ONLY AND NOT T_SANITIZE)
+        return()
+    endif()
+    if(POOL_TSAN_ONLY AND NOT T_TSAN)
         return()
     endif()
     add_executable(${name} ${T_SOURCES})
@@ -46,6 +52,9 @@ function(pool_test name)
     # One label and one environment variable per test: the discovered tests' properties cannot carry a list. The sanitizer run needs no
     # label, since POOL_SANITIZE_ONLY defines only the SANITIZE targets.
     set(label "${T_LABELS}")
+    if(T_TSAN)
+        add_dependencies(tsan_tests ${name})
+    endif()
     if(T_SANITIZE)
         add_dependencies(sanitize_tests ${name})
         if(NOT label)
@@ -66,7 +75,7 @@ endfunction()
 # pool_bench(NAME SOURCES ... [LIBS ...]): a Google Benchmark program, built with the `benchmarks` target.
 function(pool_bench name)
     cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
-    if(NOT POOL_BUILD_BENCH OR POOL_SANITIZE_ONLY)
+    if(NOT POOL_BUILD_BENCH OR POOL_SANITIZE_ONLY OR POOL_TSAN_ONLY)
         return()
     endif()
     add_executable(${name} ${B_SOURCES})

@@ -690,7 +690,11 @@ DownloadHandlePtr ContentCatalogue::DownloadDependenciesAsync(const std::string&
     for (const std::string& f : files) {
         if (!Cached(f)) {
             const RemoteFile& r = remoteFiles_.at(f);
-            handle->Files().push_back({f, r.size, r.md5});
+            DownloadHandle::File file;
+            file.relative = f;
+            file.size = r.size;
+            file.md5 = r.md5;
+            handle->Files().push_back(std::move(file));
             total += r.size;
         }
     }

@@ -4,6 +4,8 @@ namespace app {
 
 // Launch flags shared through the service registry (SingletonRegister<AppLaunchContext>).
 struct AppLaunchContext {
+    // The match socket's state channel heard that the player is playing: the boot goes back to the match.
+    bool ReturningFromMatch = false;
     // Claimables or progress notices wait in the rewards inbox.
     bool UserHasClaimables = false;
     // The settings tables must be fetched again (versions changed, another app version, or a week old).

@@ -6,6 +6,7 @@
 #include "foundation/effects/EffectListObject.h"
 #include "foundation/effects/EffectManager.h"
 #include "foundation/effects/EffectUIAnnouncer.h"
+#include "foundation/pooling/TemplateKey.h"
 
 #include "engine/audio/AudioSourceComponent.h"
 #include "engine/content/ComponentRegistry.h"
@@ -16,13 +17,6 @@
 #include <functional>
 #include <map>
 
-namespace {
-// A template named by its address key; it stays loaded while its holder is.
-struct TemplateByKey {
-    std::string key;
-    std::shared_ptr<engine::Template> value;
-};
-} // namespace
 
 namespace engine {
 
@@ -55,20 +49,6 @@ template <class V> std::function<bool(const nlohmann::json&)> Into(V& out, Templ
 }
 
 } // namespace
-
-template <> struct TemplateValue<TemplateByKey> {
-    static bool Read(const nlohmann::json& j, TemplateByKey& out, TemplateContext& ctx) {
-        if (!j.is_string()) {
-            return ctx.Fail("not the key of a template");
-        }
-        ContentHandlePtr h = ctx.Load(j.get<std::string>(), AssetType::Template);
-        if (!h) {
-            return false;
-        }
-        out = {j.get<std::string>(), h->Result<Template>()};
-        return true;
-    }
-};
 
 template <> struct TemplateValue<SoundType> {
     static bool Read(const nlohmann::json& j, SoundType& out, TemplateContext& ctx) {
@@ -167,9 +147,8 @@ void RegisterEffectContentTypes() {
         .Field("pool", &EffectListObject::pool)
         .Field("effects", &EffectListObject::effects);
     assets.Register<EffectBehaviorFactorySO>("EffectBehaviorFactorySO")
-        .Setter<TemplateByKey>("template", [](EffectBehaviorFactorySO& f, TemplateByKey t) {
-            f.SetTemplate(std::move(t.key), std::move(t.value));
-        });
+        .Setter<Kavo::Factory::TemplateKey>(
+            "template", [](EffectBehaviorFactorySO& f, Kavo::Factory::TemplateKey t) { f.SetTemplate(std::move(t)); });
     assets.Register<EffectBehaviorPoolSO>("EffectBehaviorPoolSO")
         .Setter<std::shared_ptr<EffectBehaviorFactorySO>>(
             "factory", [](EffectBehaviorPoolSO& p, std::shared_ptr<EffectBehaviorFactorySO> f) { p.SetFactory(f); });

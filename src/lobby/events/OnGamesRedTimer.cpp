@@ -1,14 +1,21 @@
 #include "lobby/events/OnGamesRedTimer.h"
 
 #include "engine/core/Log.h"
+#include "foundation/effects/EffectManager.h"
 
 namespace Morvix::Events::MainMenu {
 
 void OnGamesRedTimer::Execute() {
-    // Plays (active) or stops with a 0.5 s fade the effect "Games_TimerTick" once the effect manager exists in
-    // this build; until then the request is only logged.
-    engine::Log::Info(std::string("[OnGamesRedTimer] no effect manager: \"Games_TimerTick\" not ") +
-                      (active ? "played" : "stopped"));
+    auto* effects = RedesignScripts::EffectManager::EffectManager::Instance();
+    if (effects == nullptr) {
+        engine::Log::Warning("[OnGamesRedTimer] no effect manager: \"Games_TimerTick\" not changed");
+        return;
+    }
+    if (active) {
+        effects->PlayEffect("Games_TimerTick").Forget();
+    } else {
+        effects->StopEffect("Games_TimerTick", 0.5f);
+    }
 }
 
 } // namespace Morvix::Events::MainMenu

@@ -188,9 +188,10 @@ void InputHandlerModule::HandleFingerMove(engine::Vector2 p) {
         }
         break;
     case InputMode::None:
+        // Hovering with the cue ball in hand: the aim's redraw turns the cursor off, so the cursor comes after it.
         if (gameManager->ballInHand) {
-            view->ShowBallInHandCursor(false);
             view->VisualizeAim();
+            view->ShowBallInHandCursor(false);
         }
         break;
     }

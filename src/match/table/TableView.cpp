@@ -1,11 +1,14 @@
 #include "match/table/TableView.h"
 
 #include "app/routing/RouteContext.h"
+#include "engine/core/GameObject.h"
 #include "engine/task/TaskDelay.h"
 #include "engine/ui/WorldRenderers.h"
 #include "foundation/assets/AssetLoader.h"
 #include "foundation/events/Simulation.h"
 #include "foundation/storage/LocalDB.h"
+#include "match/view/GameplayModel.h"
+#include "match/view/PoolGameView.h"
 #include "net/socket/Match.h"
 
 namespace match {
@@ -79,6 +82,15 @@ std::string TableView::LocalKey() {
 void TableView::Start() {
     if (!meshRenderer) {
         meshRenderer = GetComponent<engine::SpriteRenderer>();
+    }
+    PoolGameView* view = nullptr;
+    if (GameplayModel* model = GameplayModel::Registered()) {
+        view = dynamic_cast<PoolGameView*>(model->gameView);
+    } else {
+        view = engine::GameObject::FindObjectOfType<PoolGameView>();
+    }
+    if (view) {
+        Follow(view, view->OnGameStart);
     }
     ApplyNextFrame(engine::Ref<TableView>(this), GetCancellationTokenOnDestroy()).Forget();
 }

@@ -21,8 +21,8 @@ public:
         return socket;
     }
 
-    GameSockets::State state;
     std::shared_ptr<GameSockets::Match> match = std::make_shared<GameSockets::Match>();
+    GameSockets::State state{nullptr, GameSockets::State::Links{match.get(), {}}};
     std::shared_ptr<Morvix::MorvixApp::Scripts::RedesignScripts::MorvixWebRequest::Sockets::UpdateViewSocket>
         updateView = std::make_shared<Morvix::MorvixApp::Scripts::RedesignScripts::MorvixWebRequest::Sockets::UpdateViewSocket>();
 

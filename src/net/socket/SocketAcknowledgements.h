@@ -48,4 +48,13 @@ struct MatchPlayAcknowledgement {
     POOL_JSON_FIELDS(ack, error, data)
 };
 
+// The acknowledgement of the match-state recall ("RECALL", "RECALL_VIEW"); `data.status` says which remembered
+// match it replaces. Its `error` may be any JSON value.
+struct MatchStateAcknowledgement {
+    bool ack = false;
+    pool::json::Json error;
+    std::optional<MatchRoot> data;
+    POOL_JSON_FIELDS(ack, error, data)
+};
+
 } // namespace Morvix::MorvixApp::Scripts::RedesignScripts::MorvixWebRequest::Sockets::GameSockets

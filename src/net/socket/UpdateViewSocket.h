@@ -1,7 +1,8 @@
 #pragma once
 
 #include "engine/core/Event.h"
-#include "engine/core/Log.h"
+#include "net/socket/SocketChannelHandler.h"
+#include "net/socket/io/Socket.h"
 #include "json/Json.h"
 
 #include <functional>
@@ -9,27 +10,28 @@
 
 namespace Morvix::MorvixApp::Scripts::RedesignScripts::MorvixWebRequest::Sockets {
 
-// The "view" side channel: tells the server which page the user is on.
-class UpdateViewSocket {
+// The "view" side channel: which page the player shows, and the server's "view_update" pushes.
+class UpdateViewSocket : public GameSockets::SocketChannelHandler {
 public:
     struct UpdateViewRoot {
         bool update = false;
         POOL_JSON_FIELDS(update)
     };
 
-    virtual ~UpdateViewSocket() = default;
+    // Without a connection (the offline provider's channel) a page is only logged, never sent.
+    explicit UpdateViewSocket(net::socketio::Socket* manager = nullptr);
+    ~UpdateViewSocket() override = default;
 
     engine::Event<const UpdateViewRoot&> OnUpdateRecived;
 
-    // Emits "view" {page ("default" when empty), data {id}} and hands the acknowledgement to `callback`. The
-    // socket client's channel sends it on its connection; this base has none, so it only logs what it would send.
+    // A "view_update" push; an unreadable one is thrown back to the socket client's event delivery.
+    void HandleResponse(const std::string& response) override;
+    // Announces the page shown ("default" for an empty name) with the id of what it shows.
     virtual void SendPage(const std::string& page, const pool::json::Json& id,
-                          std::function<void(const UpdateViewRoot&)> callback = {}) {
-        (void)callback;
-        engine::Log::Warning("[UpdateViewSocket] no socket connection: view page '" +
-                             (page.empty() ? std::string("default") : page) + "' (" + pool::json::Dump(id) +
-                             ") not sent");
-    }
+                          std::function<void(const UpdateViewRoot&)> callback = {});
+
+private:
+    net::socketio::Socket* manager;
 };
 
 } // namespace Morvix::MorvixApp::Scripts::RedesignScripts::MorvixWebRequest::Sockets

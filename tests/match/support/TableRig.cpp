@@ -42,8 +42,8 @@ void TableRig::InitializeGame(MatchRootPtr r) {
     tableVisuals.reset();
     gameManager = std::make_unique<sim::PoolGameManager>("Training");
     (void)gameManager->InitializeBallsForTraining(*root);
-    if (auto error = gameManager->LoadMatchState(*root)) {
-        ADD_FAILURE() << *error;
+    if (auto loaded = gameManager->LoadMatchState(*root); !loaded.Ok()) {
+        ADD_FAILURE() << loaded.GetError().Text();
     }
     model->gameManager = gameManager.get();
     physicsTickManager = std::make_unique<PhysicsTickManager>(*gameManager);

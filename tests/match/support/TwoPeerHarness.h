@@ -8,6 +8,7 @@
 
 #include "match/IGameProvider.h"
 #include "net/socket/Match.h"
+#include "net/socket/UpdateViewSocket.h"
 #include "sim/game/PoolGameManager.h"
 
 #include <deque>
@@ -31,13 +32,36 @@ public:
     std::vector<GameSockets::CastRoot> casts;
     std::vector<std::string> requestedMatchIds;
 
-    PeerLink() : match_(std::make_shared<GameSockets::Match>()) {}
+    // The view channel records the pages the client reports.
+    class RecordingView final : public UpdateViewSocket {
+    public:
+        std::vector<std::pair<std::string, std::string>> pages;
+        void SendPage(const std::string& page, const pool::json::Json& id,
+                      std::function<void(const UpdateViewRoot&)>) override {
+            pages.emplace_back(page, pool::json::Dump(id));
+        }
+    };
+
+    PeerLink() : match_(std::make_shared<GameSockets::Match>()), updateView_(std::make_shared<RecordingView>()) {}
+
+    engine::HandlerId AddOnConnect(std::function<void()> handler) override { return onConnect.Subscribe(handler); }
+    void RemoveOnConnect(engine::HandlerId id) override { onConnect.Unsubscribe(id); }
+    engine::HandlerId AddOnDisconnect(std::function<void()> handler) override {
+        return onDisconnect.Subscribe(handler);
+    }
+    void RemoveOnDisconnect(engine::HandlerId id) override { onDisconnect.Unsubscribe(id); }
+    RecordingView* View() const { return dynamic_cast<RecordingView*>(updateView_.get()); }
+
+    engine::Event<> onConnect;
+    engine::Event<> onDisconnect;
+    int leaveRequests = 0;
 
     void SetMatch(std::shared_ptr<GameSockets::Match> value) override { match_ = std::move(value); }
     GameSockets::Match* GetMatch() const override { return match_.get(); }
     void SetUpdateView(std::shared_ptr<UpdateViewSocket> value) override { updateView_ = std::move(value); }
     UpdateViewSocket* GetUpdateView() const override { return updateView_.get(); }
     void SendLeaveRequest(AckCallback callback) override {
+        ++leaveRequests;
         if (callback) {
             callback(Acknowledgement());
         }

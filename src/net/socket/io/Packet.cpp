@@ -7,9 +7,13 @@
 namespace net::socketio {
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
-DecodedPacket Fail(std::string error) { return DecodedPacket{std::nullopt, std::move(error)}; }
+DecodedPacket Fail(std::string error) {
+    return DecodedPacket{std::nullopt, std::move(error)};
+}
 
 bool ShapeFits(PacketType type, const Json& data) {
     switch (type) {

@@ -34,7 +34,15 @@ struct Handshake {
 // Requires "sid" and positive "pingInterval" and "pingTimeout"; "maxPayload" and "upgrades" are optional.
 pool::json::Result<Handshake> ParseHandshake(std::string_view json);
 
-enum class PacketType { Connect = 0, Disconnect = 1, Event = 2, Ack = 3, ConnectError = 4, BinaryEvent = 5, BinaryAck = 6 };
+enum class PacketType {
+    Connect = 0,
+    Disconnect = 1,
+    Event = 2,
+    Ack = 3,
+    ConnectError = 4,
+    BinaryEvent = 5,
+    BinaryAck = 6
+};
 
 struct Packet {
     PacketType type = PacketType::Event;

@@ -81,8 +81,14 @@ bool Socket::EmitVolatile(const std::string& event, Json args) {
     return true;
 }
 
-bool Socket::Connected() const { return core_.socketConnected; }
-const std::string& Socket::Id() const { return core_.socketId; }
-SocketManager& Socket::Manager() { return manager_; }
+bool Socket::Connected() const {
+    return core_.socketConnected;
+}
+const std::string& Socket::Id() const {
+    return core_.socketId;
+}
+SocketManager& Socket::Manager() {
+    return manager_;
+}
 
 } // namespace net::socketio

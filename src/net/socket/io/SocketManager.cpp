@@ -11,8 +11,8 @@ namespace net::socketio {
 namespace detail {
 namespace {
 
-const char* const kReservedEvents[] = {"connect", "disconnect", "error", "reconnect", "reconnecting",
-                                       "reconnect_failed"};
+const char* const kReservedEvents[] = {"connect",   "disconnect",   "error",
+                                       "reconnect", "reconnecting", "reconnect_failed"};
 
 // Runs `work` after `ms` of real time on the frame loop unless the token is cancelled first.
 engine::Task<void> After(int ms, engine::CancellationToken token, std::function<void()> work) {
@@ -89,8 +89,7 @@ public:
     }
 
 private:
-    template <class F>
-    void Post(F work) {
+    template <class F> void Post(F work) {
         engine::MainThread::Post([core = core_, g = generation_, work = std::move(work)]() mutable {
             if (auto c = core.lock()) {
                 work(*c, g);
@@ -135,9 +134,8 @@ bool IsReservedEvent(std::string_view name) {
 }
 
 ManagerCore::ManagerCore(std::string u, ManagerOptions o)
-    : url(std::move(u)), options(std::move(o)),
-      backoff(options.reconnectionDelayMs, options.reconnectionDelayMaxMs, options.randomizationFactor,
-              options.random) {
+    : url(std::move(u)), options(std::move(o)), backoff(options.reconnectionDelayMs, options.reconnectionDelayMaxMs,
+                                                        options.randomizationFactor, options.random) {
     parsed = SocketUrl::Parse(url, &urlError);
 }
 
@@ -463,7 +461,7 @@ void ManagerCore::SendFrame(std::string frame, std::optional<std::int64_t> ackId
     }
 }
 
-std::int64_t ManagerCore::RegisterAck(Socket::AckHandler onAck, int timeoutMs, std::function<void()> onTimeout) {
+std::int64_t ManagerCore::RegisterAck(AckHandler onAck, int timeoutMs, std::function<void()> onTimeout) {
     const std::int64_t id = nextAckId++;
     PendingAck& ack = acks[id];
     ack.onAck = std::move(onAck);
@@ -500,10 +498,18 @@ SocketManager::SocketManager(std::string url, ManagerOptions options)
 
 SocketManager::~SocketManager() = default;
 
-void SocketManager::Open() { core_->Open(); }
-void SocketManager::Close() { core_->Close(); }
-ConnectionState SocketManager::State() const { return core_->state; }
-const std::string& SocketManager::Url() const { return core_->url; }
+void SocketManager::Open() {
+    core_->Open();
+}
+void SocketManager::Close() {
+    core_->Close();
+}
+ConnectionState SocketManager::State() const {
+    return core_->state;
+}
+const std::string& SocketManager::Url() const {
+    return core_->url;
+}
 const std::string& SocketManager::EngineSessionId() const {
     return core_->handshake ? core_->handshake->sid : core_->noSession;
 }

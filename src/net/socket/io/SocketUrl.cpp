@@ -95,7 +95,8 @@ std::optional<SocketUrl> SocketUrl::Parse(std::string_view url, std::string* err
     }
     u.port = u.secure ? 443 : 80;
     if (!portText.empty()) {
-        if (portText.size() > 5 || !std::all_of(portText.begin(), portText.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        if (portText.size() > 5 ||
+            !std::all_of(portText.begin(), portText.end(), [](char c) { return c >= '0' && c <= '9'; })) {
             return Refuse(error, "the port is not a number");
         }
         const int port = std::stoi(std::string(portText));

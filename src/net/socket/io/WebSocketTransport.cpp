@@ -62,8 +62,8 @@ public:
 
     Connection(asio::io_context& ioc, std::shared_ptr<asio::ssl::context> ssl, WebSocketRequest request,
                std::shared_ptr<WebSocketListener> listener)
-        : ioc_(ioc), ssl_(std::move(ssl)), resolver_(ioc), request_(std::move(request)),
-          listener_(std::move(listener)), idle_(ioc), deadline_(ioc) {
+        : ioc_(ioc), ssl_(std::move(ssl)), resolver_(ioc), request_(std::move(request)), listener_(std::move(listener)),
+          idle_(ioc), deadline_(ioc) {
         if constexpr (Secure) {
             ws_.emplace(ioc, *ssl_);
         } else {
@@ -79,10 +79,9 @@ public:
                     self->End("timeout", false);
                 }
             });
-            self->resolver_.async_resolve(self->request_.host, std::to_string(self->request_.port),
-                                          [self](const beast::error_code& e, const tcp::resolver::results_type& r) {
-                                              self->OnResolve(e, r);
-                                          });
+            self->resolver_.async_resolve(
+                self->request_.host, std::to_string(self->request_.port),
+                [self](const beast::error_code& e, const tcp::resolver::results_type& r) { self->OnResolve(e, r); });
         });
     }
 
@@ -164,17 +163,17 @@ private:
             }
             tls.set_verify_mode(asio::ssl::verify_peer);
             tls.set_verify_callback(asio::ssl::host_name_verification(request_.host));
-            tls.async_handshake(asio::ssl::stream_base::client, [self = this->shared_from_this()](
-                                                                    const beast::error_code& e) {
-                if (self->ended_) {
-                    return;
-                }
-                if (e) {
-                    self->End("TLS handshake failed: " + e.message(), false);
-                    return;
-                }
-                self->Handshake();
-            });
+            tls.async_handshake(asio::ssl::stream_base::client,
+                                [self = this->shared_from_this()](const beast::error_code& e) {
+                                    if (self->ended_) {
+                                        return;
+                                    }
+                                    if (e) {
+                                        self->End("TLS handshake failed: " + e.message(), false);
+                                        return;
+                                    }
+                                    self->Handshake();
+                                });
         } else {
             Handshake();
         }
@@ -259,10 +258,9 @@ private:
     void DoWrite() {
         writing_ = true;
         ws_->text(true);
-        ws_->async_write(asio::buffer(outbox_.front()),
-                         [self = this->shared_from_this()](const beast::error_code& ec, std::size_t) {
-                             self->OnWrite(ec);
-                         });
+        ws_->async_write(
+            asio::buffer(outbox_.front()),
+            [self = this->shared_from_this()](const beast::error_code& ec, std::size_t) { self->OnWrite(ec); });
     }
 
     void OnWrite(const beast::error_code& ec) {

@@ -1,10 +1,10 @@
 // The Socket.IO client against the stand-in server on the real npm socket.io.
-#include "FrameLoop.h"
-#include "SocketStandIn.h"
+#include "ConnectedClient.h"
 
+#include "engine/core/Application.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
-#include "engine/net/CookieStore.h"
+#include "engine/net/CookieJar.h"
 #include "engine/net/WebRequest.h"
 #include "net/socket/io/SocketManager.h"
 
@@ -64,11 +64,7 @@ protected:
     }
 
     // Every packet the server sent before it answered the probe has been handled when this returns.
-    void Sync(Socket& socket) {
-        bool answered = false;
-        socket.Emit("probe", Json::array(), [&](const Json&) { answered = true; });
-        ASSERT_TRUE(loop.PumpUntil([&] { return answered; }));
-    }
+    void Sync(Socket& socket) { ASSERT_TRUE(pooltest::SyncWithServer(loop, socket)); }
 
     FrameLoop loop;
 };
@@ -87,28 +83,12 @@ TEST_F(SocketManagerTest, ConnectsWithTheSessionCookieAndTheServerKnowsThePlayer
     EXPECT_EQ(sockets[0]["engine"], manager->EngineSessionId());
 }
 
-// The session a REST sign-up leaves in the cookie store is the one the handshake carries.
+// The session a REST sign-up leaves in the client's cookie jar is the one the handshake carries.
 TEST_F(SocketManagerTest, AGuestSignedUpOverRestIsTheSocketsPlayer) {
-    struct Jar : engine::net::CookieStore {
-        std::map<std::string, std::string> cookies;
-        std::string CookieHeaderFor(const std::string&) override {
-            std::string header;
-            for (const auto& [name, value] : cookies) {
-                header += (header.empty() ? "" : "; ") + name + "=" + value;
-            }
-            return header;
-        }
-        void StoreFromResponse(const std::string&, const std::vector<std::string>& values) override {
-            for (const auto& v : values) {
-                const auto eq = v.find('=');
-                cookies[v.substr(0, eq)] = v.substr(eq + 1, v.find(';') - eq - 1);
-            }
-        }
-    };
     StandInServer server;
-    auto jar = std::make_shared<Jar>();
-    auto signup = engine::net::WebRequest::Post(server.Server().BaseUrl() + "v1/api/app/auth/signup",
-                                                R"({"name":"Guest_12"})");
+    auto jar = std::make_shared<engine::net::CookieJar>();
+    auto signup =
+        engine::net::WebRequest::Post(server.Server().BaseUrl() + "v1/api/app/auth/signup", R"({"name":"Guest_12"})");
     signup->SetRequestHeader("Content-Type", "application/json");
     signup->SetCookieStore(jar);
     ASSERT_TRUE(signup->Send());
@@ -146,7 +126,8 @@ TEST_F(SocketManagerTest, EmitWithAckCarriesArgumentsBothWays) {
     Json reply = Json::array({Json{{"ack", true}, {"data", {{"name", "بازی"}, {"big", INT64_MIN}}}}, 7});
     server.Post("rule", {{"event", "match"}, {"mode", "reply"}, {"reply", reply}});
 
-    Json sent = {{"action", "PLAY"}, {"data", {{"x", INT64_MAX}, {"label", "سلام \"world\""}, {"list", {1, 2.5, nullptr}}}}};
+    Json sent = {{"action", "PLAY"},
+                 {"data", {{"x", INT64_MAX}, {"label", "سلام \"world\""}, {"list", {1, 2.5, nullptr}}}}};
     Json got;
     manager->Root().Emit("match", Json::array({sent}), [&](const Json& args) { got = args; });
     ASSERT_TRUE(loop.PumpUntil([&] { return !got.is_null(); }));
@@ -168,7 +149,8 @@ TEST_F(SocketManagerTest, TheTimeOutFiresOnTheClockAndALateAcknowledgementChange
 
     int acks = 0;
     int timeouts = 0;
-    manager->Root().Emit("slow", Json::array({1}), [&](const Json&) { ++acks; }, 2000, [&] { ++timeouts; });
+    manager->Root().Emit(
+        "slow", Json::array({1}), [&](const Json&) { ++acks; }, 2000, [&] { ++timeouts; });
     loop.Advance(1.999);
     EXPECT_EQ(timeouts, 0);
     loop.Advance(0.001);
@@ -186,7 +168,8 @@ TEST_F(SocketManagerTest, AnAcknowledgementBeforeTheTimeOutCancelsIt) {
     auto manager = Connect(server, "p", events);
     int acks = 0;
     int timeouts = 0;
-    manager->Root().Emit("quick", Json::array(), [&](const Json&) { ++acks; }, 2000, [&] { ++timeouts; });
+    manager->Root().Emit(
+        "quick", Json::array(), [&](const Json&) { ++acks; }, 2000, [&] { ++timeouts; });
     ASSERT_TRUE(loop.PumpUntil([&] { return acks == 1; }));
     loop.Advance(5.0);
     EXPECT_EQ(timeouts, 0);
@@ -233,7 +216,8 @@ TEST_F(SocketManagerTest, APacketThatTimedOutBeforeTheConnectIsNeverSent) {
     StandInServer server;
     SocketManager manager(server.SocketUrl(), Options(server.NewSession("p")));
     bool timedOut = false;
-    manager.Root().Emit("stale", Json::array(), [](const Json&) {}, 2000, [&] { timedOut = true; });
+    manager.Root().Emit(
+        "stale", Json::array(), [](const Json&) {}, 2000, [&] { timedOut = true; });
     loop.Advance(2.0);
     EXPECT_TRUE(timedOut);
     manager.Open();
@@ -250,7 +234,9 @@ TEST_F(SocketManagerTest, ReservedNamesAndBinaryDataAreRefused) {
     }
     Json binary = Json::array({Json::binary({1, 2, 3})});
     EXPECT_THROW(manager.Root().Emit("match", binary), engine::InvalidOperationException);
-    EXPECT_THROW(manager.Root().Emit("match", binary, [](const Json&) {}, 2000, [] {}), engine::InvalidOperationException);
+    EXPECT_THROW(manager.Root().Emit(
+                     "match", binary, [](const Json&) {}, 2000, [] {}),
+                 engine::InvalidOperationException);
     EXPECT_THROW(manager.Root().EmitVolatile("match", binary), engine::InvalidOperationException);
 }
 
@@ -259,7 +245,8 @@ TEST_F(SocketManagerTest, ServerEventsReachEveryHandlerAndAFailingOneIsLogged) {
     Events events;
     auto manager = Connect(server, "p", events);
     std::vector<std::string> calls;
-    manager->Root().On("state", [&](const Json& args) { calls.push_back("a:" + args[0]["status"].get<std::string>()); });
+    manager->Root().On("state",
+                       [&](const Json& args) { calls.push_back("a:" + args[0]["status"].get<std::string>()); });
     manager->Root().On("state", [&](const Json&) { throw std::runtime_error("boom"); });
     manager->Root().On("state", [&](const Json& args) { calls.push_back("c:" + std::to_string(args.size())); });
     engine::LogCapture log;
@@ -455,8 +442,7 @@ TEST_P(MalformedFrameTest, ClosesOrIgnoresCleanly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Frames, MalformedFrameTest,
-    ::testing::Values(RawCase{"UnknownEngineType", {"9hello"}, false, true},
-                      RawCase{"EmptyFrame", {""}, false, true},
+    ::testing::Values(RawCase{"UnknownEngineType", {"9hello"}, false, true}, RawCase{"EmptyFrame", {""}, false, true},
                       RawCase{"SecondOpenPacket", {R"(0{"sid":"x","pingInterval":1,"pingTimeout":1})"}, false, true},
                       RawCase{"UnknownSocketType", {"47[1]"}, false, true},
                       RawCase{"BrokenJson", {R"(42["state",{)"}, false, true},
@@ -465,8 +451,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RawCase{"AckNotAnArray", {"4317{}"}, false, true},
                       RawCase{"HugeAckId", {"43999999999999999999999[1]"}, false, true},
                       RawCase{"DisconnectWithPayload", {"41[1]"}, false, true},
-                      RawCase{"BinaryEventRefused", {R"(451-["state",{"_placeholder":true,"num":0}])"},
-                              false, false},
+                      RawCase{"BinaryEventRefused", {R"(451-["state",{"_placeholder":true,"num":0}])"}, false, false},
                       RawCase{"StrayBinaryFrame", {"\x01\x02"}, true, false},
                       RawCase{"AckForNoRequest", {"4342[true]"}, false, false},
                       RawCase{"OtherNamespace", {R"(42/admin,["state",1])"}, false, false},
@@ -474,5 +459,46 @@ INSTANTIATE_TEST_SUITE_P(
                       RawCase{"SecondConnect", {R"(40{"sid":"other"})"}, false, false},
                       RawCase{"NoopAndPong", {"6", "3"}, false, false}),
     [](const ::testing::TestParamInfo<RawCase>& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// On the real clock: the server's own record shows the client waiting its drawn delay before each reconnection.
+TEST(SocketReconnectionTimingTest, TheServersRecordShowsTheDelayBeforeEachReconnection) {
+    engine::Application app; // the system clock
+    pooltest::SocketStandIn server;
+    net::socketio::ManagerOptions options;
+    options.reconnectionAttempts = 10;
+    options.reconnectionDelayMs = 500;
+    options.reconnectionDelayMaxMs = 2000;
+    options.randomizationFactor = 0.3;
+    options.random = [] { return 0.25; }; // 500 - floor(0.25 * 0.3 * 500) = 463 ms
+    const std::string cookie = server.NewSession("timed");
+    options.cookieHeader = [cookie](const std::string&) { return cookie; };
+    SocketManager manager(server.SocketUrl(), options);
+    auto runUntil = [&](const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            app.Step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    };
+    manager.Open();
+    ASSERT_TRUE(runUntil([&] { return manager.Root().Connected(); }));
+    for (std::size_t drop = 1; drop <= 3; ++drop) {
+        server.Post("close", {{"how", "transport"}});
+        ASSERT_TRUE(runUntil([&] { return server.Records("connection").size() == drop + 1; }));
+    }
+    auto disconnects = server.Records("disconnect");
+    auto connections = server.Records("connection");
+    for (std::size_t i = 0; i < 3; ++i) {
+        const double gap = connections[i + 1]["t"].get<double>() - disconnects[i]["t"].get<double>();
+        // A timer never fires early; how much later it fires is the machine's business.
+        EXPECT_GE(gap, 463.0) << "reconnection " << i + 1;
+        ::testing::Test::RecordProperty("reconnection_" + std::to_string(i + 1) + "_ms", std::to_string(gap));
+    }
+}
 
 } // namespace

@@ -33,7 +33,10 @@ TEST(PacketTest, DecodesEveryKindOfPacket) {
         {R"(39223372036854775807[null])", PacketType::Ack, "/", INT64_MAX, "[null]"},
         {R"(4{"message":"unauthorized"})", PacketType::ConnectError, "/", {}, R"({"message":"unauthorized"})"},
         {R"(4"nope")", PacketType::ConnectError, "/", {}, R"("nope")"},
-        {R"(51-["x",{"_placeholder":true,"num":0}])", PacketType::BinaryEvent, "/", {},
+        {R"(51-["x",{"_placeholder":true,"num":0}])",
+         PacketType::BinaryEvent,
+         "/",
+         {},
          R"(["x",{"_placeholder":true,"num":0}])"},
         {R"(62-3[{"_placeholder":true,"num":0}])", PacketType::BinaryAck, "/", 3, R"([{"_placeholder":true,"num":0}])"},
         {R"(2["سلام","\u00e9"])", PacketType::Event, "/", {}, R"(["سلام","é"])"},
@@ -53,19 +56,19 @@ TEST(PacketTest, RefusesWhatIsNotAPacket) {
         {"", "empty packet"},
         {"7", "unknown packet type"},
         {"a[1]", "unknown packet type"},
-        {"2", "invalid payload"},                // an event without a payload
-        {"2[]", "invalid payload"},              // without a name
-        {"2[1]", "invalid payload"},             // a name that is no string
-        {R"(2{"a":1})", "invalid payload"},      // not an array
-        {R"(2["a",)", "invalid payload"},        // broken JSON
-        {R"(2["a"]x)", "invalid payload"},       // trailing text
-        {"3{}", "invalid payload"},              // an ack that is no array
-        {"1[1]", "invalid payload"},             // a disconnect with a payload
-        {"0[1]", "invalid payload"},             // a connect whose payload is no object
-        {"4", "invalid payload"},                // a connect error without its reason
-        {"5[\"x\"]", "illegal attachments"},     // no count
+        {"2", "invalid payload"},            // an event without a payload
+        {"2[]", "invalid payload"},          // without a name
+        {"2[1]", "invalid payload"},         // a name that is no string
+        {R"(2{"a":1})", "invalid payload"},  // not an array
+        {R"(2["a",)", "invalid payload"},    // broken JSON
+        {R"(2["a"]x)", "invalid payload"},   // trailing text
+        {"3{}", "invalid payload"},          // an ack that is no array
+        {"1[1]", "invalid payload"},         // a disconnect with a payload
+        {"0[1]", "invalid payload"},         // a connect whose payload is no object
+        {"4", "invalid payload"},            // a connect error without its reason
+        {"5[\"x\"]", "illegal attachments"}, // no count
         {"5x-[\"x\"]", "illegal attachments"},
-        {"51[\"x\"]", "illegal attachments"},    // no dash
+        {"51[\"x\"]", "illegal attachments"}, // no dash
         {"59999999-[\"x\"]", "illegal attachments"},
         {"39223372036854775808[1]", "acknowledgement id out of range"},
     };
@@ -76,7 +79,7 @@ TEST(PacketTest, RefusesWhatIsNotAPacket) {
     }
 }
 
-TEST(PacketTest, EncodesFramesAsTheReferenceClientWrites)  {
+TEST(PacketTest, EncodesFramesAsTheReferenceClientWrites) {
     Packet event;
     event.data = Json::array({"match", Json{{"action", "PLAY"}, {"n", -5}}});
     EXPECT_EQ(EncodeMessageFrame(event), R"(42["match",{"action":"PLAY","n":-5}])");
@@ -124,7 +127,8 @@ TEST(PacketTest, BinaryIsRefusedWithAClearError) {
 }
 
 TEST(PacketTest, EnginePacketsAndTheOpenHandshake) {
-    auto open = DecodeEnginePacket(R"(0{"sid":"s1","upgrades":[],"pingInterval":25000,"pingTimeout":20000,"maxPayload":1000000})");
+    auto open = DecodeEnginePacket(
+        R"(0{"sid":"s1","upgrades":[],"pingInterval":25000,"pingTimeout":20000,"maxPayload":1000000})");
     ASSERT_TRUE(open);
     EXPECT_EQ(open->type, EnginePacketType::Open);
     auto h = ParseHandshake(open->data);
@@ -181,8 +185,8 @@ TEST(SocketUrlTest, ReadsTheAddressesTheClientIsGiven) {
 
 TEST(SocketUrlTest, RefusesAddressesItCannotUseSafely) {
     for (const char* bad : {"", "127.0.0.1:4000/v1/socket/", "ftp://h/", "http://", "http://:80/", "http://h:/",
-                            "http://h:0/", "http://h:65536/", "http://h:12ab/", "http://user:pass@h/",
-                            "http://h/a b", "http://h/a\r\nX-Injected: 1", "http://[::1/"}) {
+                            "http://h:0/", "http://h:65536/", "http://h:12ab/", "http://user:pass@h/", "http://h/a b",
+                            "http://h/a\r\nX-Injected: 1", "http://[::1/"}) {
         std::string error;
         EXPECT_FALSE(SocketUrl::Parse(bad, &error)) << bad;
         EXPECT_FALSE(error.empty()) << bad;

@@ -1,0 +1,141 @@
+// Emit-with-ack round trips on loopback against the stand-in server: our client with its main thread pumping
+// posted work continuously, beside npm socket.io-client in the same run against the same server; then the same
+// round trip as a game capped at 60 frames per second sees it.
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "net/socket/io/SocketManager.h"
+
+#include "StandInServer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using net::socketio::Json;
+
+constexpr int kRounds = 2000;
+constexpr int kWarmUp = 50;
+
+struct Percentiles {
+    double p50 = 0;
+    double p99 = 0;
+};
+
+Percentiles Of(std::vector<double> ms) {
+    std::sort(ms.begin(), ms.end());
+    return {ms[ms.size() / 2], ms[std::min(ms.size() - 1, ms.size() * 99 / 100)]};
+}
+
+std::string NewSession(const pool::testing::StandInServer& server) {
+    std::string out;
+    server.Http("POST", "/__test/socket/session", R"({"userId":"bench"})", &out);
+    return nlohmann::json::parse(out)["cookie"].get<std::string>();
+}
+
+const Json& Payload() {
+    static const Json payload = {
+        {"action", "PLAY"}, {"data", {{"shotNumber", 12}, {"cueBallX", 4294967296000}, {"cueBallY", -12884901888}}}};
+    return payload;
+}
+
+// The reference client's figures from its own process (tests/server/socket-bench.js).
+Percentiles Reference(const pool::testing::StandInServer& server) {
+    const std::string command = "node " + std::string(POOL_SOURCE_DIR) + "/tests/server/socket-bench.js " +
+                                server.BaseUrl() + "v1/socket/ '" + NewSession(server) + "' " + std::to_string(kRounds);
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[512];
+        while (fgets(buffer, sizeof buffer, pipe)) {
+            out += buffer;
+        }
+        pclose(pipe);
+    }
+    auto j = nlohmann::json::parse(out, nullptr, false);
+    if (!j.is_object()) {
+        return {};
+    }
+    return {j["p50_ms"].get<double>(), j["p99_ms"].get<double>()};
+}
+
+struct Connected {
+    explicit Connected(const pool::testing::StandInServer& server) {
+        net::socketio::ManagerOptions options;
+        const std::string cookie = NewSession(server);
+        options.cookieHeader = [cookie](const std::string&) { return cookie; };
+        manager = std::make_unique<net::socketio::SocketManager>(server.BaseUrl() + "v1/socket/", options);
+        manager->Open();
+        while (!manager->Root().Connected()) {
+            app.Step();
+        }
+    }
+    engine::Application app;
+    std::unique_ptr<net::socketio::SocketManager> manager;
+};
+
+void BM_EmitWithAckRoundTrip(benchmark::State& state) {
+    engine::Log::SetConsoleEnabled(false);
+    pool::testing::StandInServer server({{}, {"--quiet"}});
+    const Percentiles reference = Reference(server);
+    Connected c(server);
+    std::vector<double> ms;
+    int round = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        bool acked = false;
+        c.manager->Root().Emit("bench", Json::array({Payload()}), [&](const Json&) { acked = true; });
+        while (!acked) {
+            c.app.Step();
+        }
+        if (++round > kWarmUp) {
+            ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        }
+    }
+    const Percentiles ours = Of(ms);
+    state.counters["p50_ms"] = ours.p50;
+    state.counters["p99_ms"] = ours.p99;
+    state.counters["js_p50_ms"] = reference.p50;
+    state.counters["js_p99_ms"] = reference.p99;
+    state.counters["ratio_p50"] = reference.p50 > 0 ? ours.p50 / reference.p50 : 0;
+    state.counters["ratio_p99"] = reference.p99 > 0 ? ours.p99 / reference.p99 : 0;
+    engine::Log::SetConsoleEnabled(true);
+}
+BENCHMARK(BM_EmitWithAckRoundTrip)->Unit(benchmark::kMillisecond)->Iterations(kRounds + kWarmUp)->UseRealTime();
+
+// A game capped at 60 frames per second takes in the acknowledgement in the first frame after it arrived.
+void BM_EmitWithAckAt60Fps(benchmark::State& state) {
+    engine::Log::SetConsoleEnabled(false);
+    pool::testing::StandInServer server({{}, {"--quiet"}});
+    Connected c(server);
+    const auto frame = std::chrono::microseconds(16667);
+    std::vector<double> ms;
+    auto nextFrame = Clock::now();
+    for (auto _ : state) {
+        // The emit goes out from game code, in the middle of a frame's work.
+        c.app.Step();
+        const auto start = Clock::now();
+        bool acked = false;
+        c.manager->Root().Emit("bench", Json::array({Payload()}), [&](const Json&) { acked = true; });
+        while (!acked) {
+            nextFrame += frame;
+            std::this_thread::sleep_until(nextFrame);
+            c.app.Step();
+        }
+        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    const Percentiles p = Of(ms);
+    state.counters["p50_ms"] = p.p50;
+    state.counters["p99_ms"] = p.p99;
+    engine::Log::SetConsoleEnabled(true);
+}
+BENCHMARK(BM_EmitWithAckAt60Fps)->Unit(benchmark::kMillisecond)->Iterations(300)->UseRealTime();
+
+} // namespace

@@ -1,0 +1,44 @@
+#include "app/routing/PostMatchIntentResolver.h"
+
+#include "app/state/AppState.h"
+#include "foundation/storage/LocalDB.h"
+#include "net/auth/Authenticator.h"
+
+namespace Kavo::Navigation::Intents {
+
+std::shared_ptr<Intent> PostMatchIntentResolver::Resolve(app::IAppState& appState) {
+    if (!appState.IsLoggedIn()) {
+        return std::make_shared<Intent>("return_to_bootstrap", false);
+    }
+    if (appState.IsMatchComplete()) {
+        return std::make_shared<Intent>(appState.UserHasClaimables() ? "open_claimables_frommatch" : "match_result");
+    }
+    if (appState.TutorialCompleted()) {
+        return std::make_shared<Intent>("return_to_lobby");
+    }
+    // The closing match was the tutorial.
+    appState.SetTutorialCompleted(true);
+    if (auto* stored = dynamic_cast<app::AppState*>(&appState)) {
+        foundation::LocalDB::Queries::UpdateAppState(stored);
+    }
+    const auto user = Tavrin::Network::Auth::Authenticator::User();
+    if (user && user->IsNewUser()) {
+        std::string cheapest;
+        if (auto tables = foundation::LocalDB::Queries::Settings::GetTableSettings()) {
+            const Tavrin::Network::Api::TableItem* best = nullptr;
+            for (const auto& t : *tables) {
+                if (t.isOnline && (best == nullptr || t.entryFee < best->entryFee)) {
+                    best = &t;
+                }
+            }
+            if (best != nullptr) {
+                cheapest = best->key;
+            }
+        }
+        appState.SetSelectedGameTableId(cheapest);
+        return std::make_shared<Intent>("start_matchmake");
+    }
+    return std::make_shared<Intent>("return_to_lobby");
+}
+
+} // namespace Kavo::Navigation::Intents

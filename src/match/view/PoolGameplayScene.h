@@ -1,0 +1,34 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/render/Camera.h"
+
+namespace engine {
+class Scene;
+}
+
+namespace match {
+
+// The camera of the match scene: the orthographic world camera the aim, the table and the input read.
+class SceneCamera final : public engine::Behaviour {
+public:
+    engine::Camera camera;
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+};
+
+// The match scene "PoolGameplayScene": the gameplay model with the scene's references (camera, cue, highlight,
+// ball-in-hand cursor, the HUD's player icons with their turn and extra-time bars, toast, the viewer's end popup,
+// the share button, HUD and objectives panel, the tutorial HUD template, the navigation token object), made first
+// so that it is registered before the root view, then the root view itself.
+class PoolGameplayScene {
+public:
+    static constexpr const char* Name = "PoolGameplayScene";
+    // Makes the scene loadable by name.
+    static void Register();
+    static void Build(engine::Scene& scene);
+};
+
+} // namespace match
