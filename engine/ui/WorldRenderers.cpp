@@ -6,6 +6,7 @@
 #include "engine/render/RenderQueue.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/ParticleSystem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -128,6 +129,12 @@ void DiscShape::DrawWorld(Renderer& r, const gfx::Affine& w) {
         r.DrawRing(w.Apply({c.x, c.y}), radius * scale, thickness * scale, Rgba(color));
     } else {
         r.FillDisc(w.Apply({c.x, c.y}), radius * scale, Rgba(color));
+    }
+}
+
+void ParticleRenderer::DrawWorld(Renderer& r, const gfx::Affine& w) {
+    if (ParticleSystem* ps = GetComponent<ParticleSystem>()) {
+        ps->DrawWorld(r, w);
     }
 }
 
