@@ -322,13 +322,16 @@ TEST_F(SceneTest, AFoulToastsTheOpponentsBallInHandAndToastsQueue) {
 class OnlineSceneTest : public SceneTest {
 protected:
     // A running match of "p1" (index 1) against "p2", as the socket's match channel holds it.
-    void StartOnline(const std::string& signedIn = "p1") {
-        SignIn(signedIn, false);
+    // Nobody is signed in when `signedIn` is empty.
+    void StartOnline(const std::string& signedIn = "p1", const std::string& firstId = "p1") {
+        if (!signedIn.empty()) {
+            SignIn(signedIn, false);
+        }
         auto baseline = LoadBaseline("test");
         running = std::make_shared<GameSockets::MatchRoot>(*baseline);
         running->matchId = "m-42";
         running->gameTypeTable = "TABLE_02";
-        (*running->players)[0].id = "p1";
+        (*running->players)[0].id = firstId;
         (*running->players)[1].id = "p2";
         (*running->players)[1].isBot = false;
         running->turnStartedAt = clock.UtcUnixMs();
@@ -580,6 +583,30 @@ TEST_F(OnlineSceneTest, WatchingAFinishedMatchShowsThePopupThenLeaves) {
     RunFor(0.2);
     EXPECT_EQ(link->leaveRequests, 1);
     EXPECT_EQ(Router().NavigationCount(), 1);
+}
+
+TEST_F(OnlineSceneTest, StateRepliesThatComeAfterTheSceneAreDropped) {
+    // A watcher's request and a playing view's reconnection request, both still out when the scene is left.
+    for (const char* signedIn : {"p9", "p1"}) {
+        SCOPED_TRACE(signedIn);
+        engine::Prefs::SetString("View_MatchId", "m-42");
+        StartOnline(signedIn);
+        if (view->GameManager() != nullptr) {
+            link->onConnect.Raise();
+        }
+        ASSERT_FALSE(link->stateRequests.empty());
+        engine::SceneManager::RegisterScene("Elsewhere", [](engine::Scene&) {});
+        ASSERT_TRUE(engine::SceneManager::LoadSceneNow("Elsewhere"));
+        Frame();
+        log.Clear();
+        for (const MatchRootCallback& reply : link->stateRequests) {
+            reply(nullptr);
+            reply(std::make_shared<GameSockets::MatchRoot>(*running));
+        }
+        EXPECT_FALSE(log.Contains("State is null in ack!")) << "the reply reached the view that is gone";
+        EXPECT_EQ(Router().NavigationCount(), 0);
+        engine::SceneManager::Reset();
+    }
 }
 
 // ---- Turn clocks -------------------------------------------------------------------------------------------------

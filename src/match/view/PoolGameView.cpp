@@ -381,7 +381,16 @@ void PoolGameView::EnterWatchMode() {
     viewMatchId = engine::Prefs::GetString("View_MatchId", "");
     engine::Log::Info("[PoolGameView] watching match " + viewMatchId);
     if (gameProvider) {
-        gameProvider->RequestMatchState([this](MatchRootPtr state) { MatchStateProxy(std::move(state)); }, viewMatchId)
+        // The reply may come after the scene is left (the socket outlives it): it is dropped then.
+        engine::Ref<PoolGameView> self(this);
+        gameProvider
+            ->RequestMatchState(
+                [self](MatchRootPtr state) {
+                    if (PoolGameView* v = self.Get()) {
+                        v->MatchStateProxy(std::move(state));
+                    }
+                },
+                viewMatchId)
             .Forget();
     }
     if (gameplayModel) {
