@@ -571,6 +571,13 @@ TEST_F(OnlineSceneTest, AMatchOfOthersIsWatched) {
     EXPECT_TRUE(log.Contains("[GameSyncModule] Already in sync."));
 }
 
+TEST_F(OnlineSceneTest, WithNobodySignedInNoMatchIsTheUsersOwn) {
+    // Even one whose player has no id (a null id reads as empty).
+    StartOnline("", "");
+    EXPECT_EQ(view->GameManager(), nullptr) << "watch mode";
+    EXPECT_EQ(link->requestedMatchIds.size(), 1u);
+}
+
 TEST_F(OnlineSceneTest, WatchingAFinishedMatchShowsThePopupThenLeaves) {
     engine::Prefs::SetString("View_MatchId", "m-42");
     StartOnline("p9");

@@ -143,7 +143,10 @@ bool PoolGameView::IsOwnMatch(const GameSockets::MatchRoot& root) const {
     std::string id;
     if (currentMode == GameMode::Online) {
         const auto user = Tavrin::Network::Auth::Authenticator::User();
-        id = user ? user->UserId.value_or("") : std::string();
+        if (!user) {
+            return false; // nobody signed in: no match is the user's own
+        }
+        id = user->UserId.value_or("");
     } else if (root.players && !root.players->empty()) {
         id = (*root.players)[0].id;
     } else {
