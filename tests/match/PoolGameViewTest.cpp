@@ -317,6 +317,26 @@ TEST_F(SceneTest, AFoulToastsTheOpponentsBallInHandAndToastsQueue) {
     EXPECT_FALSE(model->toastObject->ActiveSelf());
 }
 
+TEST_F(SceneTest, ToastsRequestedTogetherShowOneAfterTheOther) {
+    state->SetGameProvider(std::make_shared<OfflineGameProvider>());
+    Load();
+    std::vector<std::string> shown;
+    int hidden = 0;
+    view->OnNotics.Subscribe([&] { ++hidden; });
+    view->ShowToast("first");
+    view->ShowToast("second");
+    view->ShowToast("third");
+    for (int frame = 0; frame < 60 * 16; ++frame) {
+        Frame();
+        const std::string text = model->toastObject->ActiveSelf() ? model->toastText->GetText() : "";
+        if (!text.empty() && (shown.empty() || shown.back() != text)) {
+            shown.push_back(text);
+        }
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"first", "second", "third"}));
+    EXPECT_EQ(hidden, 3);
+}
+
 // ---- Online through a provider fake -------------------------------------------------------------------------------
 
 class OnlineSceneTest : public SceneTest {
