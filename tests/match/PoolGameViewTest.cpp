@@ -18,12 +18,15 @@
 #include "engine/core/Prefs.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
 #include "engine/ui/Text.h"
 #include "foundation/events/Simulation.h"
 #include "hud/match/HUDManager.h"
 #include "hud/tutorial/ITutorialService.h"
 #include "lobby/events/OnGamesRedTimer.h"
 #include "hud/tutorial/TutorialModeService.h"
+#include "match/balls/BallView.h"
+#include "match/balls/BallViewManager.h"
 #include "match/layouts/MatchRootBuilder.h"
 #include "match/modes/Baseline.h"
 #include "match/offline/OfflineGameProvider.h"
@@ -245,6 +248,29 @@ TEST_F(SceneTest, TutorialSetsUpTheStepWithItsHud) {
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "[PoolGameView] TutorialCompletionPopup not registered in "
                                                         "UIController — falling back to BackToMenu."));
     EXPECT_EQ(Router().NavigationCount(), 1);
+}
+
+TEST_F(SceneTest, ATutorialLayoutReloadDrawsTheBallsOfTheNewLayout) {
+    SignIn("p1", true);
+    Load();
+    ASSERT_EQ(view->CurrentMode(), GameMode::Tutorial);
+    auto baseline = LoadBaseline("test");
+    ASSERT_TRUE(baseline);
+    view->ReloadTableLayout(MatchRootBuilder::BuildTutorialLayout(hud::TutorialStep::Pro_Shot8_Kiss, *baseline));
+    Frame();
+    const BallViewManager& views = *view->GetBallViewManager();
+    std::vector<int> ids;
+    for (const auto& [id, ballView] : views.BallViews()) {
+        ids.push_back(id);
+    }
+    EXPECT_EQ(ids, (std::vector<int>{0, 4, 8, 9})) << "one view per ball of the new layout, none of the old";
+    for (const sim::PoolBall* ball : Table().balls) {
+        const BallView* ballView = views.Find(ball->Id);
+        ASSERT_NE(ballView, nullptr) << ball->Id;
+        const engine::Vector3 at = ballView->GetTransform()->Position();
+        EXPECT_NEAR(at.x, ball->Position.X().Float(), 1e-4f) << ball->Id;
+        EXPECT_NEAR(at.y, ball->Position.Y().Float(), 1e-4f) << ball->Id;
+    }
 }
 
 // ---- Offline end ------------------------------------------------------------------------------------------------

@@ -1000,7 +1000,11 @@ void PoolGameView::ReloadTableLayout(MatchRootPtr root) {
         return;
     }
     sim::FollowListedOrder(*gameManager, *root->state->onTableBalls);
-    // The ball views are reset and redrawn here once they exist.
+    // The layout brings balls of its own: the views of the old ones go, the new ones are drawn where they lie.
+    if (ballViewManager) {
+        ballViewManager->ResetVisuals();
+        ballViewManager->UpdateAllBallViews();
+    }
     inputState->ResetForTutorial();
     ResetSpin();
     TurnOffBallInHand();
