@@ -227,10 +227,12 @@ engine::Task<void> MorvixSocket::SendMove(GameSockets::PoolShot shot, match::Ack
     Json payload = Json::object();
     payload["action"] = bot ? "PLAY_AS_BOT" : "PLAY";
     payload["data"] = pool::json::ToJson(shot);
+    const std::string key = (bot ? "botmove_" : "move_") + number;
+    // Nothing of this object is touched after the wait: the socket may be gone when the queue lets go.
+    engine::Task<Json> pending = socketRequests->EmitAsync<Json>("match", payload, key);
     std::exception_ptr failure;
     try {
-        // Nothing of this object is touched after the wait: the socket may be gone when the queue lets go.
-        Json ack = co_await socketRequests->EmitAsync<Json>("match", payload, (bot ? "botmove_" : "move_") + number);
+        Json ack = co_await pending;
         engine::Log::Info("Move ack received : " + Indented(ack));
         if (callback) {
             callback(ack);
@@ -263,10 +265,11 @@ engine::Task<void> MorvixSocket::RunReady(std::string sign, std::string tourname
     Json payload = Json::object();
     payload["action"] = action;
     payload["data"] = std::move(data);
+    const std::string key = "ready_" + (matchId.empty() ? std::string("nomatch") : matchId);
+    engine::Task<Json> pending = socketRequests->EmitAsync<Json>("match", payload, key);
     std::exception_ptr failure;
     try {
-        Json ack = co_await socketRequests->EmitAsync<Json>("match", payload,
-                                                             "ready_" + (matchId.empty() ? "nomatch" : matchId));
+        Json ack = co_await pending;
         engine::Log::Info("Ready request ACK received:\n" + Indented(ack));
         if (callback) {
             callback(ack);
@@ -285,9 +288,11 @@ engine::Task<void> MorvixSocket::RunLeave(match::AckCallback callback) {
     Json payload = Json::object();
     payload["action"] = "LEAVE";
     payload["data"] = Json{{"gameId", ""}, {"gameTypeId", ""}, {"gameTypeTableId", ""}};
+    const std::string key = "leave_request";
+    engine::Task<Json> pending = socketRequests->EmitAsync<Json>("match", payload, key);
     std::exception_ptr failure;
     try {
-        Json ack = co_await socketRequests->EmitAsync<Json>("match", payload, "leave_request");
+        Json ack = co_await pending;
         engine::Log::Info("SendLeaveRequest ACK received:\n" + Indented(ack));
         if (callback) {
             callback(ack);
@@ -316,9 +321,10 @@ engine::Task<void> MorvixSocket::Interact(std::string pack, std::string item, bo
     Json payload = Json::object();
     payload["action"] = "INTERACT";
     payload["data"] = Json{{"pack", pack}, {"item", item}};
+    engine::Task<Json> pending = socketRequests->EmitAsync<Json>("match", payload);
     std::exception_ptr failure;
     try {
-        Json response = co_await socketRequests->EmitAsync<Json>("match", payload);
+        Json response = co_await pending;
         engine::Log::Info((voice ? "INTERACT (voice) ack received : " : "INTERACT ack received : ") +
                           Indented(response));
         std::optional<InteractAcknowledgement> ack = ParseInteractAck(response);
@@ -351,9 +357,11 @@ engine::Task<void> MorvixSocket::RequestMatchState(match::MatchRootCallback call
     // Taken before the wait: what the acknowledgement updates outlives nothing of this object by itself.
     std::shared_ptr<Match> channel = match;
     std::weak_ptr<MorvixSocket> self = weak_from_this();
+    const std::string key = "request_match_state";
+    engine::Task<Json> pending = socketRequests->EmitAsync<Json>("match", payload, key);
     std::exception_ptr failure;
     try {
-        Json response = co_await socketRequests->EmitAsync<Json>("match", payload, "request_match_state");
+        Json response = co_await pending;
         engine::Log::Info("Match state ack(response) received : " + Indented(response));
         auto ack = pool::json::Read<GameSockets::MatchStateAcknowledgement>(response);
         if (!ack.Ok()) {
