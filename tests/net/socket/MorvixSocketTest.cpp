@@ -108,18 +108,7 @@ protected:
         return MorvixSocket::Instance();
     }
 
-    // Frames that move the test clock, for the socket's own timers (reconnection, acknowledgement time-outs).
-    bool PumpAdvancing(const std::function<bool()>& done, int realMs = 10000) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(realMs);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                return false;
-            }
-            loop.Advance(0.02);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
+    bool PumpAdvancing(const std::function<bool()>& done) { return loop.PumpAdvancing(done); }
 
     std::vector<Json> Sent(const std::string& event) {
         std::vector<Json> out;
