@@ -114,7 +114,10 @@ def trail_template(name, spec):
                  "rateOverTime": round(rate / len(kinds), 2),
                  "gravity": round(-2 * drift / BALL_VIEW_SCALE, 4), "coneAngle": 360, "maxParticles": 200,
                  "sprite": {"atlas": "cue_trails", "sprite": sprite},
-                 "seed": 1 + 2 * sorted(TRAILS).index(name) + i},
+                 "seed": 1 + 2 * sorted(TRAILS).index(name) + i,
+                 # Left behind on the table as the ball moves, fading out and growing to 1.8 times their size.
+                 "simulationSpace": "World", "endSizeFactor": 1.8, "endAlphaFactor": 0},
+                {"type": "ParticleRenderer", "sortingOrder": 5},
             ],
         })
     return {

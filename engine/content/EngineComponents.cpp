@@ -313,7 +313,15 @@ void RegisterEngineComponents(ComponentRegistry& r) {
         .Field("coneAngle", &ParticleSystem::coneAngle)
         .Field("maxParticles", &ParticleSystem::maxParticles)
         .Field("sprite", &ParticleSystem::sprite)
-        .Field("seed", &ParticleSystem::seed);
+        .Field("seed", &ParticleSystem::seed)
+        .Enum("simulationSpace", &ParticleSystem::simulationSpace,
+              {{"Local", ParticleSystem::SimulationSpace::Local}, {"World", ParticleSystem::SimulationSpace::World}})
+        .Field("endSizeFactor", &ParticleSystem::endSizeFactor)
+        .Field("endAlphaFactor", &ParticleSystem::endAlphaFactor);
+    {
+        auto b = r.Register<ParticleRenderer>("ParticleRenderer");
+        WorldRendererProperties(b);
+    }
     r.Register<Animator>("Animator")
         .Field("speed", &Animator::speed)
         .Field("keepAnimatorStateOnDisable", &Animator::keepAnimatorStateOnDisable)

@@ -65,7 +65,15 @@ void ParticleSystem::Emit(int count) {
     const float half = coneAngle * 0.5f * Mathf::Deg2Rad;
     for (int i = 0; i < count && static_cast<int>(particles_.size()) < maxParticles; ++i) {
         const float a = Mathf::PI * 0.5f + (Random01() * 2 - 1) * half;
-        particles_.push_back({{0, 0}, {std::cos(a) * startSpeed, std::sin(a) * startSpeed}, 0, startLifetime});
+        Vector2 at{0, 0};
+        float speed = startSpeed;
+        if (simulationSpace == SimulationSpace::World) {
+            // Speeds are in the emitter's units, like sizes: its world scale turns them into world units.
+            const Vector3 w = GetTransform()->TransformPoint({0, 0, 0});
+            at = {w.x, w.y};
+            speed *= std::fabs(GetTransform()->LossyScale().x);
+        }
+        particles_.push_back({at, {std::cos(a) * speed, std::sin(a) * speed}, 0, startLifetime});
     }
 }
 
@@ -73,9 +81,10 @@ void ParticleSystem::Simulate(float dt) {
     if (dt <= 0) {
         return;
     }
+    const float g = gravity * (simulationSpace == SimulationSpace::World ? std::fabs(GetTransform()->LossyScale().x) : 1.f);
     for (auto& p : particles_) {
         p.age += dt;
-        p.velocity.y -= gravity * dt;
+        p.velocity.y -= g * dt;
         p.position += p.velocity * dt;
     }
     particles_.erase(std::remove_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.age >= p.lifetime; }),
@@ -106,13 +115,25 @@ void ParticleSystem::Simulate(float dt) {
     }
 }
 
+float ParticleSystem::SizeOf(const Particle& p) const {
+    const float t = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.f, 1.f) : 0.f;
+    return startSize * (1 + (endSizeFactor - 1) * t);
+}
+
+float ParticleSystem::AlphaOf(const Particle& p) const {
+    const float t = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.f, 1.f) : 0.f;
+    return startColor.a * (1 + (endAlphaFactor - 1) * t);
+}
+
 void ParticleSystem::DrawUi(UiDrawContext& ctx) {
     const Transform* t = GetTransform();
     const float scale = t->LossyScale().x;
-    gfx::Rgba c{startColor.r, startColor.g, startColor.b, startColor.a * ctx.alpha};
+    const bool world = simulationSpace == SimulationSpace::World;
     for (const auto& p : particles_) {
-        const gfx::Vec2 at = ctx.ToRenderer(t->TransformPoint({p.position.x, p.position.y, 0}));
-        const float half = startSize * scale * 0.5f;
+        const gfx::Rgba c{startColor.r, startColor.g, startColor.b, AlphaOf(p) * ctx.alpha};
+        const Vector3 w = world ? Vector3{p.position.x, p.position.y, 0} : t->TransformPoint({p.position.x, p.position.y, 0});
+        const gfx::Vec2 at = ctx.ToRenderer(w);
+        const float half = SizeOf(p) * scale * 0.5f;
         if (sprite) {
             const gfx::Vec2 q[4] = {{at.x - half, at.y - half}, {at.x + half, at.y - half}, {at.x + half, at.y + half},
                                     {at.x - half, at.y + half}};
@@ -125,11 +146,21 @@ void ParticleSystem::DrawUi(UiDrawContext& ctx) {
 
 void ParticleSystem::DrawWorld(Renderer& r, const gfx::Affine& m) {
     const Transform* t = GetTransform();
-    const gfx::Rgba c{startColor.r, startColor.g, startColor.b, startColor.a};
-    const float ppu = std::fabs(m.a);
+    const bool world = simulationSpace == SimulationSpace::World;
+    // Sizes are in the emitter's units: its world scale turns them into world units.
+    const float scale = std::fabs(t->LossyScale().x) * std::fabs(m.a);
     for (const auto& p : particles_) {
-        const Vector3 w = t->TransformPoint({p.position.x, p.position.y, 0});
-        r.FillDisc(m.Apply({w.x, w.y}), startSize * ppu * 0.5f, c);
+        const Vector3 w = world ? Vector3{p.position.x, p.position.y, 0} : t->TransformPoint({p.position.x, p.position.y, 0});
+        const gfx::Vec2 at = m.Apply({w.x, w.y});
+        const float half = SizeOf(p) * scale * 0.5f;
+        const gfx::Rgba c{startColor.r, startColor.g, startColor.b, AlphaOf(p)};
+        if (sprite) {
+            const gfx::Vec2 q[4] = {{at.x - half, at.y - half}, {at.x + half, at.y - half}, {at.x + half, at.y + half},
+                                    {at.x - half, at.y + half}};
+            r.DrawQuad(sprite->GetTexture().get(), q, sprite->UvRect(), c);
+        } else {
+            r.FillDisc(at, half, c);
+        }
     }
 }
 

@@ -33,6 +33,12 @@ public:
     int maxParticles = 1000;
     SpritePtr sprite;           // none: round dots
     unsigned seed = 1;
+    // World: particles stay where they were emitted as the emitter moves on (a trail); Local: they move with it.
+    enum class SimulationSpace { Local, World };
+    SimulationSpace simulationSpace = SimulationSpace::Local;
+    // At the end of its life a particle is this many times its start size and alpha (linear in between).
+    float endSizeFactor = 1;
+    float endAlphaFactor = 1;
 
     void Play(bool withChildren = true);
     void Stop(bool withChildren = true, bool clear = false);
@@ -58,6 +64,9 @@ private:
         float age, lifetime;
     };
     void Emit(int count);
+    // A particle's size and colour at its age.
+    float SizeOf(const Particle& p) const;
+    float AlphaOf(const Particle& p) const;
     float Random01();
     std::vector<Particle> particles_;
     bool playing_ = false, emitting_ = false;
