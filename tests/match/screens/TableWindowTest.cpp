@@ -53,19 +53,20 @@ protected:
         screen.reset();
         engine::SdlSystem::Shutdown();
     }
-    void MakeScreen() override {
+    std::string MakeScreen() override {
         engine::WindowRenderer::Options o;
         o.width = 1280;
         o.height = 720;
         o.resizable = false;
         o.software = true;
         auto made = std::make_unique<engine::WindowRenderer>(o);
-        ASSERT_TRUE(made->Ok()) << made->Error();
+        if (!made->Ok()) {
+            return "no window: " + made->Error();
+        }
         window = made.get();
         screen = std::move(made);
-        frame = std::make_unique<engine::MediaFrame>(app, *screen);
-        frame->present = false;
-        frame->clearColor = {0.1f, 0.11f, 0.14f, 1};
+        Show(*screen);
+        return {};
     }
     // From here on the frames take the X server's input.
     void TakeTheMouse() {
