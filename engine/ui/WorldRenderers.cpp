@@ -6,6 +6,7 @@
 #include "engine/render/RenderQueue.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/ParticleSystem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -91,6 +92,10 @@ void WorldRenderers::Submit(RenderQueue& queue, Renderer& renderer) {
     const gfx::Affine w = cam->WorldToRenderer();
     for (WorldRenderer* wr : Registry()) {
         if (!wr->IsActiveAndEnabled()) {
+            continue;
+        }
+        // Particles under a canvas are the canvas's to draw.
+        if (dynamic_cast<ParticleSystem*>(wr) != nullptr && wr->GetComponentInParent<Canvas>(true) != nullptr) {
             continue;
         }
         Ref<WorldRenderer> ref(wr);

@@ -21,6 +21,8 @@
 #include "hud/match/MatchObjectivesHUDView.h"
 #include "hud/match/TutorialHUDManager.h"
 #include "hud/tutorial/ITutorialService.h"
+#include "match/cast/CastModule.h"
+#include "match/cast/CastVisualizer.h"
 #include "match/modes/LocalShotSyncService.h"
 #include "match/modes/MatchRootFactory.h"
 #include "match/modes/MorvixSocketStrategy.h"
@@ -175,8 +177,10 @@ void PoolGameView::ReleaseSetUp() {
     _shotCalculator.reset();
     gameSyncModule.reset();
     networkSync.reset();
+    castModule.reset();
     shotSyncService.reset();
     timerManager.reset();
+    castVisualizer.reset();
     inputState.reset();
     // The table and its tick may be on the stack (a re-rack from the end of their own shot): kept to the next frame.
     if (physicsTickManager) {
@@ -255,6 +259,8 @@ void PoolGameView::InitializeGame(MatchRootPtr root) {
     // 7: the ball views join here.
     // 8-10
     inputState = std::make_unique<InputState>();
+    castVisualizer = std::make_unique<CastVisualizer>(model, *gameManager, *inputState);
+    castVisualizer->OnCastUpdate = [this] { OnCastUpdate(); };
     timerManager = std::make_unique<TimerManager>();
     // 11
     switch (currentMode) {
@@ -287,8 +293,9 @@ void PoolGameView::InitializeGame(MatchRootPtr root) {
         shotSyncService = std::make_unique<OnlineShotSyncService>(*gameProvider);
         break;
     }
-    // 12: the aim streaming joins here (online).
+    // 12
     if (currentMode == GameMode::Online) {
+        castModule = std::make_unique<CastModule>(*this, *gameManager, *inputState);
         networkSync = std::make_unique<NetworkSyncModule>(*this, *gameProvider);
     }
     // 13
@@ -456,7 +463,15 @@ void PoolGameView::Update() {
         VisualizeAim();
         TurnOffBallInHand();
     }
-    // 10-12: glow, pocket marks, the spin panel's second step and the aim stream join here.
+    // 10-11: glow, pocket marks and the spin panel's second step join here.
+    // 12
+    if (IsMyTurn()) {
+        if (castModule) {
+            castModule->Tick(dt);
+        }
+    } else if (castVisualizer) {
+        castVisualizer->Update();
+    }
 }
 
 engine::Routine PoolGameView::FetchState() {
@@ -647,6 +662,41 @@ void PoolGameView::ResetSpin() {
     }
     if (inputState) {
         inputState->Spin = {}; // the spin control mirrors it once the spin panel exists
+    }
+}
+
+void PoolGameView::OnCastUpdate() {
+    // The power bar's position follows the per-frame rule here once the bar exists.
+    if (castVisualizer->IsMoving()) {
+        TurnOffAimVisualize();
+        ShowBallInHandCursor(true);
+    } else {
+        TurnOffBallInHand();
+        VisualizeAim();
+    }
+    const GameSockets::CastRoot* cast = castVisualizer->LastOpponentCast();
+    if (cast == nullptr || !cast->data || !inputState) {
+        return;
+    }
+    if (tweenSpinCast) {
+        tweenSpinCast->Kill();
+    }
+    const engine::Vector2 from = inputState->Spin;
+    const engine::Vector2 to{cast->data->spinX, cast->data->spinY};
+    auto t = std::make_shared<float>(0.0f);
+    tweenSpinCast = engine::Tweens::To([t] { return *t; },
+                                       [this, t, from, to](const float& v) {
+                                           *t = v;
+                                           ApplySpin(engine::Vector2::LerpUnclamped(from, to, v));
+                                       },
+                                       1.0f, 0.1f)
+                        ->SetEase(engine::Ease::Linear)
+                        ->SetTarget(this);
+}
+
+void PoolGameView::ApplySpin(engine::Vector2 spin) {
+    if (inputState) {
+        inputState->Spin = spin; // the spin control shows it once the control exists
     }
 }
 

@@ -21,6 +21,8 @@ class IAppState;
 
 namespace match {
 
+class CastModule;
+class CastVisualizer;
 class GameSyncModule;
 class NetworkSyncModule;
 class PhysicsTickManager;
@@ -53,7 +55,7 @@ public:
     hud::ITutorialService* TutorialService() const override { return tutorialService.get(); }
     BallViewManager* GetBallViewManager() const override { return nullptr; }
     TimerManager* GetTimerManager() const override { return timerManager.get(); }
-    CastVisualizer* GetCastVisualizer() const override { return nullptr; }
+    CastVisualizer* GetCastVisualizer() const override { return castVisualizer.get(); }
     NetworkSyncModule* GetNetworkSyncModule() const override { return networkSync.get(); }
     bool CheckForInputLock() override;
     void ShowToast(const std::string& text) override;
@@ -141,6 +143,10 @@ private:
     void OnMatchEnded(const MatchRootPtr& root);
     void EndGameOffline(int winnerIndex);
     void ResetSpin();
+    // The opponent's streamed aim changed.
+    void OnCastUpdate();
+    // Shows a spin on the spin control (or, without one, in the input).
+    void ApplySpin(engine::Vector2 spin);
     engine::Routine AfterShotUI();
     engine::Routine HandleOnlineMatchEnd(MatchRootPtr root);
     engine::Routine FetchState();
@@ -162,7 +168,9 @@ private:
     std::unique_ptr<IShotSyncService> shotSyncService;
     std::unique_ptr<PhysicsTickManager> physicsTickManager;
     std::unique_ptr<InputState> inputState;
+    std::unique_ptr<CastVisualizer> castVisualizer;
     std::unique_ptr<TimerManager> timerManager;
+    std::unique_ptr<CastModule> castModule;
     std::unique_ptr<NetworkSyncModule> networkSync;
     std::unique_ptr<GameSyncModule> gameSyncModule;
     std::unique_ptr<ShotCalculator> _shotCalculator;

@@ -71,7 +71,11 @@ public:
     void TurnOffHighlight() override { ++highlightOff; }
     void ShowBallInHandCursor(bool) override {}
     void StrikeShot(bool allowChangeShotNumber) override;
-    void SendBroadcast(const GameSockets::CastRoot&) override {}
+    void SendBroadcast(const GameSockets::CastRoot& cast) override {
+        if (provider != nullptr) {
+            provider->SendBroadcast(cast);
+        }
+    }
     void StopTimers() override;
     void UpdateTimers(const GameSockets::MatchRoot& root, std::string_view from) override;
     void BackToMenu() override { ++backToMenu; }
