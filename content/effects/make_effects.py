@@ -43,6 +43,13 @@ TRAILS = {
 }
 # The cue ball's view is scaled by the ball's diameter, so sizes and speeds under it are in diameters.
 BALL_VIEW_SCALE = 0.074
+# A trail's particles stay in the table's space where they were emitted, growing to 1.8 x and fading out over their
+# life; drawn above the pocket circles and below the balls' guides and shadows (match/table/TableSorting.h).
+TRAIL_SIZE_AT_END = 1.8
+TRAIL_SORTING_ORDER = 3
+# The suggested rates make a continuous trail behind a slowly rolling ball; a shot's cue ball runs at 1-3 m/s, where
+# they leave gaps of several centimetres between the pictures, so the trails emit three times as many.
+TRAIL_RATE_FACTOR = 3
 
 # Announcements shown at the effect manager's announcer anchor inside the UI: label text and confetti colour.
 ANNOUNCEMENTS = {
@@ -111,10 +118,12 @@ def trail_template(name, spec):
                 {"type": "ParticleSystem", "duration": 1, "loop": True, "playOnAwake": True,
                  "startLifetime": lifetime, "startSpeed": round(spread / BALL_VIEW_SCALE, 4),
                  "startSize": round(size / BALL_VIEW_SCALE, 4), "startColor": color,
-                 "rateOverTime": round(rate / len(kinds), 2),
+                 "rateOverTime": round(TRAIL_RATE_FACTOR * rate / len(kinds), 2),
                  "gravity": round(-2 * drift / BALL_VIEW_SCALE, 4), "coneAngle": 360, "maxParticles": 200,
                  "sprite": {"atlas": "cue_trails", "sprite": sprite},
-                 "seed": 1 + 2 * sorted(TRAILS).index(name) + i},
+                 "seed": 1 + 2 * sorted(TRAILS).index(name) + i,
+                 "simulationSpace": "World", "sizeAtEnd": TRAIL_SIZE_AT_END, "alphaAtEnd": 0,
+                 "sortingOrder": TRAIL_SORTING_ORDER},
             ],
         })
     return {
@@ -174,6 +183,36 @@ def spark_template():
     }
 
 
+def pocket_call_burst_template():
+    """The burst on a called pocket's marker: green sparks flying out and a soft flash, in the table's space."""
+    return {
+        "name": "fx_PocketCallBurst",
+        "components": [{"type": "Transform"}],
+        "children": [
+            {"name": "Sparks", "components": [
+                {"type": "Transform"},
+                {"type": "ParticleSystem", "duration": 0.8, "loop": False, "playOnAwake": True, "startLifetime": 0.55,
+                 "startSpeed": 0.45, "startSize": 0.035, "startColor": [0.55, 1, 0.6, 1], "sizeAtEnd": 0.4,
+                 "alphaAtEnd": 0, "rateOverTime": 0, "bursts": [{"time": 0, "count": 22}], "coneAngle": 360,
+                 "maxParticles": 40, "sprite": {"atlas": "cue_trails", "sprite": "trail_spark"},
+                 "simulationSpace": "World", "sortingOrder": POCKET_BURST_SORTING_ORDER, "seed": 41},
+            ]},
+            {"name": "Flash", "components": [
+                {"type": "Transform"},
+                {"type": "ParticleSystem", "duration": 0.8, "loop": False, "playOnAwake": True, "startLifetime": 0.35,
+                 "startSpeed": 0, "startSize": 0.16, "startColor": [0.7, 1, 0.75, 0.8], "sizeAtEnd": 2.2,
+                 "alphaAtEnd": 0, "rateOverTime": 0, "bursts": [{"time": 0, "count": 1}], "coneAngle": 360,
+                 "maxParticles": 2, "sprite": {"atlas": "cue_trails", "sprite": "trail_soft_dot"},
+                 "simulationSpace": "World", "sortingOrder": POCKET_BURST_SORTING_ORDER, "seed": 43},
+            ]},
+        ],
+    }
+
+
+# Above the pocket circles and the balls, under the aim lines.
+POCKET_BURST_SORTING_ORDER = 9
+
+
 def row(effect_id, sound, loop, volume, template, color=None):
     r = {"effectId": effect_id}
     if sound:
@@ -199,6 +238,10 @@ def outputs():
     for effect_id, (text, color) in ANNOUNCEMENTS.items():
         files[f"templates/effects/fx_{effect_id}.json"] = announcement_template(effect_id, text, color)
     files["templates/effects/fx_Spark.json"] = spark_template()
+    files["templates/effects/fx_PocketCallBurst.json"] = pocket_call_burst_template()
+    # The pocket call's look: the defaults of the code, with the burst above.
+    files["data/PocketSelectionVisualSettings.json"] = {"class": "PocketSelectionVisualSettings",
+                                                        "particleTemplate": "fx_PocketCallBurst"}
     files["data/EffectListObject.json"] = {"class": "EffectListObject", "pool": "EffectBehaviorPoolSO",
                                            "effects": rows}
     files["data/EffectBehaviorPoolSO.json"] = {"class": "EffectBehaviorPoolSO", "factory": "EffectBehaviorFactorySO"}

@@ -113,6 +113,7 @@ void PoolGameView::OnEnable() {
     gameplayModel = GameplayModel::Registered();
     app::IAppState* state = AppState();
     gameProvider = state != nullptr ? state->GameProvider() : nullptr;
+    _cueShotEffectController = gameplayModel ? gameplayModel->cueShotEffectController : nullptr;
 }
 
 void PoolGameView::Start() {

@@ -23,6 +23,7 @@ namespace match {
 
 class CastModule;
 class CastVisualizer;
+class CueShotEffectController;
 class GameSyncModule;
 class NetworkSyncModule;
 class PhysicsTickManager;
@@ -162,6 +163,7 @@ private:
 
     engine::Ref<GameplayModel> gameplayModel;
     std::shared_ptr<IGameProvider> gameProvider;
+    engine::Ref<CueShotEffectController> _cueShotEffectController;
     std::unique_ptr<IMatchRootFactory> matchRootFactory;
     std::unique_ptr<sim::PoolGameManager> gameManager;
     GameMode currentMode = GameMode::Online;

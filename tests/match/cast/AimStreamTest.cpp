@@ -1,8 +1,8 @@
 // The aim stream: the local player's sampling and batching, and two headless match scenes joined through provider
 // fakes, one streaming its aim and the other replaying it (aim, spin, called pocket, a ball-in-hand drag).
-#include "tests/foundation/TempFolder.h"
 #include "tests/match/support/CoreView.h"
 #include "tests/match/support/MatchTestEnv.h"
+#include "tests/match/support/SceneFixture.h"
 #include "tests/match/support/TwoPeerHarness.h"
 
 #include "app/routing/AppRouter.h"
@@ -26,10 +26,6 @@
 
 namespace match::testing {
 namespace {
-
-using Registry = Kavo::EventManager::Simulation;
-using Kavo::Navigation::Routing::AppRouter;
-using Kavo::Navigation::Routing::RouteContext;
 
 MatchRootPtr RunningMatch() {
     auto baseline = LoadBaseline("test");
@@ -158,51 +154,17 @@ TEST_F(CastModuleTest, ABallInHandDragIsAMoveBatchFromItsFirstSample) {
 
 // ---- Two match scenes --------------------------------------------------------------------------------------------
 
-class TwoScenesTest : public ::testing::Test {
+class TwoScenesTest : public SceneFixture {
 protected:
     void SetUp() override {
-        engine::Paths::SetPersistentDataPath(data.Path() / "data");
-        engine::Paths::SetContentPath(std::filesystem::path(POOL_SOURCE_DIR) / "content");
-        engine::Prefs::UseFile(data.Path() / "prefs.json");
-        engine::Random::InitState(5);
-        Tavrin::Network::Auth::Authenticator::Reset();
-        app::AppState::SetSignedInCheck([] { return true; });
-        MorvixExtensions::offset = 0;
-        Registry::SingletonRegister<AppRouter>::instance() = std::make_shared<AppRouter>();
-        state = std::make_shared<app::AppState>();
-        Registry::SingletonRegister<RouteContext>::instance() =
-            std::make_shared<RouteContext>(nullptr, nullptr, state, nullptr, nullptr);
-        PoolGameplayScene::Register();
+        SceneFixture::SetUp();
         running = RunningMatch();
-        a = Open("p1", linkA, engine::LoadSceneMode::Single);
-        b = Open("p2", linkB, engine::LoadSceneMode::Additive);
-    }
-    void TearDown() override {
-        engine::SceneManager::Reset();
-        Registry::Clear();
-        Registry::SingletonRegister<RouteContext>::instance().reset();
-        Tavrin::Network::Auth::Authenticator::Reset();
-        app::AppState::SetSignedInCheck(nullptr);
-        engine::Paths::Reset();
-    }
-    // One player's match scene, set up on the running match over its own link.
-    PoolGameView* Open(const std::string& user, const std::shared_ptr<PeerLink>& link, engine::LoadSceneMode mode) {
-        Tavrin::Network::Api::UserDataModel account;
-        account.user.emplace();
-        account.user->id = user;
-        Tavrin::Network::Auth::Authenticator::SetUser(std::make_shared<Tavrin::Network::Models::User>(&account));
-        link->GetMatch()->LastStartedMatch = *running;
-        state->SetGameProvider(link);
-        EXPECT_TRUE(engine::SceneManager::LoadSceneNow(PoolGameplayScene::Name, mode));
-        auto* view = dynamic_cast<PoolGameView*>(GameplayModel::Registered()->gameView);
-        Frame(); // it starts and sets up
-        EXPECT_NE(view->GameManager(), nullptr);
-        return view;
+        a = Open("p1", linkA, running);
+        b = Open("p2", linkB, running, engine::LoadSceneMode::Additive);
     }
     // A frame; then what A streamed reaches B through its match channel, as the socket hands pushes on.
-    void Frame() {
-        app.Step(1.0 / 60.0);
-        Registry::Tick();
+    void Frame() override {
+        SceneFixture::Frame();
         for (const GameSockets::CastRoot& c : linkA->casts) {
             if (forward) {
                 linkB->GetMatch()->OnMatchCast.Raise(c);
@@ -211,18 +173,8 @@ protected:
         }
         linkA->casts.clear();
     }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            Frame();
-        }
-    }
     CastVisualizer& Replay() { return *b->GetCastVisualizer(); }
 
-    foundation::testing::TempFolder data;
-    engine::ManualClock clock;
-    engine::Application app{&clock};
-    engine::LogCapture log;
-    std::shared_ptr<app::AppState> state;
     std::shared_ptr<PeerLink> linkA = std::make_shared<PeerLink>();
     std::shared_ptr<PeerLink> linkB = std::make_shared<PeerLink>();
     MatchRootPtr running;

@@ -58,7 +58,7 @@ public:
     SpinController* GetSpinController() const override { return nullptr; }
     GameplayModel* GetGameplayModel() const override { return model; }
     hud::ITutorialService* TutorialService() const override { return tutorialService.get(); }
-    BallViewManager* GetBallViewManager() const override { return nullptr; }
+    BallViewManager* GetBallViewManager() const override { return ballViews; }
     TimerManager* GetTimerManager() const override { return nullptr; }
     CastVisualizer* GetCastVisualizer() const override { return nullptr; }
     NetworkSyncModule* GetNetworkSyncModule() const override { return nullptr; }
@@ -115,6 +115,7 @@ public:
     std::unique_ptr<ShotCalculator> shotCalculator;
     std::unique_ptr<ShotSender> shotSender;
     std::shared_ptr<hud::ITutorialService> tutorialService;
+    BallViewManager* ballViews = nullptr; // the test's, when it has ball views
 
     // What the view was asked to do.
     std::vector<std::string> toasts;
