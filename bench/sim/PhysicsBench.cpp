@@ -68,7 +68,7 @@ void BM_OrdinaryShot(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto gm = std::make_unique<sim::PoolGameManager>("Tutorial");
-        gm->InitializeBallsFromLayout({0, 3, 9, 12, 5, 14, 8}, {-2147483648LL, 0, 858993459, -858993459, 1717986918, 2147483648LL, 1288490188},
+        (void)gm->InitializeBallsFromLayout({0, 3, 9, 12, 5, 14, 8}, {-2147483648LL, 0, 858993459, -858993459, 1717986918, 2147483648LL, 1288490188},
                                       {0, 42949672, 429496729, -429496729, -858993459, 858993459, 0});
         gm->players = {sim::PoolPlayer(sim::ColorType::Open, "a", 1, false),
                        sim::PoolPlayer(sim::ColorType::Open, "b", 2, false)};

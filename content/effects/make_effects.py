@@ -43,10 +43,6 @@ TRAILS = {
 }
 # The cue ball's view is scaled by the ball's diameter, so sizes and speeds under it are in diameters.
 BALL_VIEW_SCALE = 0.074
-# A trail's particles stay in the table's space where they were emitted, growing to 1.8 x and fading out over their
-# life; drawn above the pocket circles and below the balls' guides and shadows (match/table/TableSorting.h).
-TRAIL_SIZE_AT_END = 1.8
-TRAIL_SORTING_ORDER = 3
 # The suggested rates make a continuous trail behind a slowly rolling ball; a shot's cue ball runs at 1-3 m/s, where
 # they leave gaps of several centimetres between the pictures, so the trails emit three times as many.
 TRAIL_RATE_FACTOR = 3
@@ -122,8 +118,9 @@ def trail_template(name, spec):
                  "gravity": round(-2 * drift / BALL_VIEW_SCALE, 4), "coneAngle": 360, "maxParticles": 200,
                  "sprite": {"atlas": "cue_trails", "sprite": sprite},
                  "seed": 1 + 2 * sorted(TRAILS).index(name) + i,
-                 "simulationSpace": "World", "sizeAtEnd": TRAIL_SIZE_AT_END, "alphaAtEnd": 0,
-                 "sortingOrder": TRAIL_SORTING_ORDER},
+                 # Left behind on the table as the ball moves, fading out and growing to 1.8 times their size.
+                 "simulationSpace": "World", "endSizeFactor": 1.8, "endAlphaFactor": 0},
+                {"type": "ParticleRenderer", "sortingOrder": 5},
             ],
         })
     return {
@@ -185,32 +182,25 @@ def spark_template():
 
 def pocket_call_burst_template():
     """The burst on a called pocket's marker: green sparks flying out and a soft flash, in the table's space."""
+    def burst(name, lifetime, speed, size, color, end_size, count, sprite, seed):
+        return {"name": name, "components": [
+            {"type": "Transform"},
+            {"type": "ParticleSystem", "duration": 0.8, "loop": False, "playOnAwake": True, "startLifetime": lifetime,
+             "startSpeed": speed, "startSize": size, "startColor": color, "rateOverTime": 0,
+             "bursts": [{"time": 0, "count": count}], "coneAngle": 360, "maxParticles": count,
+             "sprite": {"atlas": "cue_trails", "sprite": sprite}, "seed": seed,
+             "simulationSpace": "World", "endSizeFactor": end_size, "endAlphaFactor": 0},
+            # Above the pocket circles and the balls, under the aim lines (match/table/TableSorting.h).
+            {"type": "ParticleRenderer", "sortingOrder": 9},
+        ]}
     return {
         "name": "fx_PocketCallBurst",
         "components": [{"type": "Transform"}],
         "children": [
-            {"name": "Sparks", "components": [
-                {"type": "Transform"},
-                {"type": "ParticleSystem", "duration": 0.8, "loop": False, "playOnAwake": True, "startLifetime": 0.55,
-                 "startSpeed": 0.45, "startSize": 0.035, "startColor": [0.55, 1, 0.6, 1], "sizeAtEnd": 0.4,
-                 "alphaAtEnd": 0, "rateOverTime": 0, "bursts": [{"time": 0, "count": 22}], "coneAngle": 360,
-                 "maxParticles": 40, "sprite": {"atlas": "cue_trails", "sprite": "trail_spark"},
-                 "simulationSpace": "World", "sortingOrder": POCKET_BURST_SORTING_ORDER, "seed": 41},
-            ]},
-            {"name": "Flash", "components": [
-                {"type": "Transform"},
-                {"type": "ParticleSystem", "duration": 0.8, "loop": False, "playOnAwake": True, "startLifetime": 0.35,
-                 "startSpeed": 0, "startSize": 0.16, "startColor": [0.7, 1, 0.75, 0.8], "sizeAtEnd": 2.2,
-                 "alphaAtEnd": 0, "rateOverTime": 0, "bursts": [{"time": 0, "count": 1}], "coneAngle": 360,
-                 "maxParticles": 2, "sprite": {"atlas": "cue_trails", "sprite": "trail_soft_dot"},
-                 "simulationSpace": "World", "sortingOrder": POCKET_BURST_SORTING_ORDER, "seed": 43},
-            ]},
+            burst("Sparks", 0.55, 0.45, 0.035, [0.55, 1, 0.6, 1], 0.4, 22, "trail_spark", 41),
+            burst("Flash", 0.35, 0, 0.16, [0.7, 1, 0.75, 0.8], 2.2, 1, "trail_soft_dot", 43),
         ],
     }
-
-
-# Above the pocket circles and the balls, under the aim lines.
-POCKET_BURST_SORTING_ORDER = 9
 
 
 def row(effect_id, sound, loop, volume, template, color=None):

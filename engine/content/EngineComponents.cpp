@@ -299,27 +299,28 @@ void RegisterEngineComponents(ComponentRegistry& r) {
             "output", [](AudioSourceComponent& a, AudioMixer::Group g) { a.Source().output = g; },
             {{"Music", AudioMixer::Group::Music}, {"Effects", AudioMixer::Group::Effects}})
         .Field("playOnAwake", &AudioSourceComponent::playOnAwake);
+    r.Register<ParticleSystem>("ParticleSystem")
+        .Field("duration", &ParticleSystem::duration)
+        .Field("loop", &ParticleSystem::loop)
+        .Field("playOnAwake", &ParticleSystem::playOnAwake)
+        .Field("startLifetime", &ParticleSystem::startLifetime)
+        .Field("startSpeed", &ParticleSystem::startSpeed)
+        .Field("startSize", &ParticleSystem::startSize)
+        .Field("startColor", &ParticleSystem::startColor)
+        .Field("rateOverTime", &ParticleSystem::rateOverTime)
+        .Field("bursts", &ParticleSystem::bursts)
+        .Field("gravity", &ParticleSystem::gravity)
+        .Field("coneAngle", &ParticleSystem::coneAngle)
+        .Field("maxParticles", &ParticleSystem::maxParticles)
+        .Field("sprite", &ParticleSystem::sprite)
+        .Field("seed", &ParticleSystem::seed)
+        .Enum("simulationSpace", &ParticleSystem::simulationSpace,
+              {{"Local", ParticleSystem::SimulationSpace::Local}, {"World", ParticleSystem::SimulationSpace::World}})
+        .Field("endSizeFactor", &ParticleSystem::endSizeFactor)
+        .Field("endAlphaFactor", &ParticleSystem::endAlphaFactor);
     {
-        auto b = r.Register<ParticleSystem>("ParticleSystem");
+        auto b = r.Register<ParticleRenderer>("ParticleRenderer");
         WorldRendererProperties(b);
-        b.Field("duration", &ParticleSystem::duration)
-            .Field("loop", &ParticleSystem::loop)
-            .Field("playOnAwake", &ParticleSystem::playOnAwake)
-            .Field("startLifetime", &ParticleSystem::startLifetime)
-            .Field("startSpeed", &ParticleSystem::startSpeed)
-            .Field("startSize", &ParticleSystem::startSize)
-            .Field("startColor", &ParticleSystem::startColor)
-            .Field("rateOverTime", &ParticleSystem::rateOverTime)
-            .Field("bursts", &ParticleSystem::bursts)
-            .Field("gravity", &ParticleSystem::gravity)
-            .Field("coneAngle", &ParticleSystem::coneAngle)
-            .Field("maxParticles", &ParticleSystem::maxParticles)
-            .Field("sprite", &ParticleSystem::sprite)
-            .Field("seed", &ParticleSystem::seed)
-            .Field("sizeAtEnd", &ParticleSystem::sizeAtEnd)
-            .Field("alphaAtEnd", &ParticleSystem::alphaAtEnd)
-            .Enum("simulationSpace", &ParticleSystem::simulationSpace,
-                  {{"Local", ParticleSystem::SimulationSpace::Local}, {"World", ParticleSystem::SimulationSpace::World}});
     }
     r.Register<Animator>("Animator")
         .Field("speed", &Animator::speed)

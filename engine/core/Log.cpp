@@ -28,6 +28,12 @@ const char* LevelName(LogLevel level) {
     }
 }
 
+// The layers below the engine (the simulation) log through the base log: their lines come here with their level.
+[[maybe_unused]] const bool installedAsBaseSink = [] {
+    base::Log::SetSink([](std::string_view line, LogLevel level) { Log::Write(level, line); });
+    return true;
+}();
+
 } // namespace
 
 void Log::Write(LogLevel level, std::string_view text) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Log.h"
+
 #include <exception>
 #include <functional>
 #include <mutex>
@@ -9,7 +11,8 @@
 
 namespace engine {
 
-enum class LogLevel { Info, Warning, Error };
+// The base layer's levels: one set for the engine and the simulation.
+using LogLevel = base::LogLevel;
 
 struct LogLine {
     LogLevel level;
@@ -17,7 +20,7 @@ struct LogLine {
 };
 
 // The one log of the process. Lines carry their tag inside the text ("[Voice] ..."), as the callers write them.
-// Thread-safe: I/O threads may log too.
+// Thread-safe: I/O threads may log too. It is the base log's sink, so the simulation's lines arrive here as well.
 class Log {
 public:
     using Sink = std::function<void(const LogLine&)>;

@@ -1,12 +1,13 @@
 #pragma once
-#include <string>
-#include <string_view>
 
+#include "base/Utf8.h"
+
+// The base layer's UTF-8 (base/Utf8.h) for text layout: malformed sequences become U+FFFD, so text from outside
+// never stops the layout.
 namespace engine::Utf8 {
 
-// Malformed sequences become U+FFFD, so text from outside never stops the layout.
-std::u32string Decode(std::string_view utf8);
-std::string Encode(std::u32string_view text);
-void Append(std::string& out, char32_t c);
+using base::Utf8::Append;
+using base::Utf8::Decode;
+using base::Utf8::Encode;
 
 } // namespace engine::Utf8

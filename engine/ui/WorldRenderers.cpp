@@ -83,6 +83,12 @@ void DiscShape::DrawWorld(Renderer& r, const gfx::Affine& w) {
     }
 }
 
+void ParticleRenderer::DrawWorld(Renderer& r, const gfx::Affine& w) {
+    if (ParticleSystem* ps = GetComponent<ParticleSystem>()) {
+        ps->DrawWorld(r, w);
+    }
+}
+
 void WorldRenderers::Submit(RenderQueue& queue, Renderer& renderer) {
     Camera* cam = Camera::Main();
     if (!cam) {
@@ -92,10 +98,6 @@ void WorldRenderers::Submit(RenderQueue& queue, Renderer& renderer) {
     const gfx::Affine w = cam->WorldToRenderer();
     for (WorldRenderer* wr : Registry()) {
         if (!wr->IsActiveAndEnabled()) {
-            continue;
-        }
-        // Particles under a canvas are the canvas's to draw.
-        if (dynamic_cast<ParticleSystem*>(wr) != nullptr && wr->GetComponentInParent<Canvas>(true) != nullptr) {
             continue;
         }
         Ref<WorldRenderer> ref(wr);

@@ -25,6 +25,12 @@ protected:
     void OnDisable() override;
 };
 
+// Draws the particle system of its object in the world (particles outside any canvas).
+class ParticleRenderer : public Cloneable<ParticleRenderer, WorldRenderer> {
+public:
+    void DrawWorld(Renderer& r, const gfx::Affine& worldToRenderer) override;
+};
+
 class SpriteRenderer : public Cloneable<SpriteRenderer, WorldRenderer> {
 public:
     SpritePtr sprite;

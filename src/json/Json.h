@@ -35,6 +35,8 @@
 // A record may add write-only keys with `void PoolJsonWriteExtra(pool::json::Json& object) const`, or, bound
 // from outside, with a free `void PoolJsonWriteExtra(const T&, pool::json::Json& object)` beside its binding.
 
+#include "base/Result.h"
+
 #include <nlohmann/json.hpp>
 
 #include <array>
@@ -59,40 +61,9 @@ using Json = nlohmann::ordered_json;
 
 enum class Format { Compact, Indented };
 
-struct Error {
-    std::string path;    // "players[1].profile.level"; empty for the whole value
-    std::string message; // "expected integer, got string"
-    std::string Text() const { return path.empty() ? message : path + ": " + message; }
-};
-
-template <class T> class [[nodiscard]] Result {
-public:
-    Result(T value) : v_(std::in_place_index<0>, std::move(value)) {}
-    Result(Error error) : v_(std::in_place_index<1>, std::move(error)) {}
-    bool Ok() const { return v_.index() == 0; }
-    explicit operator bool() const { return Ok(); }
-    T& Value() & { return std::get<0>(v_); }
-    const T& Value() const& { return std::get<0>(v_); }
-    T&& Value() && { return std::get<0>(std::move(v_)); }
-    T* operator->() { return &Value(); }
-    const T* operator->() const { return &Value(); }
-    const Error& GetError() const { return std::get<1>(v_); }
-
-private:
-    std::variant<T, Error> v_;
-};
-
-template <> class [[nodiscard]] Result<void> {
-public:
-    Result() = default;
-    Result(Error error) : error_(std::move(error)) {}
-    bool Ok() const { return !error_; }
-    explicit operator bool() const { return Ok(); }
-    const Error& GetError() const { return *error_; }
-
-private:
-    std::optional<Error> error_;
-};
+// The data errors of the whole client are this one Result (base/Result.h); here `path` is the key path.
+using base::Error;
+using base::Result;
 
 // Tracks the key path while reading, so an error can say where it happened.
 class ReadContext {

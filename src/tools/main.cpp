@@ -161,12 +161,12 @@ int LoadTable(const Options& o, sim::PoolGameManager& gm) {
         return Fail("'" + o.statePath + "' is not a match state: " + match.GetError().Text());
     }
     if (o.mode == "Training" || o.mode == "Tutorial") {
-        if (auto bad = gm.InitializeBallsForTraining(match.Value())) {
-            return Fail("'" + o.statePath + "': " + *bad);
+        if (auto laid = gm.InitializeBallsForTraining(match.Value()); !laid.Ok()) {
+            return Fail("'" + o.statePath + "': " + laid.GetError().Text());
         }
     }
-    if (auto bad = gm.LoadMatchState(match.Value())) {
-        return Fail("'" + o.statePath + "': " + *bad);
+    if (auto loaded = gm.LoadMatchState(match.Value()); !loaded.Ok()) {
+        return Fail("'" + o.statePath + "': " + loaded.GetError().Text());
     }
     // The table the state was taken from had its balls in the listed order; the order decides ties.
     sim::FollowListedOrder(gm, *match.Value().state->onTableBalls);

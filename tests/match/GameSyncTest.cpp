@@ -51,7 +51,7 @@ protected:
     // The server's state as a fresh table builds it.
     TableView Loaded(const MatchRootPtr& state) {
         sim::PoolGameManager fresh("Online");
-        EXPECT_EQ(fresh.LoadMatchState(*state), std::nullopt);
+        EXPECT_TRUE(fresh.LoadMatchState(*state).Ok());
         sim::FollowListedOrder(fresh, *state->state->onTableBalls);
         return TableOf(fresh);
     }

@@ -77,7 +77,7 @@ TEST_F(OfflinePlayTest, AStrokeIsStruckAnsweredAndReconciled) {
     EXPECT_TRUE(log.Contains("[GameSyncModule] Already in sync."));
     // The reconciled table is the referee's snapshot.
     sim::PoolGameManager loaded("Offline");
-    ASSERT_EQ(loaded.LoadMatchState(*ack), std::nullopt);
+    ASSERT_TRUE(loaded.LoadMatchState(*ack).Ok());
     EXPECT_EQ(TableOf(*view->gameManager), TableOf(loaded));
     EXPECT_EQ(view->synced[0], view->acknowledged[0]);
     EXPECT_TRUE(view->toasts.empty());

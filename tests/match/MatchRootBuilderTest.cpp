@@ -29,7 +29,7 @@ protected:
         m.state->pocketedBalls = pocketed;
         m.state->shotNumber = shotNumber;
         auto gm = std::make_unique<sim::PoolGameManager>("Offline");
-        EXPECT_EQ(gm->LoadMatchState(m), std::nullopt);
+        EXPECT_TRUE(gm->LoadMatchState(m).Ok());
         return gm;
     }
 };
@@ -140,7 +140,7 @@ TEST_F(MatchRootBuilderTest, LoadingASnapshotAndTakingItAgainGivesTheSameTable) 
     auto gm = Played(b, {2, 9}, 3);
     auto first = MatchRootBuilder::BuildFromBaseline(b, *gm, 1, 1, 1, nullptr);
     sim::PoolGameManager again("Offline");
-    ASSERT_EQ(again.LoadMatchState(*first), std::nullopt);
+    ASSERT_TRUE(again.LoadMatchState(*first).Ok());
     auto second = MatchRootBuilder::BuildFromBaseline(*first, again, 1, 1, 1, nullptr);
     EXPECT_EQ(second->state->onTableBalls, first->state->onTableBalls);
     EXPECT_EQ(second->state->ballPositionsX, first->state->ballPositionsX);
@@ -221,8 +221,8 @@ TEST_F(MatchRootBuilderTest, EveryFixedLayoutHasItsRawValues) {
         EXPECT_EQ(s.tableType, "OpenTable");
         // The table takes the layout as given.
         sim::PoolGameManager gm("Tutorial");
-        ASSERT_EQ(gm.InitializeBallsForTutorial(*root), std::nullopt);
-        ASSERT_EQ(gm.LoadMatchState(*root), std::nullopt);
+        ASSERT_TRUE(gm.InitializeBallsForTutorial(*root).Ok());
+        ASSERT_TRUE(gm.LoadMatchState(*root).Ok());
         EXPECT_EQ(gm.balls.size(), c.balls.size());
     }
     EXPECT_EQ(MatchRootBuilder::GetTutorialState(TutorialStep::None).ids, std::vector<int>{0});

@@ -20,8 +20,8 @@ using sim::F64Vec2;
 std::unique_ptr<sim::PoolGameManager> Table() {
     auto gm = std::make_unique<sim::PoolGameManager>("Training");
     auto root = MakeMatch({0, 1}, {R(-0.8f), R(0.9f)}, {0, R(0.4f)});
-    EXPECT_EQ(gm->InitializeBallsForTraining(*root), std::nullopt);
-    EXPECT_EQ(gm->LoadMatchState(*root), std::nullopt);
+    EXPECT_TRUE(gm->InitializeBallsForTraining(*root).Ok());
+    EXPECT_TRUE(gm->LoadMatchState(*root).Ok());
     return gm;
 }
 

@@ -369,7 +369,7 @@ TEST_F(OnlineSceneTest, APlayedPushIsReconciledAndResetsThePolling) {
     RunFor(0.1);
     EXPECT_TRUE(log.Contains("[GameSyncModule] One shot behind. Playing catch-up move..."));
     sim::PoolGameManager fresh("Online");
-    ASSERT_EQ(fresh.LoadMatchState(*played), std::nullopt);
+    ASSERT_TRUE(fresh.LoadMatchState(*played).Ok());
     sim::FollowListedOrder(fresh, *played->state->onTableBalls);
     EXPECT_EQ(TableOf(Table()), TableOf(fresh));
 }

@@ -18,8 +18,8 @@ protected:
         auto gm = std::make_unique<sim::PoolGameManager>("Training");
         auto root = MakeMatch({0, 1}, {R(-0.3f), R(0.9f)}, {R(0.1f), R(0.4f)}, 1, shotNumber);
         root->state->declaredPocket = 4;
-        EXPECT_EQ(gm->InitializeBallsForTraining(*root), std::nullopt);
-        EXPECT_EQ(gm->LoadMatchState(*root), std::nullopt);
+        EXPECT_TRUE(gm->InitializeBallsForTraining(*root).Ok());
+        EXPECT_TRUE(gm->LoadMatchState(*root).Ok());
         return gm;
     }
 };
@@ -111,8 +111,8 @@ protected:
     sim::PoolGameManager& Load(std::vector<int> ids, std::vector<std::int64_t> xs, std::vector<std::int64_t> ys) {
         gm = std::make_unique<sim::PoolGameManager>("Training");
         auto root = MakeMatch(ids, xs, ys, 1, 2);
-        EXPECT_EQ(gm->InitializeBallsForTraining(*root), std::nullopt);
-        EXPECT_EQ(gm->LoadMatchState(*root), std::nullopt);
+        EXPECT_TRUE(gm->InitializeBallsForTraining(*root).Ok());
+        EXPECT_TRUE(gm->LoadMatchState(*root).Ok());
         return *gm;
     }
     void Strike(engine::Vector2 aim, float power, float spinY) {

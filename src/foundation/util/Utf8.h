@@ -1,18 +1,16 @@
 #pragma once
 
+#include "base/Utf8.h"
+
 #include <cstddef>
 #include <string_view>
 
 namespace foundation::Utf8 {
 
-// One decoded code point and the bytes it took. Malformed input decodes byte by byte as U+FFFD so that
-// callers can copy such bytes through unchanged.
-struct CodePoint {
-    char32_t value;
-    std::size_t length;
-};
-
-CodePoint Decode(std::string_view text, std::size_t pos);
+// The base layer's decoder (base/Utf8.h): one code point and the bytes it took; a malformed part decodes as
+// U+FFFD, and callers copy its bytes through unchanged.
+using base::Utf8::CodePoint;
+using base::Utf8::Decode;
 
 // Decimal digits of any script in the Basic Multilingual Plane (general category Nd), as the
 // UTF-16 based platform counted them: supplementary-plane digits are not digits there.

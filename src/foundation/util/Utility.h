@@ -1,18 +1,36 @@
 #pragma once
 
+#include "engine/core/Math.h"
 #include "engine/core/Random.h"
+#include "engine/render/Sprite.h"
+#include "engine/task/Routine.h"
 
 #include <algorithm>
 #include <chrono>
 #include <compare>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+namespace engine {
+class Animator;
+class Camera;
+class Canvas;
+class GameObject;
+class SpriteRenderer;
+} // namespace engine
+
 namespace foundation {
+
+struct Vector2Int {
+    int x = 0;
+    int y = 0;
+    bool operator==(const Vector2Int&) const = default;
+};
 
 class Utility {
 public:
@@ -23,6 +41,33 @@ public:
     // Name-value pairs "[?&](\w[\w.]*)=([^?&]+)" of the address's path and query, \w taken as Unicode word
     // characters. Never throws: a name that comes again keeps its first value and the repeat is logged.
     static std::map<std::string, std::string> ParseQueryString(std::string_view uri);
+
+    // Sets the renderer's sorting order when there is a renderer.
+    static void SetSpriteSorting(engine::SpriteRenderer* spriteRenderer, int order);
+    // A sprite over the same texture and region with the given normalised pivot.
+    static engine::SpritePtr CreateSpriteWithNewPivot(const engine::SpritePtr& sprite, engine::Vector2 pivot);
+    // A frame-stepped routine for a behaviour to run: after `delay` seconds plays `stateName` in the first layer
+    // of the animator that has it, waits that state's length, then calls `onComplete`.
+    static engine::Routine PlayAnimation(float delay, engine::Animator* animator, std::string stateName,
+                                         std::function<void()> onComplete);
+    // The system copy buffer.
+    static std::string Clipboard();
+    static void SetClipboard(const std::string& text);
+    // Pixels of the screen as canvas units of a canvas scaled with the screen size (truncated); the values
+    // truncated for any other canvas.
+    static Vector2Int ConvertPixelToCanvasSize(engine::Canvas* canvas, float pixelWidth, float pixelHeight);
+    // The world point under the screen's centre at the main camera's near plane, through `camera`.
+    static engine::Vector3 GetScreenCenterWorldPositon(engine::Camera* camera);
+    // (width / 2, -height / 2, 0) of the canvas's rectangle; zero and an error line without a canvas.
+    static engine::Vector3 GetCanvasCenterPositon(engine::Canvas* canvas);
+    // A frame-stepped routine: asks the download size of each address in turn, then reports whether any of them
+    // has to be downloaded (true for an empty list and for an address whose size cannot be had).
+    static engine::Routine NeedToDownload(std::vector<std::string> dependencies, std::function<void(bool)> OnResult);
+    // Every sprite renderer of the tree gets the sorting layer and its order raised by `offsetOrder`.
+    static void ChangeSortingLayerRecursively(engine::GameObject* root, const std::string& sortingLayerName,
+                                              int offsetOrder);
+    static void ChangeLayerRecursively(engine::GameObject* root, const std::string& layerName);
+    static void ChangeRendererColorRecursively(engine::GameObject* root, engine::Color color);
 
     // The element after the first one that compares equal to `item`, or the default when `item` is the last
     // or absent; says which on the console.

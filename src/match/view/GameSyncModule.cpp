@@ -73,10 +73,10 @@ engine::Routine GameSyncModule::Apply(MatchRootPtr root) {
             engine::Log::Info(engine::Format("[GameSyncModule] Out of sync (Server: {0}, Local: {1}). Hard syncing.",
                                              server, local));
         }
-        if (auto error = _gameManager.LoadMatchState(*root)) {
+        if (auto loaded = _gameManager.LoadMatchState(*root); !loaded.Ok()) {
             // The table keeps its state; the next state or request brings it in line.
-            engine::Log::Error("[GameSyncModule] " + *error);
-            OnSyncError.Raise(*error);
+            engine::Log::Error("[GameSyncModule] " + loaded.GetError().Text());
+            OnSyncError.Raise(loaded.GetError().Text());
             co_return;
         }
         // The live list as the authority lists it, so this table breaks ties like the one that played.

@@ -242,17 +242,17 @@ void PoolGameView::InitializeGame(MatchRootPtr root) {
     if (model != nullptr) {
         model->gameManager = gameManager.get();
     }
-    std::optional<std::string> error;
+    base::Result<void> loaded;
     if (currentMode == GameMode::Training) {
-        error = gameManager->InitializeBallsForTraining(*root);
+        loaded = gameManager->InitializeBallsForTraining(*root);
     } else if (currentMode == GameMode::Tutorial) {
-        error = gameManager->InitializeBallsForTutorial(*root);
+        loaded = gameManager->InitializeBallsForTutorial(*root);
     }
-    if (!error) {
-        error = gameManager->LoadMatchState(*root);
+    if (loaded.Ok()) {
+        loaded = gameManager->LoadMatchState(*root);
     }
-    if (error) {
-        engine::Log::Error("[PoolGameView] the match does not load: " + *error);
+    if (!loaded.Ok()) {
+        engine::Log::Error("[PoolGameView] the match does not load: " + loaded.GetError().Text());
     } else {
         sim::FollowListedOrder(*gameManager, *root->state->onTableBalls);
     }
@@ -968,12 +968,12 @@ void PoolGameView::ReloadTableLayout(MatchRootPtr root) {
         return;
     }
     physicsTickManager->Reset();
-    std::optional<std::string> error = gameManager->InitializeBallsForTutorial(*root);
-    if (!error) {
-        error = gameManager->LoadMatchState(*root);
+    base::Result<void> loaded = gameManager->InitializeBallsForTutorial(*root);
+    if (loaded.Ok()) {
+        loaded = gameManager->LoadMatchState(*root);
     }
-    if (error) {
-        engine::Log::Error("[PoolGameView] the tutorial layout does not load: " + *error);
+    if (!loaded.Ok()) {
+        engine::Log::Error("[PoolGameView] the tutorial layout does not load: " + loaded.GetError().Text());
         return;
     }
     sim::FollowListedOrder(*gameManager, *root->state->onTableBalls);

@@ -1,7 +1,8 @@
 #include "sim/bot/SimFormat.h"
 
+#include "base/Format.h"
+
 #include <charconv>
-#include <cmath>
 #include <optional>
 #include <system_error>
 
@@ -49,82 +50,22 @@ std::string ArgText(const SimFormat::Arg& arg, std::string_view spec, bool& know
     if (const auto* s = std::get_if<std::string_view>(&arg)) {
         return std::string(*s);
     }
-    const std::optional<int> decimals = FixedDecimals(spec);
-    if (const auto* i = std::get_if<int64_t>(&arg)) {
-        if (spec.empty()) {
-            return std::to_string(*i);
-        }
-        if (decimals) {
-            return SimFormat::Fixed(static_cast<double>(*i), *decimals);
-        }
+    if (!spec.empty() && !FixedDecimals(spec)) {
         known = false;
         return {};
     }
+    if (const auto* i = std::get_if<int64_t>(&arg)) {
+        return base::ToText(*i, spec);
+    }
     const double d = std::get<double>(arg);
-    if (spec.empty()) {
-        return SimFormat::Shortest(static_cast<float>(d));
-    }
-    if (decimals) {
-        return SimFormat::Fixed(d, *decimals);
-    }
-    known = false;
-    return {};
+    return spec.empty() ? SimFormat::Shortest(static_cast<float>(d)) : base::ToText(d, spec);
 }
 
 } // namespace
 
-std::string SimFormat::Fixed(double value, int decimals) {
-    if (std::isnan(value)) {
-        return "NaN";
-    }
-    if (std::isinf(value)) {
-        return value > 0 ? "Infinity" : "-Infinity";
-    }
-    // Enough digits to hold the exact expansion of any float we log, then round the text ourselves so the
-    // halfway rule is "away from zero" and not the library's "to even".
-    char buffer[512];
-    const int extra = 60;
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::fixed, decimals + extra);
-    if (result.ec != std::errc()) {
-        return "NaN";
-    }
-    std::string digits(buffer, result.ptr);
-    const size_t point = digits.find('.');
-    std::string whole = digits.substr(0, point);
-    std::string fraction = digits.substr(point + 1);
-    const bool roundUp = fraction[static_cast<size_t>(decimals)] >= '5';
-    fraction.resize(static_cast<size_t>(decimals));
-    std::string all = whole + fraction;
-    if (roundUp) {
-        int i = static_cast<int>(all.size()) - 1;
-        for (; i >= 0; --i) {
-            if (all[static_cast<size_t>(i)] == '9') {
-                all[static_cast<size_t>(i)] = '0';
-            } else {
-                ++all[static_cast<size_t>(i)];
-                break;
-            }
-        }
-        if (i < 0) {
-            all.insert(all.begin(), '1');
-        }
-    }
-    const size_t wholeLength = all.size() - static_cast<size_t>(decimals);
-    std::string out = std::signbit(value) && value != 0.0 ? "-" : "";
-    out += all.substr(0, wholeLength);
-    if (decimals > 0) {
-        out += '.';
-        out += all.substr(wholeLength);
-    }
-    return out;
-}
+std::string SimFormat::Fixed(double value, int decimals) { return base::ToText(value, "F" + std::to_string(decimals)); }
 
-std::string SimFormat::Shortest(float value) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
+std::string SimFormat::Shortest(float value) { return base::ToText(value); }
 
 std::string SimFormat::Format(std::string_view pattern, std::initializer_list<Arg> args) {
     std::string out;

@@ -22,6 +22,8 @@ template <class T> void Erase(std::vector<T*>& list, const T* item) {
     list.erase(std::remove(list.begin(), list.end(), item), list.end());
 }
 
+base::Error Fail(std::string message) { return {{}, std::move(message)}; }
+
 template <class T> size_t SizeOf(const std::optional<std::vector<T>>& list) { return list ? list->size() : 0; }
 
 const std::vector<int64_t> kNoPositions;
@@ -52,18 +54,25 @@ PoolBall* PoolGameManager::CreateBall(int id, F64Vec3 position) {
     return ownedBalls.back().get();
 }
 
-std::optional<std::string> PoolGameManager::InitializeBallsFromLayout(const std::vector<int>& ids,
-                                                                     const std::vector<int64_t>& xs,
-                                                                     const std::vector<int64_t>& ys) {
+base::Result<void> PoolGameManager::InitializeBallsFromLayout(const std::vector<int>& ids,
+                                                              const std::vector<int64_t>& xs,
+                                                              const std::vector<int64_t>& ys) {
     if (ids.empty()) {
-        return "layout has no balls";
+        return Fail("layout has no balls");
     }
     if (xs.size() < ids.size() || ys.size() < ids.size()) {
-        return "layout has fewer positions than balls";
+        return Fail("layout has fewer positions than balls");
     }
     balls.clear();
     ballsInRack.clear();
     allBalls.clear();
+    // A new layout is a new table: nothing of a shot played on the old balls (a ball hit first, balls pocketed,
+    // a shot still running) may reach the verdict of the next shot.
+    turnPocketedBalls.clear();
+    allPocketedBalls.clear();
+    firstHitBall = nullptr;
+    onShot = false;
+    BallcollidedToWall = false;
     cueBall = CreateBall(0, F64Vec3(xs[0], ys[0], 0));
     balls.push_back(cueBall);
     for (size_t i = 1; i < ids.size(); ++i) {
@@ -76,7 +85,7 @@ std::optional<std::string> PoolGameManager::InitializeBallsFromLayout(const std:
     const auto eight = std::find_if(balls.begin(), balls.end(), [](const PoolBall* b) { return b->Id == 8; });
     ball8 = eight == balls.end() ? nullptr : *eight;
     allBalls = balls;
-    return std::nullopt;
+    return {};
 }
 
 PoolBall* PoolGameManager::FindBall(int id) const {
@@ -84,52 +93,63 @@ PoolBall* PoolGameManager::FindBall(int id) const {
     return it == allBalls.end() ? nullptr : *it;
 }
 
-std::optional<std::string> PoolGameManager::InitializeBallsForTutorial(const GameSockets::MatchRoot& m) {
+base::Result<void> PoolGameManager::InitializeBallsForTutorial(const GameSockets::MatchRoot& m) {
     if (!m.state || !m.state->onTableBalls) {
-        return std::string("layout: the match has no table (state.onTableBalls)");
+        return Fail("layout: the match has no table (state.onTableBalls)");
     }
     const GameSockets::PoolState& s = *m.state;
     return InitializeBallsFromLayout(*s.onTableBalls, OrNone(s.ballPositionsX), OrNone(s.ballPositionsY));
 }
 
-std::optional<std::string> PoolGameManager::InitializeBallsForTraining(const GameSockets::MatchRoot& m) {
+base::Result<void> PoolGameManager::InitializeBallsForTraining(const GameSockets::MatchRoot& m) {
     return InitializeBallsForTutorial(m);
 }
 
-std::optional<std::string> PoolGameManager::LoadMatchState(const GameSockets::MatchRoot& m) {
+base::Result<void> PoolGameManager::LoadMatchState(const GameSockets::MatchRoot& m) {
     // Everything that can fail is checked before the first change, so a bad state leaves the table as it was.
     if (!m.state) {
-        return std::string("match state: the match has no table (state is null)");
+        return Fail("match state: the match has no table (state is null)");
     }
     const GameSockets::PoolState& s = *m.state;
     if (!s.onTableBalls) {
-        return std::string("match state: state.onTableBalls is null");
+        return Fail("match state: state.onTableBalls is null");
     }
     const std::vector<int>& onTable = *s.onTableBalls;
     if (SizeOf(s.ballPositionsX) < onTable.size() || SizeOf(s.ballPositionsY) < onTable.size()) {
-        return "match state: " + std::to_string(onTable.size()) + " balls on the table but " +
-               std::to_string(SizeOf(s.ballPositionsX)) + " x and " + std::to_string(SizeOf(s.ballPositionsY)) +
-               " y positions";
+        return Fail("match state: " + std::to_string(onTable.size()) + " balls on the table but " +
+                    std::to_string(SizeOf(s.ballPositionsX)) + " x and " + std::to_string(SizeOf(s.ballPositionsY)) +
+                    " y positions");
     }
     for (size_t i = 0; i < onTable.size(); ++i) {
         if (FindBall(onTable[i]) == nullptr) {
-            return "match state: onTableBalls[" + std::to_string(i) + "] = " + std::to_string(onTable[i]) +
-                   " matches no ball";
+            return Fail("match state: onTableBalls[" + std::to_string(i) + "] = " + std::to_string(onTable[i]) +
+                        " matches no ball");
         }
     }
     if (SizeOf(m.players) < 2) {
-        return "match state: " + std::to_string(SizeOf(m.players)) + " players, two are needed";
+        return Fail("match state: " + std::to_string(SizeOf(m.players)) + " players, two are needed");
     }
     const GameSockets::Player& p1 = (*m.players)[0];
     const GameSockets::Player& p2 = (*m.players)[1];
     if (!m.nowPlaying) {
-        return std::string("match state: nowPlaying has no value");
+        return Fail("match state: nowPlaying has no value");
     }
     if (*m.nowPlaying != p1.index && *m.nowPlaying != p2.index) {
-        return "match state: nowPlaying " + std::to_string(*m.nowPlaying) + " matches neither player (" +
-               std::to_string(p1.index) + ", " + std::to_string(p2.index) + ")";
+        return Fail("match state: nowPlaying " + std::to_string(*m.nowPlaying) + " matches neither player (" +
+                    std::to_string(p1.index) + ", " + std::to_string(p2.index) + ")");
     }
 
+    // The state is a table at rest between two shots. A shot still running here, or what the last shot left for
+    // its verdict (the ball hit first, this turn's pocketed balls, a rail touched; kept after a shot that ended
+    // the game), must not decide the next turn.
+    onShot = false;
+    firstHitBall = nullptr;
+    turnPocketedBalls.clear();
+    BallcollidedToWall = false;
+    for (PoolBall* ball : allBalls) {
+        ball->Velocity = F64Vec3();
+        ball->RotationSpeed = F64Vec3();
+    }
     // the old players stay alive until the turn player is set: pocketed-event handlers may still read it
     const std::vector<PoolPlayer> previousPlayers = std::move(players);
     players = {PoolPlayer(ColorType::Open, p1.profile, p1.index, p1.isBot),
@@ -171,7 +191,7 @@ std::optional<std::string> PoolGameManager::LoadMatchState(const GameSockets::Ma
     ballInHand = s.ballInHand;
     winner = m.winner;
     Update();
-    return std::nullopt;
+    return {};
 }
 
 void PoolGameManager::Update() {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Result.h"
 #include "sim/bot/PoolBotPlanner.h"
 #include "sim/game/PoolBallPlacement.h"
 #include "sim/game/PoolPlayer.h"
@@ -32,20 +33,22 @@ public:
     const std::vector<PoolBall*>& Balls() const { return balls; }
 
     // Replaces the balls by a layout: ids[0] is taken as the cue ball whatever it holds, the other ids are
-    // placed at the raw positions of the same index. Returns an error text (and changes nothing) when the
-    // arrays are shorter than the id list or empty.
-    std::optional<std::string> InitializeBallsFromLayout(const std::vector<int>& ids, const std::vector<int64_t>& xs,
-                                                         const std::vector<int64_t>& ys);
-    // The layout of the payload's table (both do the same); an error text, table untouched, when the payload
-    // has no table or its arrays do not fit.
-    [[nodiscard]] std::optional<std::string> InitializeBallsForTutorial(const GameSockets::MatchRoot& m);
-    [[nodiscard]] std::optional<std::string> InitializeBallsForTraining(const GameSockets::MatchRoot& m);
+    // placed at the raw positions of the same index. An error (and nothing changed) when the arrays are shorter
+    // than the id list or empty. A new layout is a new table: no shot is running on it and nothing of the last
+    // shot (first ball hit, pocketed balls) is kept.
+    base::Result<void> InitializeBallsFromLayout(const std::vector<int>& ids, const std::vector<int64_t>& xs,
+                                                 const std::vector<int64_t>& ys);
+    // The layout of the payload's table (both do the same); an error, table untouched, when the payload has no
+    // table or its arrays do not fit.
+    base::Result<void> InitializeBallsForTutorial(const GameSockets::MatchRoot& m);
+    base::Result<void> InitializeBallsForTraining(const GameSockets::MatchRoot& m);
 
     // Takes over a match state: players, balls on the table and pocketed, turn, rules state, then one step
     // that settles the table. The whole state is checked first: on an inconsistent state (no table, an
     // on-table id without a ball, position arrays shorter than the ids, fewer than two players, no or an
-    // unknown nowPlaying) nothing changes and the error text says what is wrong.
-    [[nodiscard]] std::optional<std::string> LoadMatchState(const GameSockets::MatchRoot& m);
+    // unknown nowPlaying) nothing changes and the error says what is wrong. The loaded table is at rest between
+    // shots: a shot still running and what the last shot kept for its verdict are dropped.
+    base::Result<void> LoadMatchState(const GameSockets::MatchRoot& m);
 
     // One physics step of PHYSICS_TIMESTEP.
     void Update();

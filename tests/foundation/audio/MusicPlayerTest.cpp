@@ -255,6 +255,20 @@ TEST_F(MusicPlayerTest, SameTrackEmptyReferenceAndAClipThatFailsToLoad) {
     EXPECT_EQ(player->State(), MusicState::PLAY); // unchanged
 }
 
+TEST_F(MusicPlayerTest, ALaterPlayTakesOverALoadStillRunningAndNothingIsLeftLoaded) {
+    Make(false);
+    auto first = player->PlayMusic(engine::AssetReference("g-menu"));
+    auto second = player->PlayMusic(engine::AssetReference("g-other")); // before the first clip has loaded
+    Run(2);
+    EXPECT_TRUE(second.IsCompleted());
+    EXPECT_TRUE(first.IsCompleted() && !first.IsFaulted()); // ended quietly
+    EXPECT_EQ(Src().clip->Name(), "other");
+    EXPECT_EQ(player->State(), MusicState::PLAY);
+    auto stop = player->StopMusic();
+    Run(2);
+    EXPECT_EQ(engine::ContentCatalogue::Shared().CachedHandles(), 0u); // neither load was left behind
+}
+
 TEST(MorvixSoundEffectsListObjectTest, FindsTheFirstRecordByNameOrId) {
     MorvixSoundEffectsListObject list;
     list.soundEffects.push_back({"s1", "Tick", "", engine::AssetReference("g"), true, 0, 0.5f, 1});

@@ -230,3 +230,70 @@ TEST_F(ShippedEffectsTest, AnAnnouncementIsDrawnAndThenGone) {
 }
 
 } // namespace
+
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteAtlas.h"
+#include "engine/ui/WorldRenderers.h"
+
+namespace {
+
+// Each cue's trail, played through the manager under a moving cue-ball view, is drawn behind the ball.
+TEST_F(ShippedEffectsTest, TrailsAreDrawnBehindAMovingBall) {
+    app.InputPoll.Unsubscribe(loads_);
+    engine::OffscreenRenderer screen(480, 240);
+    engine::MediaFrame frame(app, screen);
+    frame.present = false;
+    frame.clearColor = {0.05f, 0.35f, 0.2f, 1};
+    engine::Camera camera;
+    camera.orthographicSize = 0.3f; // 1.2 x 0.6 m of table
+    engine::Camera::SetMain(&camera);
+    engine::GameObject* go = cat().Instantiate("EffectManager");
+    ASSERT_TRUE(go);
+    EffectManager* manager = go->GetComponent<EffectManager>();
+    auto balls = cat().Load("balls", engine::AssetType::Atlas);
+    const char* const shown[] = {"SoftFire", "IceFloor", "Heart", "StinkyCloud"};
+    std::vector<engine::Ref<engine::GameObject>> views;
+    for (int row = 0; row < 4; ++row) {
+        engine::GameObject* view = engine::GameObject::Create("CueBall");
+        view->GetTransform()->SetLocalScale({0.074f, 0.074f, 1});
+        view->GetTransform()->SetPosition({-0.5f, 0.22f - row * 0.145f, 0});
+        auto* sr = view->AddComponent<engine::SpriteRenderer>();
+        sr->sprite = balls->Result<engine::SpriteAtlas>()->GetSprite(balls->Result<engine::SpriteAtlas>()->Names().front());
+        sr->sortingOrder = 10;
+        views.push_back(view);
+        auto task = manager->PlayEffect(std::string("CueShotEffect_") + shown[row] + "_Trail", std::nullopt,
+                                        view->GetTransform());
+        for (int i = 0; i < 10 && !task.IsCompleted(); ++i) {
+            app.Step(1.0 / 60);
+        }
+        ASSERT_TRUE(task.IsCompleted() && task.Result()) << shown[row];
+        task.Result()->GetTransform()->SetLocalPosition({0, 0, 0});
+    }
+    for (int i = 0; i < 36; ++i) {
+        for (auto& v : views) {
+            v->GetTransform()->Translate({0.025f, 0, 0}, engine::Space::World);
+        }
+        app.Step(1.0 / 60);
+    }
+    frame.DrawFrame();
+    if (const char* dir = std::getenv("POOL_SCREENSHOT_DIR")) {
+        screen.SavePng(std::string(dir) + "/trails.png");
+    }
+    // Behind the balls (left of where they are now) the felt shows the trails.
+    std::vector<uint32_t> px;
+    ASSERT_TRUE(screen.ReadPixels(px));
+    int changed = 0;
+    for (int y = 0; y < 240; ++y) {
+        for (int x = 40; x < 200; ++x) {
+            const uint32_t p = px[static_cast<size_t>(y) * 480 + x];
+            const int r = p & 0xFF, g = (p >> 8) & 0xFF;
+            changed += std::abs(r - 13) > 30 || std::abs(g - 89) > 30;
+        }
+    }
+    EXPECT_GT(changed, 500);
+    balls->Release();
+    engine::Camera::SetMain(nullptr);
+    engine::Object::Destroy(go);
+}
+
+} // namespace

@@ -57,7 +57,7 @@ protected:
             ys.push_back(Raw(b.y));
         }
         gm = std::make_unique<sim::PoolGameManager>("Training");
-        ASSERT_FALSE(gm->InitializeBallsFromLayout(ids, xs, ys).has_value());
+        ASSERT_TRUE(gm->InitializeBallsFromLayout(ids, xs, ys).Ok());
         if (rails != nullptr) {
             engine::Object::Destroy(rails);
         }

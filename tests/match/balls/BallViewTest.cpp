@@ -89,8 +89,8 @@ protected:
         manager.reset();
         gm = std::make_unique<sim::PoolGameManager>("Training");
         if (!ids.empty()) {
-            ASSERT_FALSE(gm->InitializeBallsFromLayout(ids, xs, ys).has_value());
-            ASSERT_FALSE(gm->LoadMatchState(*root).has_value());
+            ASSERT_TRUE(gm->InitializeBallsFromLayout(ids, xs, ys).Ok());
+            ASSERT_TRUE(gm->LoadMatchState(*root).Ok());
         }
         manager = std::make_unique<BallViewManager>(gm.get(), templ, views->GetTransform());
         manager->Initialize();
@@ -234,7 +234,7 @@ TEST_F(BallViewTest, AViewWhoseBallIsGoneIsSkipped) {
     Table({{0, {-0.6f, 0.0f}}, {4, {0.3f, 0.2f}}, {12, {0.5f, -0.3f}}});
     // The table is laid out anew without ball 12 (as a tutorial step does); its view stays in the map, skipped,
     // until the views are made anew for the new balls.
-    ASSERT_FALSE(gm->InitializeBallsFromLayout({0, 4}, {Raw(-0.6f), Raw(0.1f)}, {0, 0}).has_value());
+    ASSERT_TRUE(gm->InitializeBallsFromLayout({0, 4}, {Raw(-0.6f), Raw(0.1f)}, {0, 0}).Ok());
     EXPECT_NO_FATAL_FAILURE(ViewFrame());
     EXPECT_EQ(manager->BallViews().size(), 3u);
     manager->ResetVisuals();
@@ -246,7 +246,7 @@ TEST_F(BallViewTest, AViewWhoseBallIsGoneIsSkipped) {
 
 TEST_F(BallViewTest, ABreakSchedulesTheTableSounds) {
     gm = std::make_unique<sim::PoolGameManager>("Offline");
-    ASSERT_FALSE(gm->LoadMatchState(*baseline).has_value());
+    ASSERT_TRUE(gm->LoadMatchState(*baseline).Ok());
     manager = std::make_unique<BallViewManager>(gm.get(), templ, views->GetTransform());
     manager->Initialize();
     gm->StrikeCueBall(sim::F64Vec2(Raw(4.5f), Raw(0.02f)), sim::F64(0), sim::F64(0));

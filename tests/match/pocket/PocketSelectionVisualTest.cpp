@@ -29,7 +29,7 @@ protected:
         auto baseline = LoadBaseline("test");
         ASSERT_TRUE(baseline);
         table = std::make_unique<sim::PoolGameManager>("Online");
-        ASSERT_FALSE(table->LoadMatchState(*baseline).has_value());
+        ASSERT_TRUE(table->LoadMatchState(*baseline).Ok());
         model->gameManager = table.get();
         // Six called-pocket circles and a group of six pocket circles, sprites as the table has them.
         engine::GameObject* tableObject = engine::GameObject::Create("Table");

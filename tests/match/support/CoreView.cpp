@@ -78,11 +78,11 @@ void CoreView::InitializeGame(MatchRootPtr root) {
         model->gameManager = gameManager.get();
     }
     if (mode == GameMode::Training) {
-        EXPECT_EQ(gameManager->InitializeBallsForTraining(*root), std::nullopt);
+        EXPECT_TRUE(gameManager->InitializeBallsForTraining(*root).Ok());
     } else if (mode == GameMode::Tutorial) {
-        EXPECT_EQ(gameManager->InitializeBallsForTutorial(*root), std::nullopt);
+        EXPECT_TRUE(gameManager->InitializeBallsForTutorial(*root).Ok());
     }
-    EXPECT_EQ(gameManager->LoadMatchState(*root), std::nullopt);
+    EXPECT_TRUE(gameManager->LoadMatchState(*root).Ok());
     sim::FollowListedOrder(*gameManager, *root->state->onTableBalls);
     physicsTickManager = std::make_unique<PhysicsTickManager>(*gameManager);
     inputState = std::make_unique<InputState>();
@@ -171,8 +171,8 @@ void CoreView::UpdateTimers(const GameSockets::MatchRoot&, std::string_view from
 void CoreView::ReloadTableLayout(MatchRootPtr root) {
     calls.push_back("ReloadTableLayout");
     physicsTickManager->Reset();
-    EXPECT_EQ(gameManager->InitializeBallsForTutorial(*root), std::nullopt);
-    EXPECT_EQ(gameManager->LoadMatchState(*root), std::nullopt);
+    EXPECT_TRUE(gameManager->InitializeBallsForTutorial(*root).Ok());
+    EXPECT_TRUE(gameManager->LoadMatchState(*root).Ok());
     sim::FollowListedOrder(*gameManager, *root->state->onTableBalls);
     inputState->ResetForTutorial();
 }

@@ -77,8 +77,8 @@ void PeerLink::GetServerTime(std::function<void(const MorvixServerTime&)> callba
 
 MatchRootPtr ServerTable::Play(const GameSockets::PoolShot& shot) {
     sim::PoolGameManager table("Online");
-    if (auto error = table.LoadMatchState(*current)) {
-        ADD_FAILURE() << "server state does not load: " << *error;
+    if (auto loaded = table.LoadMatchState(*current); !loaded.Ok()) {
+        ADD_FAILURE() << "server state does not load: " << loaded.GetError().Text();
         return current;
     }
     sim::FollowListedOrder(table, *current->state->onTableBalls);

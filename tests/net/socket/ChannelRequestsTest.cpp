@@ -1,6 +1,5 @@
 // What the channels send, as the stand-in server received it, and what they make of its acknowledgements.
-#include "FrameLoop.h"
-#include "SocketStandIn.h"
+#include "ConnectedClient.h"
 
 #include "app/launch/AppLaunchContext.h"
 #include "app/state/AppState.h"
@@ -25,7 +24,6 @@ namespace {
 using namespace GameSockets;
 using namespace Morvix::MorvixApp::Scripts::RedesignScripts::MorvixWebRequest::Sockets;
 using net::socketio::Json;
-using net::socketio::ManagerOptions;
 using net::socketio::SocketManager;
 
 class ChannelRequestsTest : public ::testing::Test {
@@ -35,12 +33,8 @@ protected:
         prefsFile = std::filesystem::temp_directory_path() / ("channel-prefs-" + std::to_string(::getpid()) + ".json");
         engine::Prefs::UseFile(prefsFile);
         engine::Prefs::DeleteAll();
-        ManagerOptions options;
-        const std::string cookie = server.NewSession("player-1");
-        options.cookieHeader = [cookie](const std::string&) { return cookie; };
-        manager = std::make_unique<SocketManager>(server.SocketUrl(), options);
-        manager->Open();
-        ASSERT_TRUE(loop.PumpUntil([&] { return manager->Root().Connected(); }));
+        manager = pooltest::ConnectClient(loop, server, "player-1");
+        ASSERT_TRUE(manager);
     }
     void TearDown() override {
         engine::PlatformShell::Install(nullptr);

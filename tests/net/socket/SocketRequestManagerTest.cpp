@@ -1,7 +1,6 @@
 // The match request queue against the stand-in server: spacing, duplicates, time-outs and retries on the test
 // clock, what left as the server saw it.
-#include "FrameLoop.h"
-#include "SocketStandIn.h"
+#include "ConnectedClient.h"
 
 #include "engine/core/Log.h"
 #include "net/socket/SocketRequestManager.h"
@@ -11,27 +10,18 @@
 namespace {
 
 using net::socketio::Json;
-using net::socketio::ManagerOptions;
 using net::socketio::SocketManager;
 
 class SocketRequestManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ManagerOptions options;
-        const std::string cookie = server.NewSession("player-1");
-        options.cookieHeader = [cookie](const std::string&) { return cookie; };
-        manager = std::make_unique<SocketManager>(server.SocketUrl(), options);
-        manager->Open();
-        ASSERT_TRUE(loop.PumpUntil([&] { return manager->Root().Connected(); }));
+        manager = pooltest::ConnectClient(loop, server, "player-1");
+        ASSERT_TRUE(manager);
         queue = std::make_unique<SocketRequestManager>(*manager);
     }
 
     // Everything emitted before this call has reached the server when it returns.
-    void Sync() {
-        bool answered = false;
-        manager->Root().Emit("probe", Json::array(), [&](const Json&) { answered = true; });
-        ASSERT_TRUE(loop.PumpUntil([&] { return answered; }));
-    }
+    void Sync() { ASSERT_TRUE(pooltest::SyncWithServer(loop, manager->Root())); }
 
     // The "match" actions the server received, in order.
     std::vector<std::string> Received() {

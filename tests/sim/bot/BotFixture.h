@@ -35,8 +35,8 @@ inline std::unique_ptr<BotTestTable> LoadBotFixture(const std::string& name) {
     }
     const GameSockets::PoolState& s = *root.state;
     auto t = std::make_unique<BotTestTable>();
-    if (auto error = t->InitializeBallsFromLayout(*s.onTableBalls, *s.ballPositionsX, *s.ballPositionsY)) {
-        throw std::runtime_error(*error);
+    if (auto laid = t->InitializeBallsFromLayout(*s.onTableBalls, *s.ballPositionsX, *s.ballPositionsY); !laid.Ok()) {
+        throw std::runtime_error(laid.GetError().Text());
     }
     for (const GameSockets::Player& p : *root.players) {
         t->players.emplace_back(ColorType::Open, "", p.index, p.isBot);

@@ -38,6 +38,14 @@ TEST(SimFormat, CompositePatterns) {
     EXPECT_EQ(F::Format("{0}", {F::Num(0.5f)}), "0.5");
 }
 
+// The bot's numbers are the base formatter's: the same text as the engine's log lines for the same pattern.
+TEST(SimFormat, NumbersAreTheBaseFormattersText) {
+    EXPECT_EQ(F::Fixed(-0.0004, 3), "0.000"); // rounds to zero: no minus sign, as the platform's formats print it
+    EXPECT_EQ(F::Format("{0:0.000} {1:F} {2:0}", {F::Num(-0.0004), F::Int(5), F::Num(-0.4)}), "0.000 5.00 0");
+    EXPECT_EQ(F::Format("{0}", {F::Num(0.00001)}), "1E-05");
+    EXPECT_EQ(F::Fixed(1e307 * 100, 2), "Infinity");
+}
+
 struct CommaPoint : std::numpunct<char> {
     char do_decimal_point() const override { return ','; }
 };

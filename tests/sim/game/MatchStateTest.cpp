@@ -68,7 +68,7 @@ TEST(LoadMatchState, TakesOverPlayersBallsTurnAndRulesState) {
     sim::PoolGameManager gm("Online");
     PocketedEvents events(gm);
     const auto m = MidMatch();
-    ASSERT_EQ(gm.LoadMatchState(m), std::nullopt);
+    ASSERT_TRUE(gm.LoadMatchState(m).Ok());
 
     ASSERT_EQ(gm.players.size(), 2u);
     EXPECT_EQ(gm.players[0].playerName, "one");
@@ -111,10 +111,10 @@ TEST(LoadMatchState, LoadingTheSameStateTwiceChangesNothingAndRaisesNoEventAgain
     sim::PoolGameManager gm("Online");
     PocketedEvents events(gm);
     const auto m = MidMatch();
-    ASSERT_EQ(gm.LoadMatchState(m), std::nullopt);
+    ASSERT_TRUE(gm.LoadMatchState(m).Ok());
     const uint64_t once = sim::TableStateHash(gm);
     const auto rack = Ids(gm.ballsInRack);
-    ASSERT_EQ(gm.LoadMatchState(m), std::nullopt);
+    ASSERT_TRUE(gm.LoadMatchState(m).Ok());
     EXPECT_EQ(sim::TableStateHash(gm), once);
     EXPECT_EQ(Ids(gm.ballsInRack), rack);
     EXPECT_EQ(events.Total(), 11);
@@ -122,14 +122,14 @@ TEST(LoadMatchState, LoadingTheSameStateTwiceChangesNothingAndRaisesNoEventAgain
 
 TEST(LoadMatchState, PocketedBallBackOnTheTableAndNullOrEmptyPocketedLists) {
     sim::PoolGameManager gm("Online");
-    ASSERT_EQ(gm.LoadMatchState(MidMatch()), std::nullopt);
+    ASSERT_TRUE(gm.LoadMatchState(MidMatch()).Ok());
     // the next state puts 9 back on the table and no longer lists it as pocketed
     auto m = MidMatch();
     m.state->onTableBalls->push_back(9);
     m.state->ballPositionsX->push_back(Cm(70));
     m.state->ballPositionsY->push_back(Cm(-40));
     m.state->pocketedBalls->erase(m.state->pocketedBalls->begin());
-    ASSERT_EQ(gm.LoadMatchState(m), std::nullopt);
+    ASSERT_TRUE(gm.LoadMatchState(m).Ok());
     const sim::PoolBall* nine = simtest::FindBall(gm, 9);
     EXPECT_FALSE(nine->IsPocketed);
     EXPECT_EQ(Ids(gm.balls), (std::vector<int>{0, 3, 5, 8, 12, 9})); // appended at the end
@@ -140,7 +140,7 @@ TEST(LoadMatchState, PocketedBallBackOnTheTableAndNullOrEmptyPocketedLists) {
         sim::PoolGameManager fresh("Online");
         auto none = MidMatch();
         none.state->pocketedBalls = null ? std::nullopt : std::optional<std::vector<int>>(std::vector<int>{});
-        ASSERT_EQ(fresh.LoadMatchState(none), std::nullopt);
+        ASSERT_TRUE(fresh.LoadMatchState(none).Ok());
         EXPECT_TRUE(fresh.allPocketedBalls.empty());
         EXPECT_TRUE(fresh.ballsInRack.empty());
         EXPECT_EQ(fresh.balls.size(), 16u); // balls named by neither list stay where they are
@@ -155,7 +155,7 @@ TEST(LoadMatchState, TheSettlingStepSeparatesOverlapsAndAPlacedCueBallGivesWay) 
         // cue ball 0 placed 1 cm into ball 3
         (*m.state->ballPositionsX)[1] = (*m.state->ballPositionsX)[2] - C::BALL_DIAMETER.Raw + Cm(1);
         (*m.state->ballPositionsY)[1] = (*m.state->ballPositionsY)[2];
-        ASSERT_EQ(gm.LoadMatchState(m), std::nullopt);
+        ASSERT_TRUE(gm.LoadMatchState(m).Ok());
         const sim::PoolBall* cue = gm.cueBall;
         const sim::PoolBall* three = simtest::FindBall(gm, 3);
         const F64 gap = F64Vec3::Length(three->Position - cue->Position);
@@ -193,8 +193,9 @@ TEST(LoadMatchState, InconsistentStateIsRejectedAndLeavesTheTableUntouched) {
         auto m = MidMatch();
         c.spoil(m);
         const auto error = gm.LoadMatchState(m);
-        ASSERT_TRUE(error.has_value()) << c.name;
-        EXPECT_NE(error->find(c.error), std::string::npos) << c.name << ": " << *error;
+        ASSERT_FALSE(error.Ok()) << c.name;
+        const std::string text = error.GetError().Text();
+        EXPECT_NE(text.find(c.error), std::string::npos) << c.name << ": " << text;
         EXPECT_EQ(sim::TableStateHash(gm), before) << c.name;
         EXPECT_EQ(gm.players[0].playerName, "before") << c.name;
         EXPECT_EQ(gm.turnPlayer, &gm.players[1]) << c.name;
@@ -202,7 +203,7 @@ TEST(LoadMatchState, InconsistentStateIsRejectedAndLeavesTheTableUntouched) {
     }
     // a tutorial table has no ball until its layout is given
     sim::PoolGameManager tutorial("Tutorial");
-    EXPECT_TRUE(tutorial.LoadMatchState(MidMatch()).has_value());
+    EXPECT_FALSE(tutorial.LoadMatchState(MidMatch()).Ok());
     EXPECT_TRUE(tutorial.balls.empty());
 }
 
@@ -213,15 +214,15 @@ TEST(GivenLayout, TutorialAndTrainingLayoutsThenTheStateLoad) {
         (*m.state->onTableBalls)[0] = 42; // the first entry is the cue ball whatever it holds
         (*m.state->onTableBalls)[1] = 12;
         const auto error = training ? gm.InitializeBallsForTraining(m) : gm.InitializeBallsForTutorial(m);
-        ASSERT_EQ(error, std::nullopt);
+        ASSERT_TRUE(error.Ok());
         EXPECT_EQ(Ids(gm.allBalls), (std::vector<int>{0, 3, 5, 8, 12}));
         EXPECT_EQ(gm.cueBall->Position, F64Vec3(Cm(40), Cm(20), 0));
         EXPECT_EQ(gm.ball8, simtest::FindBall(gm, 8));
         ASSERT_NE(simtest::FindBall(gm, 12), nullptr);
         EXPECT_EQ(simtest::FindBall(gm, 12)->Position, F64Vec3(Cm(-60), Cm(-5), 0));
         // the state load then finds every ball of the layout (42 is no ball)
-        EXPECT_TRUE(gm.LoadMatchState(m).has_value());
-        ASSERT_EQ(gm.LoadMatchState(MidMatch()), std::nullopt);
+        EXPECT_FALSE(gm.LoadMatchState(m).Ok());
+        ASSERT_TRUE(gm.LoadMatchState(MidMatch()).Ok());
         EXPECT_EQ(gm.cueBall->Position, F64Vec3(Cm(-60), Cm(-5), 0));
         EXPECT_TRUE(gm.ballsInRack.empty()); // the pocketed ids name balls this layout does not have
     }
@@ -231,22 +232,22 @@ TEST(GivenLayout, BadLayoutIsRejectedAndRepeatedIdsGetOneBall) {
     sim::PoolGameManager gm("Tutorial");
     auto m = MidMatch();
     m.state->ballPositionsY->pop_back();
-    EXPECT_TRUE(gm.InitializeBallsForTutorial(m).has_value());
+    EXPECT_FALSE(gm.InitializeBallsForTutorial(m).Ok());
     m.state.reset();
-    EXPECT_TRUE(gm.InitializeBallsForTraining(m).has_value());
+    EXPECT_FALSE(gm.InitializeBallsForTraining(m).Ok());
     m = MidMatch();
     m.state->onTableBalls.reset();
-    EXPECT_TRUE(gm.InitializeBallsForTutorial(m).has_value());
+    EXPECT_FALSE(gm.InitializeBallsForTutorial(m).Ok());
     m = MidMatch();
     m.state->onTableBalls->clear();
-    EXPECT_TRUE(gm.InitializeBallsForTutorial(m).has_value());
+    EXPECT_FALSE(gm.InitializeBallsForTutorial(m).Ok());
     EXPECT_TRUE(gm.allBalls.empty());
 
     // a repeated id (or the cue ball's id again) would make a second ball the state loader cannot address:
     // the first position of an id wins
     m = MidMatch();
     m.state->onTableBalls = std::vector<int>{0, 3, 3, 0, 8};
-    ASSERT_EQ(gm.InitializeBallsForTutorial(m), std::nullopt);
+    ASSERT_TRUE(gm.InitializeBallsForTutorial(m).Ok());
     EXPECT_EQ(Ids(gm.balls), (std::vector<int>{0, 3, 8}));
     EXPECT_EQ(simtest::FindBall(gm, 3)->Position, F64Vec3(Cm(-60), Cm(-5), 0));
     EXPECT_EQ(simtest::FindBall(gm, 8)->Position, F64Vec3(Cm(-20), Cm(25), 0));
@@ -271,14 +272,14 @@ TEST(LoadMatchState, SnapshotThenStrikeEqualsTheReplayedShot) {
         simtest::Rng again(1000 + k);
         simtest::Play(*same, simtest::BreakStrike(*same, again));
         simtest::RunToRest(*same);
-        ASSERT_EQ(same->LoadMatchState(snapshot), std::nullopt);
+        ASSERT_TRUE(same->LoadMatchState(snapshot).Ok());
         ASSERT_EQ(Ids(same->balls), order) << k;
         for (size_t i = 0; i < order.size(); ++i) {
             ASSERT_EQ(same->balls[i]->Position, played->balls[i]->Position) << k;
         }
 
         sim::PoolGameManager loaded("Online");
-        ASSERT_EQ(loaded.LoadMatchState(snapshot), std::nullopt);
+        ASSERT_TRUE(loaded.LoadMatchState(snapshot).Ok());
         if (Ids(loaded.balls) != order) {
             // A scratched break returned the cue ball to the end of the live list; a loaded table keeps its
             // own list order, so only the positions can be compared.
@@ -327,7 +328,7 @@ TEST(GameManager, ComputerPlayerPlansThroughTheTable) {
     for (const bool breakShot : {true, false}) {
         sim::PoolGameManager gm("Online");
         if (!breakShot) {
-            ASSERT_EQ(gm.LoadMatchState(MidMatch()), std::nullopt);
+            ASSERT_TRUE(gm.LoadMatchState(MidMatch()).Ok());
         } else {
             simtest::AddPlayers(gm);
         }

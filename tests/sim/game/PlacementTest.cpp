@@ -19,7 +19,7 @@ std::unique_ptr<sim::PoolGameManager> Layout(std::initializer_list<std::pair<int
         xs.push_back(p.RawX);
         ys.push_back(p.RawY);
     }
-    EXPECT_FALSE(gm->InitializeBallsFromLayout(ids, xs, ys).has_value());
+    EXPECT_TRUE(gm->InitializeBallsFromLayout(ids, xs, ys).Ok());
     gm->shotNumber = shotNumber;
     return gm;
 }
@@ -98,7 +98,7 @@ TEST(Placement, NoFreeSpotGivesTheCentre) {
             ys.push_back(y.Raw);
         }
     }
-    ASSERT_FALSE(gm->InitializeBallsFromLayout(ids, xs, ys).has_value());
+    ASSERT_TRUE(gm->InitializeBallsFromLayout(ids, xs, ys).Ok());
     EXPECT_EQ(gm->placement.FindNearestNonOverlapping(F64Vec2(F64::FromDecimal4("0.31"), F64())), F64Vec2());
 }
 

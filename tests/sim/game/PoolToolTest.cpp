@@ -122,7 +122,7 @@ TEST(PoolTool, MatchStateAndShotGiveTheLibrarysTable) {
     WriteFile(shotPath, pool::json::Write(shot));
 
     sim::PoolGameManager expected("Online");
-    ASSERT_EQ(expected.LoadMatchState(simtest::SnapshotOf(*played)), std::nullopt);
+    ASSERT_TRUE(expected.LoadMatchState(simtest::SnapshotOf(*played)).Ok());
     simtest::Replay(expected, shot);
     std::vector<std::string> hashes;
     while (expected.onShot) {

@@ -107,7 +107,7 @@ TEST(Robustness, RandomShotsKeepBallsOnTheClothAndApart) {
             }
         }
         sim::PoolGameManager gm("Tutorial");
-        ASSERT_FALSE(gm.InitializeBallsFromLayout(ids, xs, ys).has_value());
+        ASSERT_TRUE(gm.InitializeBallsFromLayout(ids, xs, ys).Ok());
         simtest::AddPlayers(gm);
         gm.shotNumber = 1;
         gm.ballInHand = false;

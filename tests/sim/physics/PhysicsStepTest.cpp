@@ -64,7 +64,7 @@ struct Table {
             xs.push_back(x.Raw);
             ys.push_back(y.Raw);
         }
-        EXPECT_FALSE(gm.InitializeBallsFromLayout(ids, xs, ys).has_value());
+        EXPECT_TRUE(gm.InitializeBallsFromLayout(ids, xs, ys).Ok());
         gm.players = {sim::PoolPlayer(sim::ColorType::Open, "a", 1, false),
                       sim::PoolPlayer(sim::ColorType::Open, "b", 2, false)};
         gm.turnPlayer = &gm.players[0];

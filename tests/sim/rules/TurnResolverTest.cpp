@@ -96,7 +96,7 @@ protected:
             xs.push_back(static_cast<int64_t>(id) << 28);
             ys.push_back(0);
         }
-        ASSERT_FALSE(gm.InitializeBallsFromLayout(ids, xs, ys).has_value());
+        ASSERT_TRUE(gm.InitializeBallsFromLayout(ids, xs, ys).Ok());
         gm.players = {sim::PoolPlayer(ColorType::Open, "one", 1, false), sim::PoolPlayer(ColorType::Open, "two", 2, true)};
         gm.turnPlayer = &gm.players[0];
     }

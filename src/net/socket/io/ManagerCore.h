@@ -5,7 +5,7 @@
 #include "engine/task/CancellationToken.h"
 #include "net/socket/io/Backoff.h"
 #include "net/socket/io/Packet.h"
-#include "net/socket/io/SocketManager.h"
+#include "net/socket/io/SocketOptions.h"
 #include "net/socket/io/SocketUrl.h"
 #include "net/socket/io/WebSocketTransport.h"
 
@@ -43,7 +43,7 @@ struct ManagerCore : std::enable_shared_from_this<ManagerCore> {
     void OnSocketClosed(const std::string& reason);
     void Raise(const std::string& event, const Json& args);
     void SendFrame(std::string frame, std::optional<std::int64_t> ackId);
-    std::int64_t RegisterAck(Socket::AckHandler onAck, int timeoutMs, std::function<void()> onTimeout);
+    std::int64_t RegisterAck(AckHandler onAck, int timeoutMs, std::function<void()> onTimeout);
     void DropUntimedAcks();
 
     std::string url;
@@ -68,7 +68,7 @@ struct ManagerCore : std::enable_shared_from_this<ManagerCore> {
     std::map<std::string, engine::Event<const Json&>, std::less<>> handlers;
     std::int64_t nextAckId = 0;
     struct PendingAck {
-        Socket::AckHandler onAck;
+        AckHandler onAck;
         std::function<void()> onTimeout;
         std::optional<engine::CancellationTokenSource> timer;
     };

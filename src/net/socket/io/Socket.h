@@ -1,15 +1,13 @@
 #pragma once
 
 #include "engine/core/Event.h"
-#include "json/Json.h"
+#include "net/socket/io/SocketOptions.h"
 
 #include <functional>
 #include <memory>
 #include <string>
 
 namespace net::socketio {
-
-using Json = pool::json::Json;
 
 namespace detail {
 struct ManagerCore;
@@ -26,8 +24,8 @@ class SocketManager;
 // A handler receives the event's arguments as a JSON array. A failing handler is logged; the others still run.
 class Socket {
 public:
-    using Handler = std::function<void(const Json& args)>;
-    using AckHandler = std::function<void(const Json& args)>;
+    using Handler = socketio::Handler;
+    using AckHandler = socketio::AckHandler;
 
     engine::HandlerId On(const std::string& event, Handler handler);
     bool Off(const std::string& event, engine::HandlerId id);

@@ -461,7 +461,7 @@ void ManagerCore::SendFrame(std::string frame, std::optional<std::int64_t> ackId
     }
 }
 
-std::int64_t ManagerCore::RegisterAck(Socket::AckHandler onAck, int timeoutMs, std::function<void()> onTimeout) {
+std::int64_t ManagerCore::RegisterAck(AckHandler onAck, int timeoutMs, std::function<void()> onTimeout) {
     const std::int64_t id = nextAckId++;
     PendingAck& ack = acks[id];
     ack.onAck = std::move(onAck);

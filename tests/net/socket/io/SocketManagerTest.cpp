@@ -1,10 +1,10 @@
 // The Socket.IO client against the stand-in server on the real npm socket.io.
-#include "FrameLoop.h"
-#include "SocketStandIn.h"
+#include "ConnectedClient.h"
 
+#include "engine/core/Application.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
-#include "engine/net/CookieStore.h"
+#include "engine/net/CookieJar.h"
 #include "engine/net/WebRequest.h"
 #include "net/socket/io/SocketManager.h"
 
@@ -64,11 +64,7 @@ protected:
     }
 
     // Every packet the server sent before it answered the probe has been handled when this returns.
-    void Sync(Socket& socket) {
-        bool answered = false;
-        socket.Emit("probe", Json::array(), [&](const Json&) { answered = true; });
-        ASSERT_TRUE(loop.PumpUntil([&] { return answered; }));
-    }
+    void Sync(Socket& socket) { ASSERT_TRUE(pooltest::SyncWithServer(loop, socket)); }
 
     FrameLoop loop;
 };
@@ -87,26 +83,10 @@ TEST_F(SocketManagerTest, ConnectsWithTheSessionCookieAndTheServerKnowsThePlayer
     EXPECT_EQ(sockets[0]["engine"], manager->EngineSessionId());
 }
 
-// The session a REST sign-up leaves in the cookie store is the one the handshake carries.
+// The session a REST sign-up leaves in the client's cookie jar is the one the handshake carries.
 TEST_F(SocketManagerTest, AGuestSignedUpOverRestIsTheSocketsPlayer) {
-    struct Jar : engine::net::CookieStore {
-        std::map<std::string, std::string> cookies;
-        std::string CookieHeaderFor(const std::string&) override {
-            std::string header;
-            for (const auto& [name, value] : cookies) {
-                header += (header.empty() ? "" : "; ") + name + "=" + value;
-            }
-            return header;
-        }
-        void StoreFromResponse(const std::string&, const std::vector<std::string>& values) override {
-            for (const auto& v : values) {
-                const auto eq = v.find('=');
-                cookies[v.substr(0, eq)] = v.substr(eq + 1, v.find(';') - eq - 1);
-            }
-        }
-    };
     StandInServer server;
-    auto jar = std::make_shared<Jar>();
+    auto jar = std::make_shared<engine::net::CookieJar>();
     auto signup =
         engine::net::WebRequest::Post(server.Server().BaseUrl() + "v1/api/app/auth/signup", R"({"name":"Guest_12"})");
     signup->SetRequestHeader("Content-Type", "application/json");
@@ -479,5 +459,46 @@ INSTANTIATE_TEST_SUITE_P(
                       RawCase{"SecondConnect", {R"(40{"sid":"other"})"}, false, false},
                       RawCase{"NoopAndPong", {"6", "3"}, false, false}),
     [](const ::testing::TestParamInfo<RawCase>& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// On the real clock: the server's own record shows the client waiting its drawn delay before each reconnection.
+TEST(SocketReconnectionTimingTest, TheServersRecordShowsTheDelayBeforeEachReconnection) {
+    engine::Application app; // the system clock
+    pooltest::SocketStandIn server;
+    net::socketio::ManagerOptions options;
+    options.reconnectionAttempts = 10;
+    options.reconnectionDelayMs = 500;
+    options.reconnectionDelayMaxMs = 2000;
+    options.randomizationFactor = 0.3;
+    options.random = [] { return 0.25; }; // 500 - floor(0.25 * 0.3 * 500) = 463 ms
+    const std::string cookie = server.NewSession("timed");
+    options.cookieHeader = [cookie](const std::string&) { return cookie; };
+    SocketManager manager(server.SocketUrl(), options);
+    auto runUntil = [&](const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            app.Step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    };
+    manager.Open();
+    ASSERT_TRUE(runUntil([&] { return manager.Root().Connected(); }));
+    for (std::size_t drop = 1; drop <= 3; ++drop) {
+        server.Post("close", {{"how", "transport"}});
+        ASSERT_TRUE(runUntil([&] { return server.Records("connection").size() == drop + 1; }));
+    }
+    auto disconnects = server.Records("disconnect");
+    auto connections = server.Records("connection");
+    for (std::size_t i = 0; i < 3; ++i) {
+        const double gap = connections[i + 1]["t"].get<double>() - disconnects[i]["t"].get<double>();
+        // A timer never fires early; how much later it fires is the machine's business.
+        EXPECT_GE(gap, 463.0) << "reconnection " << i + 1;
+        ::testing::Test::RecordProperty("reconnection_" + std::to_string(i + 1) + "_ms", std::to_string(gap));
+    }
+}
 
 } // namespace

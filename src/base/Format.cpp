@@ -1,12 +1,13 @@
-#include "engine/core/Format.h"
+#include "base/Format.h"
 
 #include <algorithm>
+#include <cassert>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
 
-namespace engine {
+namespace base {
 namespace {
 
 // Digits of |value| rounded half away from zero to `decimals` places: integer digits and fraction digits.
@@ -17,15 +18,17 @@ struct Digits {
 };
 
 Digits FixedDigits(double value, int decimals) {
+    assert(std::isfinite(value)); // callers print NaN and the infinities as their names
     Digits out;
     out.negative = std::signbit(value);
     double magnitude = std::fabs(value);
     // Forty extra digits make the rounding decision on the exact expansion for every value that can tie.
     int precision = decimals + 40;
-    // A finite double has at most 309 integer digits.
+    // A finite double has at most 309 integer digits. to_chars, unlike printf, ignores the process locale.
     std::string text(static_cast<size_t>(precision) + 320, '\0');
-    int size = std::snprintf(text.data(), text.size(), "%.*f", precision, magnitude);
-    text.resize(static_cast<size_t>(size));
+    const std::to_chars_result written =
+        std::to_chars(text.data(), text.data() + text.size(), magnitude, std::chars_format::fixed, precision);
+    text.resize(static_cast<size_t>(written.ptr - text.data()));
     size_t dot = text.find('.');
     std::string integer = text.substr(0, dot);
     std::string fraction = text.substr(dot + 1);
@@ -156,6 +159,10 @@ std::string CustomNumber(double value, std::string_view pattern) {
     int maxFrac = minFrac + static_cast<int>(std::count(fracPart.begin(), fracPart.end(), '#'));
     if (prefix.find('%') != std::string::npos || suffix.find('%') != std::string::npos) {
         value *= 100.0;
+        // A value near the largest double has no finite hundredfold: it prints as the infinity it became.
+        if (!std::isfinite(value)) {
+            return ShortestText(value, false);
+        }
     }
     Digits d = FixedDigits(value, maxFrac);
     std::string fraction = d.fraction;
@@ -248,16 +255,19 @@ std::string FormatArg::ToText(std::string_view spec) const {
         }
         case 'F':
         case 'f':
-            if (integral && precision <= 0) {
-                return (negative ? "-" : "") + UnsignedText(magnitude);
-            }
-            return FixedText(asDouble, precision < 0 ? 2 : precision, false);
         case 'N':
-        case 'n':
-            if (integral && precision <= 0) {
-                return (negative ? "-" : "") + Group(UnsignedText(magnitude));
+        case 'n': {
+            // Without digits the platform's default is two decimals ("F" = "F2").
+            const int decimals = precision < 0 ? 2 : precision;
+            const bool grouped = letter == 'N' || letter == 'n';
+            if (integral) {
+                // Every digit of a wide integer, exactly.
+                std::string digits = UnsignedText(magnitude);
+                std::string out = (negative ? "-" : "") + (grouped ? Group(digits) : digits);
+                return decimals > 0 ? out + "." + std::string(static_cast<size_t>(decimals), '0') : out;
             }
-            return FixedText(asDouble, precision < 0 ? 2 : precision, true);
+            return FixedText(asDouble, decimals, grouped);
+        }
         case 'X':
         case 'x': {
             uint64_t bits = kind_ == Kind::UInt ? u_ : static_cast<uint64_t>(i_);
@@ -345,4 +355,4 @@ std::string FormatList(std::string_view format, const FormatArg* args, size_t co
     return out;
 }
 
-} // namespace engine
+} // namespace base
