@@ -1,28 +1,29 @@
 #include "match/view/PoolGameplayScene.h"
 
+#include "engine/content/ContentCatalogue.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "hud/match/HUDManager.h"
-#include "hud/match/MatchObjectivesHUDView.h"
-#include "hud/match/TutorialHUDManager.h"
-#include "match/view/GameplayModel.h"
-#include "match/view/PlayerIconVisualizerUI.h"
-#include "match/view/PoolGameView.h"
-#include "engine/content/ContentCatalogue.h"
 #include "engine/ui/WorldRenderers.h"
 #include "foundation/assets/AssetLoader.h"
 #include "foundation/effects/EffectContentTypes.h"
 #include "foundation/effects/EffectManager.h"
+#include "hud/match/HUDManager.h"
+#include "hud/match/MatchObjectivesHUDView.h"
+#include "hud/match/TutorialHUDManager.h"
 #include "match/cue/CueView.h"
 #include "match/cueeffects/CueShotEffectController.h"
 #include "match/cueeffects/CueShotEffectHudWidget.h"
+#include "match/effects/BilliardsEffectScheduler.h"
 #include "match/pocket/PocketSelectionVisualController.h"
 #include "match/pocket/PocketSelectionVisualSettings.h"
-#include "match/table/TableSorting.h"
+#include "match/table/TableScene.h"
+#include "match/view/GameplayModel.h"
+#include "match/view/PlayerIconVisualizerUI.h"
+#include "match/view/PoolGameView.h"
 
 #include <string>
 
@@ -93,20 +94,13 @@ void PoolGameplayScene::Build(engine::Scene&) {
     model->mainCamera = &camera->camera;
     model->vc = &camera->camera;
 
-    GameObject* cue = GameObject::Create("Cue");
-    GameObject* cueSprite = GameObject::Create("CueSprite", cue);
-    cueSprite->GetTransform()->SetLocalPosition({0, -0.49f, 0}); // the tip just behind the cue ball
-    auto* cueRenderer = cueSprite->AddComponent<engine::SpriteRenderer>();
-    cueRenderer->sortingOrder = TableSorting::Cue;
-    model->cueSpriteRenderer = cueRenderer;
-    cueSprite->AddComponent<CueView>();
-    model->cue = cue;
-    model->highlight = GameObject::Create("Highlight");
-    GameObject* cursor = GameObject::Create("BallInHandCursor");
-    model->ballInHandCursor = cursor;
-    model->ballInHandCircle = GameObject::Create("Circle", cursor);
-    model->ballInHandHand = GameObject::Create("Hand", cursor);
-    cursor->SetActive(false);
+    // The table's world objects from the generated art, and the announcements of the match.
+    TableScene::Build(*model, nullptr, &camera->camera);
+    GameObject::Create("BilliardsEffectScheduler")->AddComponent<Morvix::Events::Billiards::BilliardsEffectScheduler>();
+    // The cue sprite shows the turn player's cue.
+    if (engine::SpriteRenderer* stick = model->cueSpriteRenderer.Get()) {
+        stick->GetGameObject()->AddComponent<CueView>();
+    }
 
     GameObject* canvasObject = Ui("MatchCanvas", nullptr);
     canvasObject->AddComponent<engine::Canvas>();

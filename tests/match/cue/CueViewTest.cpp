@@ -59,15 +59,18 @@ protected:
     engine::SpriteRenderer* renderer = nullptr;
 };
 
-TEST_F(CueViewTest, TurnChangesWhileTheAtlasLoadsShowOnlyTheLastCue) {
+TEST_F(CueViewTest, RequestsWhileTheAtlasLoadsShowOnlyTheLastCue) {
     OpenCatalogue();
-    Start(Running("INVENTORY_CUE_010", "INVENTORY_CUE_012"));
-    Frame(); // the first request, for the turn player's cue: the atlas starts loading
-    ASSERT_EQ(cueView->PendingCueKey(), "INVENTORY_CUE_010");
-    TurnTo(2);
-    view->GameManager()->players[0].playerProfile->cue = "INVENTORY_CUE_015";
-    TurnTo(1);
-    EXPECT_EQ(cueView->PendingCueKey(), "INVENTORY_CUE_015");
+    // A cue of its own, before any table has loaded the atlas.
+    engine::GameObject* go = engine::GameObject::Create("Cue Sprite");
+    renderer = go->AddComponent<engine::SpriteRenderer>();
+    cueView = go->AddComponent<CueView>();
+    for (int i = 0; i < 5 && cueView->PendingCueKey().empty(); ++i) {
+        Frame(); // it starts; a frame later it asks for the local player's cue and the atlas starts loading
+    }
+    ASSERT_EQ(cueView->PendingCueKey(), "INVENTORY_CUE_001");
+    cueView->SetIcon("INVENTORY_CUE_010");
+    cueView->SetIcon("INVENTORY_CUE_012");
     ASSERT_EQ(Shown(), "(none)"); // all three wait for the one load
     std::vector<std::string> seen;
     for (int i = 0; i < 20; ++i) {
@@ -77,11 +80,20 @@ TEST_F(CueViewTest, TurnChangesWhileTheAtlasLoadsShowOnlyTheLastCue) {
         }
     }
     // Once the atlas is there: the last cue asked for, and no other ever.
-    EXPECT_EQ(seen, (std::vector<std::string>{"INVENTORY_CUE_015"}));
-    // With the atlas cached a turn change shows at once.
+    EXPECT_EQ(seen, (std::vector<std::string>{"INVENTORY_CUE_012"}));
+}
+
+TEST_F(CueViewTest, EachTurnShowsTheTurnPlayersCue) {
+    OpenCatalogue();
+    Start(Running("INVENTORY_CUE_010", "INVENTORY_CUE_012"));
+    Frames(5);
+    EXPECT_EQ(Shown(), "INVENTORY_CUE_010");
     TurnTo(2);
     Frame();
     EXPECT_EQ(Shown(), "INVENTORY_CUE_012");
+    TurnTo(1);
+    Frame();
+    EXPECT_EQ(Shown(), "INVENTORY_CUE_010");
 }
 
 TEST_F(CueViewTest, AnEmptyCueIsTheLocalLoadoutsAtTheStartAndTheDefaultOnATurnChange) {
