@@ -214,11 +214,13 @@ void CueShotEffectController::OnMatchPlayed(const GameSockets::MatchRoot& root) 
     }
     RefreshHud(true);
     std::string cueKey;
-    const std::optional<int> mine = _gameplayModel ? _gameplayModel->myServerIndex : std::nullopt;
+    const GameplayModel* model = _gameplayModel.Get();
     app::IAppState* state = AppState();
-    if (mine && state != nullptr && state->LastStartedMatch() && state->LastStartedMatch()->players) {
+    if (model != nullptr && model->myServerIndex && state != nullptr && state->LastStartedMatch() &&
+        state->LastStartedMatch()->players) {
+        const int mine = *model->myServerIndex;
         for (const GameSockets::Player& p : *state->LastStartedMatch()->players) {
-            if (p.index == *mine) {
+            if (p.index == mine) {
                 cueKey = p.profile ? p.profile->cue : std::string();
                 break;
             }

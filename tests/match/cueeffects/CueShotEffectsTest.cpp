@@ -81,9 +81,9 @@ TEST(CueShotEffectRegistryTest, TwelveCuesEachWithItsPackAndEffectBothWays) {
     ASSERT_EQ(all.size(), 12u);
     for (size_t i = 0; i < all.size(); ++i) {
         const auto& d = all[i];
-        char cue[32], pack[32];
-        std::snprintf(cue, sizeof cue, "INVENTORY_CUE_%03zu", i + 9);
-        std::snprintf(pack, sizeof pack, "INVENTORY_CUE_EFFECT_%03zu", i + 1);
+        const auto three = [](size_t n) { return std::string(n < 10 ? "00" : "0") + std::to_string(n); };
+        const std::string cue = "INVENTORY_CUE_" + three(i + 9);
+        const std::string pack = "INVENTORY_CUE_EFFECT_" + three(i + 1);
         EXPECT_EQ(d.cueKey, cue);
         EXPECT_EQ(d.effectPackKey, pack);
         EXPECT_EQ(d.effectId, "CueShotEffect_" + d.effectName);
