@@ -360,12 +360,12 @@ void PocketSelectionVisualController::SpawnParticles(const PocketData& p) {
     if (!templ || marker == nullptr) {
         return;
     }
-    std::string error;
-    engine::GameObject* burst = engine::TemplateInstantiator::Instantiate(*templ, nullptr, error);
-    if (burst == nullptr) {
-        engine::Log::Warning("[PocketSelectionVisual] particle burst not made: " + error);
+    base::Result<engine::GameObject*> made = engine::TemplateInstantiator::Instantiate(*templ, nullptr);
+    if (!made) {
+        engine::Log::Warning("[PocketSelectionVisual] particle burst not made: " + made.GetError().Text());
         return;
     }
+    engine::GameObject* burst = made.Value();
     engine::Transform* t = burst->GetTransform();
     t->SetPosition(marker->Position());
     const float k = settings->particleScale;
