@@ -6,7 +6,7 @@
 #include "tests/match/support/TableTestEnv.h"
 
 #include "GoldenImage.h"
-#include "RealPointer.h"
+#include "XScreen.h"
 #include "Xvfb.h"
 
 #include "engine/core/Transform.h"
@@ -71,7 +71,7 @@ protected:
     // From here on the frames take the X server's input.
     void TakeTheMouse() {
         engine::Input::SetPollSdl(true);
-        mouse = std::make_unique<pagetest::RealPointer>(server->Display());
+        mouse = std::make_unique<enginetest::XScreen>(server->Display());
         ASSERT_TRUE(mouse->Ok());
     }
     // A window frame: drawn, shown, and the X server's input taken in.
@@ -145,7 +145,7 @@ protected:
 
     std::unique_ptr<enginetest::Xvfb> server;
     engine::WindowRenderer* window = nullptr;
-    std::unique_ptr<pagetest::RealPointer> mouse;
+    std::unique_ptr<enginetest::XScreen> mouse;
 };
 
 } // namespace
