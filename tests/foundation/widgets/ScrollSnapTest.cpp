@@ -197,3 +197,43 @@ TEST(ScrollCalculatorTest, TheVerticalAxisMirrorsTheHorizontalOne) {
     e.delta = {-25, 3};
     EXPECT_FLOAT_EQ(h.CalculateDeltaPosition(e), 25);
 }
+
+namespace {
+
+struct DragJournal : engine::Behaviour, engine::IBeginDragHandler, engine::IDragHandler, engine::IEndDragHandler {
+    std::vector<std::string> calls;
+    void OnBeginDrag(engine::PointerEventData&) override { calls.push_back("begin"); }
+    void OnDrag(engine::PointerEventData&) override { calls.push_back("drag"); }
+    void OnEndDrag(engine::PointerEventData&) override { calls.push_back("end"); }
+};
+
+} // namespace
+
+TEST(NestedScrollRectTest, ADragAlongTheAxisItDoesNotScrollGoesToItsParent) {
+    engine::ManualClock clock;
+    engine::Application app{&clock};
+    engine::GameObject* outer = engine::CreateUiObject("Page", nullptr);
+    auto* parent = outer->AddComponent<DragJournal>();
+    engine::GameObject* inner = engine::CreateUiObject("Row", outer);
+    engine::GameObject* content = engine::CreateUiObject("Content", inner);
+    auto* row = inner->AddComponent<NestedScrollRect>();
+    row->content = static_cast<engine::RectTransform*>(content->GetTransform());
+    row->vertical = false;
+    struct Case {
+        engine::Vector2 delta;
+        bool routed;
+    };
+    for (const Case& c : {Case{{2, 12}, true}, Case{{12, 2}, false}}) {
+        parent->calls.clear();
+        engine::PointerEventData e;
+        e.delta = c.delta;
+        e.position = {100, 100};
+        row->OnBeginDrag(e);
+        EXPECT_EQ(row->Routing(), c.routed);
+        e.position = {100 + c.delta.x, 100 + c.delta.y};
+        row->OnDrag(e);
+        row->OnEndDrag(e);
+        EXPECT_FALSE(row->Routing());
+        EXPECT_EQ(parent->calls, c.routed ? (std::vector<std::string>{"begin", "drag", "end"}) : std::vector<std::string>{});
+    }
+}
