@@ -24,6 +24,8 @@
 #include "match/aim/AimVisualizerModule.h"
 #include "match/balls/BallViewManager.h"
 #include "match/bot/BotModule.h"
+#include "match/cast/CastModule.h"
+#include "match/cast/CastVisualizer.h"
 #include "match/input/InputHandlerModule.h"
 #include "match/modes/LocalShotSyncService.h"
 #include "match/modes/MatchRootFactory.h"
@@ -118,6 +120,7 @@ void PoolGameView::OnEnable() {
     gameplayModel = GameplayModel::Registered();
     app::IAppState* state = AppState();
     gameProvider = state != nullptr ? state->GameProvider() : nullptr;
+    _cueShotEffectController = gameplayModel ? gameplayModel->cueShotEffectController : nullptr;
 }
 
 void PoolGameView::Start() {
@@ -152,7 +155,10 @@ bool PoolGameView::IsOwnMatch(const GameSockets::MatchRoot& root) const {
     std::string id;
     if (currentMode == GameMode::Online) {
         const auto user = Tavrin::Network::Auth::Authenticator::User();
-        id = user ? user->UserId.value_or("") : std::string();
+        if (!user) {
+            return false; // nobody signed in: no match is the user's own
+        }
+        id = user->UserId.value_or("");
     } else if (root.players && !root.players->empty()) {
         id = (*root.players)[0].id;
     } else {
@@ -185,6 +191,7 @@ void PoolGameView::ReleaseSetUp() {
     _shotCalculator.reset();
     gameSyncModule.reset();
     networkSync.reset();
+    castModule.reset();
     shotSyncService.reset();
     timerManager.reset();
     // The input module and the views go before the table they read.
@@ -197,6 +204,7 @@ void PoolGameView::ReleaseSetUp() {
     ballViewManager.reset();
     spinController.reset();
     powerIndicatorController.reset();
+    castVisualizer.reset();
     inputState.reset();
     // The table and its tick may be on the stack (a re-rack from the end of their own shot): kept to the next frame.
     if (physicsTickManager) {
@@ -280,6 +288,8 @@ void PoolGameView::InitializeGame(MatchRootPtr root) {
     inputState = std::make_unique<InputState>();
     powerIndicatorController = std::make_unique<PowerIndicatorController>(model);
     spinController = std::make_unique<SpinController>(model, inputState.get());
+    castVisualizer = std::make_unique<CastVisualizer>(model, *gameManager, *inputState);
+    castVisualizer->OnCastUpdate = [this] { OnCastUpdate(); };
     timerManager = std::make_unique<TimerManager>();
     inputHandler = std::make_unique<InputHandlerModule>(this, inputState.get(), gameManager.get(), model);
     aimVisualizer = std::make_unique<AimVisualizerModule>(this, gameManager.get(), ballViewManager.get());
@@ -314,8 +324,9 @@ void PoolGameView::InitializeGame(MatchRootPtr root) {
         shotSyncService = std::make_unique<OnlineShotSyncService>(*gameProvider);
         break;
     }
-    // 12: the aim streaming joins here (online).
+    // 12
     if (currentMode == GameMode::Online) {
+        castModule = std::make_unique<CastModule>(*this, *gameManager, *inputState);
         networkSync = std::make_unique<NetworkSyncModule>(*this, *gameProvider);
     }
     // 13
@@ -416,7 +427,6 @@ void PoolGameView::InitializeGame(MatchRootPtr root) {
     // 27
     engine::Prefs::SetInt("Analytics_MatchCount", engine::Prefs::GetInt("Analytics_MatchCount", 0) + 1);
     engine::Prefs::Save();
-    LogMissingModulesOnce();
     // 28-29
     OnMatchStarted.SafeRaise(root->gameTypeTable, OpponentKind(*root));
     OnGameStart.Raise(*root);
@@ -426,7 +436,16 @@ void PoolGameView::EnterWatchMode() {
     viewMatchId = engine::Prefs::GetString("View_MatchId", "");
     engine::Log::Info("[PoolGameView] watching match " + viewMatchId);
     if (gameProvider) {
-        gameProvider->RequestMatchState([this](MatchRootPtr state) { MatchStateProxy(std::move(state)); }, viewMatchId)
+        // The reply may come after the scene is left (the socket outlives it): it is dropped then.
+        engine::Ref<PoolGameView> self(this);
+        gameProvider
+            ->RequestMatchState(
+                [self](MatchRootPtr state) {
+                    if (PoolGameView* v = self.Get()) {
+                        v->MatchStateProxy(std::move(state));
+                    }
+                },
+                viewMatchId)
             .Forget();
     }
     if (gameplayModel) {
@@ -494,9 +513,8 @@ void PoolGameView::Update() {
     if (model != nullptr && timerManager && timerManager->ShouldRequestState(IsMyTurn(), *gameManager, *model)) {
         setUpRoutines_->Start(FetchState());
     }
-    // 7-8 (the opponent's streamed aim joins the condition with aim streaming)
-    const bool barWanted = inputState->Mode != InputMode::PlacingCueBall && !gameManager->onShot && IsMyTurn();
-    powerIndicatorController->UpdatePosition(barWanted ? gameManager->ShouldDeclare() : true);
+    // 7-8
+    UpdatePowerBarPosition();
     if (inputState->Mode == InputMode::Shooting) {
         powerIndicatorController->UpdatePower(inputState->Power);
     }
@@ -516,7 +534,14 @@ void PoolGameView::Update() {
     }
     // 11
     spinController->Update();
-    // 12: the aim stream joins here.
+    // 12
+    if (IsMyTurn()) {
+        if (castModule) {
+            castModule->Tick(dt);
+        }
+    } else if (castVisualizer) {
+        castVisualizer->Update();
+    }
 }
 
 engine::Routine PoolGameView::FetchState() {
@@ -709,6 +734,51 @@ void PoolGameView::ResetSpin() {
         spinController->SetSpin(0, 0);
     } else if (inputState) {
         inputState->Spin = {};
+    }
+}
+
+void PoolGameView::UpdatePowerBarPosition() {
+    // Shown only on the local turn with no shot running, no cue ball being placed and no streamed drag; hidden
+    // then too while the eight ball's pocket must be called.
+    const bool barWanted = !(castVisualizer && castVisualizer->IsMoving()) &&
+                           inputState->Mode != InputMode::PlacingCueBall && !gameManager->onShot && IsMyTurn();
+    powerIndicatorController->UpdatePosition(barWanted ? gameManager->ShouldDeclare() : true);
+}
+
+void PoolGameView::OnCastUpdate() {
+    UpdatePowerBarPosition();
+    if (castVisualizer->IsMoving()) {
+        TurnOffAimVisualize();
+        ShowBallInHandCursor(true);
+    } else {
+        TurnOffBallInHand();
+        VisualizeAim();
+    }
+    const GameSockets::CastRoot* cast = castVisualizer->LastOpponentCast();
+    if (cast == nullptr || !cast->data || !inputState) {
+        return;
+    }
+    if (tweenSpinCast) {
+        tweenSpinCast->Kill();
+    }
+    const engine::Vector2 from = inputState->Spin;
+    const engine::Vector2 to{cast->data->spinX, cast->data->spinY};
+    auto t = std::make_shared<float>(0.0f);
+    tweenSpinCast = engine::Tweens::To([t] { return *t; },
+                                       [this, t, from, to](const float& v) {
+                                           *t = v;
+                                           ApplySpin(engine::Vector2::LerpUnclamped(from, to, v));
+                                       },
+                                       1.0f, 0.1f)
+                        ->SetEase(engine::Ease::Linear)
+                        ->SetTarget(this);
+}
+
+void PoolGameView::ApplySpin(engine::Vector2 spin) {
+    if (spinController) {
+        spinController->SetSpin(spin.x, spin.y);
+    } else if (inputState) {
+        inputState->Spin = spin;
     }
 }
 
@@ -974,6 +1044,12 @@ void PoolGameView::ShowTutorialCompletionPopup() {
 
 void PoolGameView::ShowAdvancedCompletionPopup() { ShowTutorialCompletionPopup(); }
 
+void PoolGameView::SetTutorialTrajectoryHintEnabled(hud::TutorialStep step, bool enabled) {
+    if (aimVisualizer) {
+        aimVisualizer->SetTutorialHintEnabled(step, enabled);
+    }
+}
+
 void PoolGameView::ReloadTableLayout(MatchRootPtr root) {
     if (!gameManager || !root) {
         return;
@@ -988,7 +1064,11 @@ void PoolGameView::ReloadTableLayout(MatchRootPtr root) {
         return;
     }
     sim::FollowListedOrder(*gameManager, *root->state->onTableBalls);
-    // The ball views are reset and redrawn here once they exist.
+    // The layout brings balls of its own: the views of the old ones go, the new ones are drawn where they lie.
+    if (ballViewManager) {
+        ballViewManager->ResetVisuals();
+        ballViewManager->UpdateAllBallViews();
+    }
     inputState->ResetForTutorial();
     ResetSpin();
     TurnOffBallInHand();
@@ -1119,14 +1199,6 @@ void PoolGameView::StartBotTurn() {
     if (botModule) {
         botModule->SimulateTurn();
     }
-}
-
-void PoolGameView::LogMissingModulesOnce() {
-    if (missingModulesLogged_) {
-        return;
-    }
-    missingModulesLogged_ = true;
-    engine::Log::Info("[PoolGameView] this build sets the match up without aim streaming");
 }
 
 } // namespace match

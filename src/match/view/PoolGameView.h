@@ -4,6 +4,7 @@
 #include "engine/core/Event.h"
 #include "engine/task/Routine.h"
 #include "engine/tween/Tween.h"
+#include "hud/tutorial/TutorialStep.h"
 #include "match/modes/IMatchRootFactory.h"
 #include "match/modes/IShotSyncService.h"
 #include "match/view/IPoolGameView.h"
@@ -21,6 +22,9 @@ class IAppState;
 
 namespace match {
 
+class CastModule;
+class CastVisualizer;
+class CueShotEffectController;
 class AimVisualizerModule;
 class BotModule;
 class GameSyncModule;
@@ -38,9 +42,8 @@ class TimerManager;
 // until the scene ends or the next set-up (a training re-rack) replaces them; once per frame it drives them in a
 // fixed order; it handles the turns, the states that arrive, the acknowledged shots and the end of the match.
 //
-// The modules that draw the table, read the touches and play the computer opponent (ball views, input, aim, spin,
-// power and table visuals, the bot) belong to their own areas; aim streaming joins the set-up and the frame at
-// the points named below (a private seam that says in the log what it does not do yet).
+// The modules that draw the table, read the touches, stream the aim and play the computer opponent (ball views,
+// input, aim, spin, power and table visuals, aim streaming, the bot) belong to their own areas.
 class PoolGameView final : public engine::Behaviour, public IPoolGameView {
 public:
     PoolGameView();
@@ -58,7 +61,7 @@ public:
     hud::ITutorialService* TutorialService() const override { return tutorialService.get(); }
     BallViewManager* GetBallViewManager() const override { return ballViewManager.get(); }
     TimerManager* GetTimerManager() const override { return timerManager.get(); }
-    CastVisualizer* GetCastVisualizer() const override { return nullptr; }
+    CastVisualizer* GetCastVisualizer() const override { return castVisualizer.get(); }
     NetworkSyncModule* GetNetworkSyncModule() const override { return networkSync.get(); }
     bool CheckForInputLock() override;
     void ShowToast(const std::string& text) override;
@@ -92,11 +95,19 @@ public:
     void ShowTutorialCompletionPopup() override;
     void ShowAdvancedCompletionPopup() override;
 
+    // The table modules of the current set-up (null before one).
+    InputHandlerModule* GetInputHandler() const { return inputHandler.get(); }
+    AimVisualizerModule* GetAimVisualizer() const { return aimVisualizer.get(); }
+    PowerIndicatorController* GetPowerIndicator() const { return powerIndicatorController.get(); }
+    TableVisualsController* GetTableVisuals() const { return _tableVisuals.get(); }
+
     // Other public operations.
     // The computer player of this set-up; none while watching.
     BotModule* GetBotModule() const { return botModule.get(); }
     void LeaveGame();
     void GotoMatchResult(MatchRootPtr matchRoot);
+    // The tutorial's ideal-shot hint of a step, through the aiming aid (nothing before the first set-up).
+    void SetTutorialTrajectoryHintEnabled(hud::TutorialStep step, bool enabled);
     void LogCurrentMode() const;
     void LogShotSyncService() const;
     void SwitchToOfflineMode();
@@ -148,6 +159,12 @@ private:
     void OnMatchEnded(const MatchRootPtr& root);
     void EndGameOffline(int winnerIndex);
     void ResetSpin();
+    // The opponent's streamed aim changed.
+    void OnCastUpdate();
+    // The power bar's place by the turn, the shot, the input and the streamed aim.
+    void UpdatePowerBarPosition();
+    // Shows a spin on the spin control (or, without one, in the input).
+    void ApplySpin(engine::Vector2 spin);
     engine::Routine AfterShotUI();
     engine::Routine HandleOnlineMatchEnd(MatchRootPtr root);
     engine::Routine FetchState();
@@ -159,10 +176,10 @@ private:
     void StartBotTurn();
     void PlaceCueAtCueBall();
     void SetAimVisualsColor(bool myTurn);
-    void LogMissingModulesOnce();
 
     engine::Ref<GameplayModel> gameplayModel;
     std::shared_ptr<IGameProvider> gameProvider;
+    engine::Ref<CueShotEffectController> _cueShotEffectController;
     std::unique_ptr<IMatchRootFactory> matchRootFactory;
     std::unique_ptr<sim::PoolGameManager> gameManager;
     GameMode currentMode = GameMode::Online;
@@ -172,7 +189,9 @@ private:
     std::unique_ptr<InputState> inputState;
     std::unique_ptr<PowerIndicatorController> powerIndicatorController;
     std::unique_ptr<SpinController> spinController;
+    std::unique_ptr<CastVisualizer> castVisualizer;
     std::unique_ptr<TimerManager> timerManager;
+    std::unique_ptr<CastModule> castModule;
     std::unique_ptr<InputHandlerModule> inputHandler;
     std::unique_ptr<AimVisualizerModule> aimVisualizer;
     std::unique_ptr<TableVisualsController> _tableVisuals;
@@ -185,7 +204,6 @@ private:
     std::unique_ptr<BotModule> botModule;
     engine::TweenPtr tweenSpinCast;
     std::vector<std::shared_ptr<engine::Texture>> noSprites_;
-    bool missingModulesLogged_ = false;
     bool hasSetUp_ = false;
 
     // A table and tick replaced during their own step (the training re-rack from the end of a shot) live until
