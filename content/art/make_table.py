@@ -425,6 +425,48 @@ def draw_power_glow():
 SPIN_PX = 256
 
 
+WHEEL_W, WHEEL_H, WHEEL_RIB = 0.12, 0.84, 0.028
+
+
+def draw_fine_wheel():
+    """The fine-aim wheel's face: a ribbed roller seen from the front, lit from above. It repeats seamlessly
+    from top to bottom (a whole number of ribs), so the game scrolls it by the texture offset as it turns."""
+    L, x, y, px = mark_grid(WHEEL_W, WHEEL_H)
+    # Round across: darker towards the sides.
+    across = np.clip(np.abs(x) / (WHEEL_W / 2), 0, 1)
+    body = A.mix((0.62, 0.65, 0.7), (0.16, 0.17, 0.2), across[..., None] ** 1.6)
+    L.over(body, 1.0)
+    # Ribs: a groove every WHEEL_RIB, its lower lip catching the light.
+    phase = np.mod(y / WHEEL_RIB, 1.0)
+    groove = np.exp(-((phase - 0.5) / 0.12) ** 2)
+    lip = np.exp(-((phase - 0.68) / 0.07) ** 2)
+    L.multiply(1 - 0.55 * groove)
+    L.over((1, 1, 1), lip * 0.35 * (1 - across))
+    L.a[:] = 1
+    return L.image()
+
+
+def draw_fine_wheel_frame():
+    """The bezel round the wheel, drawn over it: a dark frame with the wheel's top and bottom fading into it as
+    the roller turns away, and small arrows for the two ways it turns."""
+    margin = 0.035
+    L, x, y, px = mark_grid(WHEEL_W + 2 * margin, WHEEL_H + 2 * margin)
+    outer = A.rounded_box(x, y, 0, 0, WHEEL_W / 2 + margin - 0.003, WHEEL_H / 2 + margin - 0.003, 0.04)
+    inner = A.rounded_box(x, y, 0, 0, WHEEL_W / 2 - 0.002, WHEEL_H / 2 - 0.002, 0.02)
+    L.over((0, 0, 0), A.cover(outer - 0.004, px) * 0.35)
+    ring = np.maximum(outer, -inner)
+    L.over(A.mix((0.1, 0.11, 0.13), (0.22, 0.24, 0.28), A.smoothstep(-0.5, 0.5, y)), A.cover(ring, px))
+    L.over((1, 1, 1), A.cover(np.abs(outer + 0.004) - 0.0016, px) * 0.22)
+    # The roller turns away at its ends: shade them.
+    ends = A.smoothstep(WHEEL_H / 2 - 0.16, WHEEL_H / 2, np.abs(y)) * A.cover(inner, px)
+    L.over((0, 0, 0), ends * 0.75)
+    for sign in (1, -1):
+        tip = sign * (WHEEL_H / 2 + margin * 0.45)
+        tri = A.polygon_sdf(x, y, [(-0.012, tip - sign * 0.008), (0.012, tip - sign * 0.008), (0.0, tip + sign * 0.008)])
+        L.over((0.85, 0.88, 0.92), A.cover(tri, px) * 0.9)
+    return L.image()
+
+
 def draw_spin_ball():
     """The enlarged cue ball of the spin control, radius 1 unit, with cross hairs and rings."""
     L = A.Layer(SPIN_PX, SPIN_PX)
@@ -491,6 +533,8 @@ def main():
         ("power_bar_frame", frame, frame_pivot),
         ("power_bar_slider", draw_power_slider(), (0.5, 0.5)),
         ("power_bar_glow", draw_power_glow(), (0.5, 0.5)),
+        ("fine_wheel", draw_fine_wheel(), (0.5, 0.5)),
+        ("fine_wheel_frame", draw_fine_wheel_frame(), (0.5, 0.5)),
     ]
     entries["table_marks"] = dict(A.write_atlas("table_marks", marks, max_width=1400), pixelsPerUnit=MARK_PPM)
 

@@ -240,9 +240,12 @@ bool TemplateValue<std::shared_ptr<const AnimatorController>>::Read(const json& 
     } else if (!j.is_object()) {
         return ctx.Fail("an animator controller is an object or the key of a data asset");
     }
-    std::string error;
-    out = AnimatorController::FromJson(*source, error);
-    return out ? true : ctx.Fail("animator controller: " + error);
+    auto controller = AnimatorController::FromJson(*source);
+    if (!controller.Ok()) {
+        return ctx.Fail("animator controller: " + controller.GetError().Text());
+    }
+    out = std::move(controller).Value();
+    return true;
 }
 
 bool TemplateValue<AssetReference>::Read(const json& j, AssetReference& out, TemplateContext& ctx) {

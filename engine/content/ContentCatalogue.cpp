@@ -331,8 +331,9 @@ GameObject* ContentCatalogue::Build(const std::string& key, ContentHandlePtr sou
     TemplateInstantiator::Options options;
     options.catalogue = this;
     options.assets = &assets;
-    GameObject* go = TemplateInstantiator::Instantiate(*source->Result<Template>(), parent, error, options);
-    if (!go) {
+    auto built = TemplateInstantiator::Instantiate(*source->Result<Template>(), parent, options);
+    if (!built.Ok()) {
+        error = built.GetError().Text();
         Log::Error("[Content] Template " + key + " not instantiated: " + error);
         for (auto& a : assets) {
             a->Release();
@@ -340,6 +341,7 @@ GameObject* ContentCatalogue::Build(const std::string& key, ContentHandlePtr sou
         source->Release();
         return nullptr;
     }
+    GameObject* go = built.Value();
     if (inWorldSpace) {
         Transform* t = go->GetTransform();
         const Vector3 p = t->LocalPosition();
@@ -414,10 +416,9 @@ void ContentCatalogue::RegisterScenes() {
             TemplateInstantiator::Options options;
             options.catalogue = this;
             options.assets = &assets;
-            std::vector<GameObject*> roots;
-            std::string error;
-            if (!TemplateInstantiator::InstantiateRoots(*source->Result<Template>(), roots, error, options)) {
-                Log::Error("[Content] Scene " + key + " not built: " + error);
+            auto built = TemplateInstantiator::InstantiateRoots(*source->Result<Template>(), options);
+            if (!built.Ok()) {
+                Log::Error("[Content] Scene " + key + " not built: " + built.GetError().Text());
                 for (auto& a : assets) {
                     a->Release();
                 }
@@ -550,7 +551,12 @@ std::shared_ptr<void> ContentCatalogue::Read(const Entry& e, AssetType as, std::
             error = "file missing";
             return nullptr;
         }
-        return Template::ParseText(text, error);
+        auto parsed = Template::ParseText(text);
+        if (!parsed.Ok()) {
+            error = parsed.GetError().Text();
+            return nullptr;
+        }
+        return std::move(parsed).Value();
     }
     case AssetType::Object: {
         std::string text;

@@ -68,21 +68,21 @@ bool ReadNode(const nlohmann::json& j, TemplateNode& out, int depth, std::string
 
 } // namespace
 
-std::shared_ptr<Template> Template::Parse(const nlohmann::json& json, std::string& error) {
+base::Result<std::shared_ptr<Template>> Template::Parse(const nlohmann::json& json) {
     auto t = std::shared_ptr<Template>(new Template());
+    std::string error;
     if (!ReadNode(json, t->root_, 0, error, "")) {
-        return nullptr;
+        return base::Error{{}, error};
     }
     return t;
 }
 
-std::shared_ptr<Template> Template::ParseText(const std::string& text, std::string& error) {
+base::Result<std::shared_ptr<Template>> Template::ParseText(const std::string& text) {
     nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     if (j.is_discarded()) {
-        error = "not JSON";
-        return nullptr;
+        return base::Error{{}, "not JSON"};
     }
-    return Parse(j, error);
+    return Parse(j);
 }
 
 } // namespace engine

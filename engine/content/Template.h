@@ -1,4 +1,6 @@
 #pragma once
+#include "base/Result.h"
+
 #include <nlohmann/json.hpp>
 
 #include <memory>
@@ -22,9 +24,9 @@ struct TemplateNode {
 
 class Template {
 public:
-    // None, with the reason in `error`, for JSON that is not a template.
-    static std::shared_ptr<Template> Parse(const nlohmann::json& json, std::string& error);
-    static std::shared_ptr<Template> ParseText(const std::string& text, std::string& error);
+    // An error saying what is wrong and where, for JSON that is not a template.
+    static base::Result<std::shared_ptr<Template>> Parse(const nlohmann::json& json);
+    static base::Result<std::shared_ptr<Template>> ParseText(const std::string& text);
     const TemplateNode& Root() const { return root_; }
     const std::string& Name() const { return root_.name; }
 

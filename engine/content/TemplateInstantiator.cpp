@@ -137,47 +137,47 @@ private:
 
 } // namespace
 
-GameObject* TemplateInstantiator::Instantiate(const Template& t, GameObject* parent, std::string& error) {
-    return Instantiate(t, parent, error, Options{});
+base::Result<GameObject*> TemplateInstantiator::Instantiate(const Template& t, GameObject* parent) {
+    return Instantiate(t, parent, Options{});
 }
 
-GameObject* TemplateInstantiator::Instantiate(const Template& t, GameObject* parent, std::string& error,
-                                              const Options& options) {
+base::Result<GameObject*> TemplateInstantiator::Instantiate(const Template& t, GameObject* parent,
+                                                           const Options& options) {
     Builder b(options);
     GameObject* root = b.Create(t.Root(), parent, true, "");
     if (!root || !b.ApplyProperties()) {
-        error = b.Error();
+        base::Error error{{}, b.Error()};
         b.Discard();
-        return nullptr;
+        return error;
     }
     root->SetActive(t.Root().active);
     return root;
 }
 
-bool TemplateInstantiator::InstantiateRoots(const Template& t, std::vector<GameObject*>& roots, std::string& error,
-                                            const Options& options) {
+base::Result<std::vector<GameObject*>> TemplateInstantiator::InstantiateRoots(const Template& t,
+                                                                             const Options& options) {
     if (!t.Root().components.empty()) {
-        error = (t.Name().empty() ? std::string("scene") : t.Name()) + ": a scene has objects, not components";
-        return false;
+        return base::Error{{}, (t.Name().empty() ? std::string("scene") : t.Name()) +
+                                   ": a scene has objects, not components"};
     }
     Builder b(options);
     for (const TemplateNode& node : t.Root().children) {
         if (!b.Create(node, nullptr, true, "")) {
-            error = b.Error();
+            base::Error error{{}, b.Error()};
             b.Discard();
-            return false;
+            return error;
         }
     }
     if (!b.ApplyProperties()) {
-        error = b.Error();
+        base::Error error{{}, b.Error()};
         b.Discard();
-        return false;
+        return error;
     }
-    roots = b.Built();
+    std::vector<GameObject*> roots = b.Built();
     for (size_t i = 0; i < roots.size(); ++i) {
         roots[i]->SetActive(t.Root().children[i].active);
     }
-    return true;
+    return roots;
 }
 
 } // namespace engine

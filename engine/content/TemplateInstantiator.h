@@ -1,4 +1,5 @@
 #pragma once
+#include "base/Result.h"
 #include "engine/content/ContentHandle.h"
 
 #include <string>
@@ -24,13 +25,13 @@ public:
         std::vector<ContentHandlePtr>* assets = nullptr; // receives the handles of the assets the values load
     };
 
-    // The tree under `parent` (or at the root of the active scene), keeping its local placement. None on a fault.
-    static GameObject* Instantiate(const Template& t, GameObject* parent, std::string& error, const Options& options);
-    static GameObject* Instantiate(const Template& t, GameObject* parent, std::string& error);
-    // A scene: the children of the template's root become root objects of the scene being built. False on a fault
-    // (nothing is left behind).
-    static bool InstantiateRoots(const Template& t, std::vector<GameObject*>& roots, std::string& error,
-                                 const Options& options);
+    // The tree under `parent` (or at the root of the active scene), keeping its local placement. An error on a
+    // fault (nothing is left behind).
+    static base::Result<GameObject*> Instantiate(const Template& t, GameObject* parent, const Options& options);
+    static base::Result<GameObject*> Instantiate(const Template& t, GameObject* parent);
+    // A scene: the children of the template's root become root objects of the scene being built. An error on a
+    // fault (nothing is left behind).
+    static base::Result<std::vector<GameObject*>> InstantiateRoots(const Template& t, const Options& options);
 };
 
 } // namespace engine

@@ -38,6 +38,7 @@ void Behaviour::SetEnabled(bool enabled) {
         return;
     }
     enabled_ = enabled;
+    World::Get().TreeChanged();
     GameObject* go = GetGameObject();
     if (!go || !go->ActiveInHierarchy()) {
         return;

@@ -18,12 +18,7 @@ std::function<void(const std::filesystem::path&)>& Hook() {
 
 std::atomic<unsigned> tempCounter{0};
 
-bool Fail(std::string* error, std::string message) {
-    if (error) {
-        *error = std::move(message);
-    }
-    return false;
-}
+base::Error Fail(std::string message) { return {{}, std::move(message)}; }
 
 } // namespace
 
@@ -31,20 +26,20 @@ void FileUtil::SetBeforeCommitHookForTest(std::function<void(const std::filesyst
     Hook() = std::move(hook);
 }
 
-bool FileUtil::WriteFileAtomic(const std::filesystem::path& path, std::string_view data, std::string* error) {
+base::Result<void> FileUtil::WriteFileAtomic(const std::filesystem::path& path, std::string_view data) {
     std::error_code ec;
     std::filesystem::path parent = path.parent_path();
     if (!parent.empty()) {
         std::filesystem::create_directories(parent, ec);
         if (ec) {
-            return Fail(error, "cannot create folder " + parent.string() + ": " + ec.message());
+            return Fail("cannot create folder " + parent.string() + ": " + ec.message());
         }
     }
     std::filesystem::path temporary = path;
     temporary += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(tempCounter.fetch_add(1));
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
-        return Fail(error, "cannot create " + temporary.string() + ": " + std::strerror(errno));
+        return Fail("cannot create " + temporary.string() + ": " + std::strerror(errno));
     }
     const char* p = data.data();
     size_t left = data.size();
@@ -57,7 +52,7 @@ bool FileUtil::WriteFileAtomic(const std::filesystem::path& path, std::string_vi
             std::string reason = std::strerror(errno);
             ::close(fd);
             std::filesystem::remove(temporary, ec);
-            return Fail(error, "cannot write " + temporary.string() + ": " + reason);
+            return Fail("cannot write " + temporary.string() + ": " + reason);
         }
         p += n;
         left -= static_cast<size_t>(n);
@@ -69,17 +64,17 @@ bool FileUtil::WriteFileAtomic(const std::filesystem::path& path, std::string_vi
         std::string reason = std::strerror(errno);
         ::close(fd);
         std::filesystem::remove(temporary, ec);
-        return Fail(error, "cannot flush " + temporary.string() + ": " + reason);
+        return Fail("cannot flush " + temporary.string() + ": " + reason);
     }
     if (::close(fd) != 0) {
         std::string reason = std::strerror(errno);
         std::filesystem::remove(temporary, ec);
-        return Fail(error, "cannot close " + temporary.string() + ": " + reason);
+        return Fail("cannot close " + temporary.string() + ": " + reason);
     }
     if (std::rename(temporary.c_str(), path.c_str()) != 0) {
         std::string reason = std::strerror(errno);
         std::filesystem::remove(temporary, ec);
-        return Fail(error, "cannot replace " + path.string() + ": " + reason);
+        return Fail("cannot replace " + path.string() + ": " + reason);
     }
     // Make the rename itself durable.
     if (!parent.empty()) {
@@ -89,7 +84,7 @@ bool FileUtil::WriteFileAtomic(const std::filesystem::path& path, std::string_vi
             ::close(dir);
         }
     }
-    return true;
+    return {};
 }
 
 std::optional<std::string> FileUtil::ReadFile(const std::filesystem::path& path) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Result.h"
+
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -12,9 +14,9 @@ namespace engine {
 class FileUtil {
 public:
     // Writes `data` to a temporary file beside `path`, flushes it to disk and renames it over `path`, so a crash
-    // leaves either the old file or the new one. Creates missing parent folders. On failure returns false, leaves
-    // the old file as it was, removes the temporary file and puts the reason in `error`.
-    static bool WriteFileAtomic(const std::filesystem::path& path, std::string_view data, std::string* error = nullptr);
+    // leaves either the old file or the new one. Creates missing parent folders. On failure the error says why; the
+    // old file is left as it was and the temporary file removed.
+    static base::Result<void> WriteFileAtomic(const std::filesystem::path& path, std::string_view data);
     // The file's bytes; nullopt when it is missing or unreadable.
     static std::optional<std::string> ReadFile(const std::filesystem::path& path);
 

@@ -166,10 +166,9 @@ bool Prefs::Save() {
             },
             entry.second);
     }
-    std::string error;
     std::string text = doc.dump(1, '\t', false, nlohmann::json::error_handler_t::replace);
-    if (!FileUtil::WriteFileAtomic(PathOf(s), text, &error)) {
-        Log::Error("[Prefs] save failed: " + error);
+    if (auto written = FileUtil::WriteFileAtomic(PathOf(s), text); !written.Ok()) {
+        Log::Error("[Prefs] save failed: " + written.GetError().Text());
         return false;
     }
     s.dirty = false;

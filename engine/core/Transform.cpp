@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/World.h"
 
 namespace engine {
 namespace {
@@ -163,6 +164,7 @@ void Transform::SetSiblingIndex(int index) {
     std::unique_ptr<GameObject> self = std::move(list[static_cast<size_t>(current)]);
     list.erase(list.begin() + current);
     list.insert(list.begin() + index, std::move(self));
+    detail::World::Get().TreeChanged();
     OnChanged();
 }
 

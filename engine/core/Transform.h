@@ -58,9 +58,14 @@ public:
     Transform* Root() const;
     bool IsChildOf(const Transform* ancestor) const;
 
+    // True for a transform that also carries a rectangle (the UI's), which can then be cast to it statically.
+    bool HasRect() const { return hasRect_; }
+
 protected:
     // Called after any local value changed (derived transforms keep their own caches).
     virtual void OnChanged() {}
+
+    bool hasRect_ = false;
 
 private:
     Vector3 localPosition_{};

@@ -50,6 +50,11 @@ public:
     // Destroys every object of every scene and starts again with one empty scene.
     void Reset();
 
+    // Grows whenever objects, components, their order, their active state or a behaviour's enabled switch change:
+    // caches of the tree (the canvases' walks) compare it instead of walking the tree again.
+    uint64_t TreeVersion() const { return treeVersion_; }
+    void TreeChanged() { ++treeVersion_; }
+
     // Runs a hook of game code; a failure is logged and does not stop the frame.
     static void Guard(const char* hook, const Component* component, const std::function<void()>& call);
 
@@ -71,6 +76,7 @@ private:
     int iterating_ = 0;
     std::vector<Ref<Behaviour>> pendingStart_;
 
+    uint64_t treeVersion_ = 0;
     std::vector<std::unique_ptr<Object>> graveyard_;
     struct TimedDestroy {
         Ref<Object> object;

@@ -147,7 +147,7 @@ std::string DesktopPlatform::DeviceUniqueId() {
         seed += std::to_string(Random::NextUInt());
     }
     deviceId_ = Md5::HexUpper(seed);
-    FileUtil::WriteFileAtomic(stored, deviceId_);
+    (void)FileUtil::WriteFileAtomic(stored, deviceId_); // a device id not kept is made again next time
     return deviceId_;
 }
 

@@ -400,16 +400,16 @@ int AnimatorController::FindParameter(std::string_view n) const {
     return -1;
 }
 
-std::shared_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann::json& j, std::string& error) {
+base::Result<std::shared_ptr<AnimatorController>> AnimatorController::FromJson(const nlohmann::json& j) {
     if (!j.is_object()) {
-        error = "an animator controller is not a JSON object";
-        return nullptr;
+        return base::Error{{}, "an animator controller is not a JSON object"};
     }
     auto c = std::make_shared<AnimatorController>();
+    std::string error;
     Reader r(error);
     if (!r.String(j, "name", c->name, "controller", false) || !r.Parameters(j, *c) || !r.Clips(j, *c) ||
         !r.Layers(j, *c)) {
-        return nullptr;
+        return base::Error{{}, error};
     }
     return c;
 }

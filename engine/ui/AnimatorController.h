@@ -1,4 +1,5 @@
 #pragma once
+#include "base/Result.h"
 #include "engine/tween/Ease.h"
 
 #include <nlohmann/json_fwd.hpp>
@@ -85,8 +86,8 @@ public:
     std::vector<AnimationClip> clips;
     std::vector<AnimatorLayer> layers;
 
-    // None, with the reason in `error`, for JSON that is not a controller.
-    static std::shared_ptr<AnimatorController> FromJson(const nlohmann::json& json, std::string& error);
+    // An error saying what is wrong, for JSON that is not a controller.
+    static base::Result<std::shared_ptr<AnimatorController>> FromJson(const nlohmann::json& json);
     int FindParameter(std::string_view name) const;
 };
 

@@ -27,7 +27,7 @@ void Canvas::OnDisable() {
 std::string Canvas::SortingLayerName() const { return SortingLayers::NameOf(sortingLayerID); }
 void Canvas::SetSortingLayerName(const std::string& name) { sortingLayerID = SortingLayers::IdOf(name); }
 
-RectTransform* Canvas::Rect() const { return dynamic_cast<RectTransform*>(GetTransform()); }
+RectTransform* Canvas::Rect() const { return RectTransform::Of(GetTransform()); }
 
 bool Canvas::IsRootCanvas() const {
     GameObject* go = GetGameObject();

@@ -8,7 +8,7 @@ namespace engine {
 
 gfx::Rgba ToRgba(Color c) { return {c.r, c.g, c.b, c.a}; }
 
-RectTransform* Graphic::GetRectTransform() const { return dynamic_cast<RectTransform*>(GetTransform()); }
+RectTransform* Graphic::GetRectTransform() const { return RectTransform::Of(GetTransform()); }
 
 Canvas* Graphic::GetCanvas() const {
     GameObject* go = GetGameObject();

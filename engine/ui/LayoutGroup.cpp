@@ -10,7 +10,7 @@
 
 namespace engine {
 
-RectTransform* LayoutGroup::Rect() const { return dynamic_cast<RectTransform*>(GetTransform()); }
+RectTransform* LayoutGroup::Rect() const { return RectTransform::Of(GetTransform()); }
 
 std::vector<RectTransform*> LayoutGroup::LayoutChildren() const {
     std::vector<RectTransform*> out;
@@ -18,7 +18,7 @@ std::vector<RectTransform*> LayoutGroup::LayoutChildren() const {
         if (!child->ActiveSelf()) {
             continue;
         }
-        auto* rt = dynamic_cast<RectTransform*>(child->GetTransform());
+        auto* rt = RectTransform::Of(child->GetTransform());
         const LayoutElement* le = child->GetComponent<LayoutElement>();
         if (rt && !(le && le->Enabled() && le->ignoreLayout)) {
             out.push_back(rt);
@@ -184,7 +184,7 @@ void GridLayoutGroup::ApplyLayout() {
 }
 
 void ContentSizeFitter::Fit() {
-    auto* rt = dynamic_cast<RectTransform*>(GetTransform());
+    auto* rt = RectTransform::Of(GetTransform());
     if (!rt) {
         return;
     }

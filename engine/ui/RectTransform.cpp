@@ -1,22 +1,32 @@
 #include "engine/ui/RectTransform.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/ui/UiSystem.h"
 
 namespace engine {
+
+namespace {
+// Layout runs again only after a change of what it reads: sizes, anchors and pivots (not positions).
+void LayoutInput(bool changed) {
+    if (changed) {
+        UiSystem::LayoutChanged();
+    }
+}
+} // namespace
 
 RectTransform::RectTransform(const RectTransform& o)
     : Cloneable<RectTransform, Transform>(o), anchorMin_(o.anchorMin_), anchorMax_(o.anchorMax_), pivot_(o.pivot_),
       anchoredPosition_(o.anchoredPosition_), sizeDelta_(o.sizeDelta_) {}
 
 Vector2 RectTransform::ParentSize() const {
-    if (auto* p = dynamic_cast<RectTransform*>(Parent())) {
+    if (auto* p = Of(Parent())) {
         return p->Size();
     }
     return {0, 0};
 }
 
 Vector2 RectTransform::AnchorReference() const {
-    auto* p = dynamic_cast<RectTransform*>(Parent());
+    auto* p = Of(Parent());
     if (!p) {
         return {0, 0};
     }
@@ -57,7 +67,7 @@ void RectTransform::Refresh() {
     CheckSize();
     if (GameObject* go = GetGameObject()) {
         for (const auto& child : go->Children()) {
-            if (auto* rt = dynamic_cast<RectTransform*>(child->GetTransform())) {
+            if (auto* rt = Of(child->GetTransform())) {
                 rt->Refresh();
             }
         }
@@ -75,19 +85,23 @@ void RectTransform::OnChanged() {
 }
 
 void RectTransform::SetAnchorMin(Vector2 v) {
+    LayoutInput(!(anchorMin_ == v));
     anchorMin_ = v;
     Refresh();
 }
 void RectTransform::SetAnchorMax(Vector2 v) {
+    LayoutInput(!(anchorMax_ == v));
     anchorMax_ = v;
     Refresh();
 }
 void RectTransform::SetAnchors(Vector2 min, Vector2 max) {
+    LayoutInput(!(anchorMin_ == min) || !(anchorMax_ == max));
     anchorMin_ = min;
     anchorMax_ = max;
     Refresh();
 }
 void RectTransform::SetPivot(Vector2 v) {
+    LayoutInput(!(pivot_ == v));
     pivot_ = v;
     Refresh();
 }
@@ -96,6 +110,7 @@ void RectTransform::SetAnchoredPosition(Vector2 v) {
     Apply();
 }
 void RectTransform::SetSizeDelta(Vector2 v) {
+    LayoutInput(!(sizeDelta_ == v));
     sizeDelta_ = v;
     Refresh();
 }
@@ -108,6 +123,7 @@ Vector2 RectTransform::OffsetMax() const {
 
 void RectTransform::SetOffsetMin(Vector2 v) {
     const Vector2 d = v - OffsetMin();
+    LayoutInput(!(d == Vector2{}));
     sizeDelta_ -= d;
     anchoredPosition_ += Vector2{d.x * (1 - pivot_.x), d.y * (1 - pivot_.y)};
     Refresh();
@@ -115,6 +131,7 @@ void RectTransform::SetOffsetMin(Vector2 v) {
 
 void RectTransform::SetOffsetMax(Vector2 v) {
     const Vector2 d = v - OffsetMax();
+    LayoutInput(!(d == Vector2{}));
     sizeDelta_ += d;
     anchoredPosition_ += Vector2{d.x * pivot_.x, d.y * pivot_.y};
     Refresh();
@@ -122,11 +139,13 @@ void RectTransform::SetOffsetMax(Vector2 v) {
 
 void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
     const Vector2 ps = ParentSize();
+    const Vector2 before = sizeDelta_;
     if (axis == 0) {
         sizeDelta_.x = size - ps.x * (anchorMax_.x - anchorMin_.x);
     } else {
         sizeDelta_.y = size - ps.y * (anchorMax_.y - anchorMin_.y);
     }
+    LayoutInput(!(before == sizeDelta_));
     Refresh();
 }
 

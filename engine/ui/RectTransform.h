@@ -17,8 +17,11 @@ struct UiRect {
 // size delta and anchored position (the pivot's offset from the anchor reference point).
 class RectTransform : public Cloneable<RectTransform, Transform> {
 public:
-    RectTransform() = default;
+    RectTransform() { hasRect_ = true; }
     RectTransform(const RectTransform& other);
+
+    // The transform as a rectangle, or null when it has none (a cast without RTTI).
+    static RectTransform* Of(Transform* t) { return t && t->HasRect() ? static_cast<RectTransform*>(t) : nullptr; }
 
     Vector2 AnchorMin() const { return anchorMin_; }
     Vector2 AnchorMax() const { return anchorMax_; }

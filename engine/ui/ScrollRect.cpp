@@ -40,7 +40,7 @@ RectTransform* ScrollRect::View() const {
     if (RectTransform* v = viewport.Get()) {
         return v;
     }
-    return dynamic_cast<RectTransform*>(GetTransform());
+    return RectTransform::Of(GetTransform());
 }
 
 ScrollRect::Bounds ScrollRect::ViewBounds() const {

@@ -2,12 +2,18 @@
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 
 #include <cmath>
 
 namespace engine {
 
-void Text::SetText(std::string text) { text_ = std::move(text); }
+void Text::SetText(std::string text) {
+    if (text != text_) {
+        UiSystem::LayoutChanged(); // its preferred size may follow
+        text_ = std::move(text);
+    }
+}
 
 float Text::Scale() const {
     // Laid out at the size it is shown on screen, so glyphs stay sharp under the canvas scale.

@@ -1,17 +1,22 @@
 #include "engine/ui/UiSystem.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/render/RenderQueue.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SortingLayers.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ParticleSystem.h"
+#include "engine/ui/Text.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <unordered_map>
 
 namespace engine::UiSystem {
 namespace {
@@ -53,55 +58,167 @@ Clip Intersect(const Clip& a, const RectTransform& rt) {
     return r;
 }
 
-WalkState Enter(const GameObject* go, WalkState s) {
-    if (const CanvasGroup* g = go->GetComponent<CanvasGroup>(); g && g->IsActiveAndEnabled()) {
-        if (g->ignoreParentGroups) {
+// One object of a canvas's walk, with the components the walk reads, looked up once.
+struct Node {
+    int parent = -1;                    // index in the walk; -1 under the chain above the canvas
+    const CanvasGroup* group = nullptr; // the object's first canvas group
+    const RectMask2D* mask = nullptr;   // its first mask
+    RectTransform* rect = nullptr;
+    size_t firstDraw = 0, drawCount = 0; // its graphics and particle systems, in component order
+};
+
+struct Drawn {
+    Graphic* graphic = nullptr;
+    ParticleSystem* particles = nullptr;
+};
+
+WalkState Enter(const Node& n, WalkState s) {
+    if (n.group && n.group->IsActiveAndEnabled()) {
+        if (n.group->ignoreParentGroups) {
             s.alpha = 1;
             s.interactable = true;
             s.blocks = true;
         }
-        s.alpha *= g->alpha;
-        s.interactable = s.interactable && g->interactable;
-        s.blocks = s.blocks && g->blocksRaycasts;
+        s.alpha *= n.group->alpha;
+        s.interactable = s.interactable && n.group->interactable;
+        s.blocks = s.blocks && n.group->blocksRaycasts;
     }
-    if (const RectMask2D* m = go->GetComponent<RectMask2D>(); m && m->IsActiveAndEnabled()) {
-        if (auto* rt = dynamic_cast<RectTransform*>(go->GetTransform())) {
-            s.clip = Intersect(s.clip, *rt);
-        }
+    if (n.mask && n.mask->IsActiveAndEnabled() && n.rect) {
+        s.clip = Intersect(s.clip, *n.rect);
     }
     return s;
 }
 
-template <class F>
-void Walk(GameObject* go, const WalkState& parent, bool isRoot, F& visit) {
+// A canvas's walk: the objects above it (their groups and masks still count), then its own tree depth-first,
+// skipping inactive objects and nested canvases drawn on their own. Built once per change of the tree; what can
+// change without one (alphas, clips, enabled graphics) is read again every frame.
+struct CanvasCache {
+    uint64_t treeVersion = ~0ULL;
+    std::vector<Node> chain; // root first
+    std::vector<Node> nodes;
+    std::vector<Drawn> drawn;
+    std::vector<LayoutGroup*> groups;
+    std::vector<ContentSizeFitter*> fitters;
+    std::vector<LayoutElement*> elements;
+    std::vector<Text*> texts;
+    std::vector<Image*> images;
+    // Nested canvases met on the walk, with whether they drew on their own when it was built.
+    std::vector<std::pair<Canvas*, bool>> nested;
+    // What the last layout ran on.
+    bool laidOut = false;
+    uint64_t laidOutTree = 0, laidOutLayout = 0, settings = 0;
+    int width = -1, height = -1;
+};
+
+std::unordered_map<const Canvas*, CanvasCache>& Caches() {
+    static std::unordered_map<const Canvas*, CanvasCache> caches;
+    return caches;
+}
+
+uint64_t& LayoutCounter() {
+    static uint64_t version = 0;
+    return version;
+}
+
+Node NodeOf(GameObject* go, int parent) {
+    Node n;
+    n.parent = parent;
+    n.group = go->GetComponent<CanvasGroup>();
+    n.mask = go->GetComponent<RectMask2D>();
+    n.rect = RectTransform::Of(go->GetTransform());
+    return n;
+}
+
+void Build(CanvasCache& k, GameObject* go, int parent, bool isRoot) {
     if (!go->ActiveInHierarchy()) {
         return;
     }
     if (!isRoot) {
-        if (Canvas* nested = OwnCanvas(go); nested && DrawsOnItsOwn(nested)) {
-            return; // drawn in its own pass
+        if (Canvas* nested = OwnCanvas(go)) {
+            const bool own = DrawsOnItsOwn(nested);
+            k.nested.emplace_back(nested, own);
+            if (own) {
+                return; // drawn in its own pass
+            }
         }
     }
-    const WalkState s = Enter(go, parent);
-    visit(go, s);
+    Node n = NodeOf(go, parent);
+    n.firstDraw = k.drawn.size();
+    for (const auto& c : go->Components()) {
+        Component* comp = c.get();
+        if (auto* g = dynamic_cast<Graphic*>(comp)) {
+            k.drawn.push_back({g, nullptr});
+            if (auto* t = dynamic_cast<Text*>(g)) {
+                k.texts.push_back(t);
+            } else if (auto* i = dynamic_cast<Image*>(g)) {
+                k.images.push_back(i);
+            }
+        } else if (auto* p = dynamic_cast<ParticleSystem*>(comp)) {
+            k.drawn.push_back({nullptr, p});
+        } else if (auto* lg = dynamic_cast<LayoutGroup*>(comp)) {
+            k.groups.push_back(lg);
+        } else if (auto* f = dynamic_cast<ContentSizeFitter*>(comp)) {
+            k.fitters.push_back(f);
+        } else if (auto* e = dynamic_cast<LayoutElement*>(comp)) {
+            k.elements.push_back(e);
+        }
+    }
+    n.drawCount = k.drawn.size() - n.firstDraw;
+    const int index = static_cast<int>(k.nodes.size());
+    k.nodes.push_back(n);
     for (const auto& child : go->Children()) {
-        Walk(child.get(), s, false, visit);
+        Build(k, child.get(), index, false);
     }
 }
 
-template <class F>
-void WalkCanvas(Canvas* canvas, F&& visit) {
+bool NestedChanged(const CanvasCache& k) {
+    for (const auto& [canvas, own] : k.nested) {
+        if (DrawsOnItsOwn(canvas) != own) {
+            return true;
+        }
+    }
+    return false;
+}
+
+CanvasCache& CacheOf(Canvas* canvas) {
+    CanvasCache& k = Caches()[canvas];
+    const uint64_t tree = detail::World::Get().TreeVersion();
+    if (k.treeVersion == tree && !NestedChanged(k)) {
+        return k;
+    }
+    const bool laidOut = k.laidOut;
+    const uint64_t laidOutTree = k.laidOutTree, laidOutLayout = k.laidOutLayout, settings = k.settings;
+    const int width = k.width, height = k.height;
+    k = CanvasCache{};
+    k.laidOut = laidOut;
+    k.laidOutTree = laidOutTree;
+    k.laidOutLayout = laidOutLayout;
+    k.settings = settings;
+    k.width = width;
+    k.height = height;
+    k.treeVersion = tree;
     GameObject* go = canvas->GetGameObject();
-    WalkState start;
-    // A nested canvas drawn on its own still takes the groups and masks above it.
-    std::vector<GameObject*> chain;
     for (GameObject* q = go->Parent(); q; q = q->Parent()) {
-        chain.push_back(q);
+        k.chain.push_back(NodeOf(q, -1));
     }
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        start = Enter(*it, start);
+    std::reverse(k.chain.begin(), k.chain.end());
+    Build(k, go, -1, true);
+    return k;
+}
+
+// Visits every object of the canvas's walk with its state: visit(node, state).
+template <class F>
+void WalkCanvas(const CanvasCache& k, F&& visit) {
+    WalkState start;
+    for (const Node& n : k.chain) {
+        start = Enter(n, start);
     }
-    Walk(go, start, true, visit);
+    std::vector<WalkState> states(k.nodes.size());
+    for (size_t i = 0; i < k.nodes.size(); ++i) {
+        const Node& n = k.nodes[i];
+        states[i] = Enter(n, n.parent < 0 ? start : states[static_cast<size_t>(n.parent)]);
+        visit(n, states[i]);
+    }
 }
 
 void ApplyClip(Renderer& r, const Clip& clip, float screenHeight) {
@@ -117,14 +234,15 @@ void ApplyClip(Renderer& r, const Clip& clip, float screenHeight) {
 }
 
 void DrawCanvas(Canvas* canvas, Renderer& r) {
+    const CanvasCache& k = CacheOf(canvas);
     UiDrawContext ctx;
     ctx.renderer = &r;
     ctx.screenHeight = static_cast<float>(r.Height());
     Clip current;
-    WalkCanvas(canvas, [&](GameObject* go, const WalkState& s) {
-        for (const auto& c : go->Components()) {
-            auto* g = dynamic_cast<Graphic*>(c.get());
-            auto* p = g ? nullptr : dynamic_cast<ParticleSystem*>(c.get());
+    WalkCanvas(k, [&](const Node& n, const WalkState& s) {
+        for (size_t d = n.firstDraw; d < n.firstDraw + n.drawCount; ++d) {
+            Graphic* g = k.drawn[d].graphic;
+            ParticleSystem* p = k.drawn[d].particles;
             if ((!g || !g->Enabled()) && (!p || !p->Enabled())) {
                 continue;
             }
@@ -144,25 +262,97 @@ void DrawCanvas(Canvas* canvas, Renderer& r) {
     r.SetClip(nullptr);
 }
 
-void LayOut(Canvas* canvas) {
-    std::vector<LayoutGroup*> groups;
-    std::vector<ContentSizeFitter*> fitters;
-    WalkCanvas(canvas, [&](GameObject* go, const WalkState&) {
-        for (const auto& c : go->Components()) {
-            if (auto* lg = dynamic_cast<LayoutGroup*>(c.get()); lg && lg->Enabled()) {
-                groups.push_back(lg);
-            }
-            if (auto* f = dynamic_cast<ContentSizeFitter*>(c.get()); f && f->Enabled()) {
-                fitters.push_back(f);
-            }
+// The public fields that layout reads, folded into one number: a change to any of them lays the canvas out again.
+class Settings {
+public:
+    template <class... T>
+    void Add(const T&... values) {
+        (Mix(values), ...);
+    }
+    uint64_t Value() const { return h_; }
+
+private:
+    template <class T>
+    void Mix(const T& v) {
+        unsigned char bytes[sizeof(T)];
+        std::memcpy(bytes, &v, sizeof(T));
+        for (unsigned char b : bytes) {
+            h_ = (h_ ^ b) * 0x100000001B3ULL;
         }
-    });
-    for (ContentSizeFitter* f : fitters) {
-        f->Fit();
+    }
+    uint64_t h_ = 0xCBF29CE484222325ULL;
+};
+
+uint64_t SettingsOf(const CanvasCache& k) {
+    Settings s;
+    for (const LayoutGroup* g : k.groups) {
+        s.Add(g->padding.left, g->padding.right, g->padding.top, g->padding.bottom, g->childAlignment);
+        if (const auto* hv = dynamic_cast<const HorizontalOrVerticalLayoutGroup*>(g)) {
+            s.Add(hv->spacing, hv->childControlWidth, hv->childControlHeight, hv->childForceExpandWidth,
+                  hv->childForceExpandHeight, hv->reverseArrangement);
+        } else if (const auto* grid = dynamic_cast<const GridLayoutGroup*>(g)) {
+            s.Add(grid->cellSize.x, grid->cellSize.y, grid->spacing.x, grid->spacing.y, grid->constraint,
+                  grid->constraintCount);
+        }
+    }
+    for (const ContentSizeFitter* f : k.fitters) {
+        s.Add(f->horizontalFit, f->verticalFit);
+    }
+    for (const LayoutElement* e : k.elements) {
+        s.Add(e->ignoreLayout, e->minWidth, e->minHeight, e->preferredWidth, e->preferredHeight, e->flexibleWidth,
+              e->flexibleHeight);
+    }
+    for (const Text* t : k.texts) {
+        s.Add(t->fontSize, t->horizontalAlignment, t->verticalAlignment, t->richText, t->wordWrap, t->lineSpacing,
+              t->direction);
+    }
+    for (const Image* i : k.images) {
+        s.Add(i->sprite.get(), i->type, i->preserveAspect);
+    }
+    return s.Value();
+}
+
+void LayOut(Canvas* canvas, int width, int height) {
+    CanvasCache& k = CacheOf(canvas);
+    const uint64_t settings = SettingsOf(k);
+    if (k.laidOut && k.laidOutTree == k.treeVersion && k.laidOutLayout == LayoutCounter() && k.settings == settings &&
+        k.width == width && k.height == height) {
+        return; // nothing that layout reads has changed
+    }
+    // Enabled now, as the walk that gathered them would have found them.
+    for (ContentSizeFitter* f : k.fitters) {
+        if (f->Enabled()) {
+            f->Fit();
+        }
     }
     // Parents first: a group sizes its children before they arrange their own.
-    for (LayoutGroup* g : groups) {
-        g->ApplyLayout();
+    for (LayoutGroup* g : k.groups) {
+        if (g->Enabled()) {
+            g->ApplyLayout();
+        }
+    }
+    // Layout code may have changed the tree (a listener of a size change): then the next frame looks again.
+    CanvasCache& after = CacheOf(canvas);
+    after.laidOut = true;
+    after.laidOutTree = after.treeVersion;
+    after.laidOutLayout = LayoutCounter();
+    after.settings = settings;
+    after.width = width;
+    after.height = height;
+}
+
+void Prune() {
+    auto& caches = Caches();
+    if (caches.size() <= Canvas::Active().size()) {
+        return;
+    }
+    const auto& active = Canvas::Active();
+    for (auto it = caches.begin(); it != caches.end();) {
+        if (std::find(active.begin(), active.end(), it->first) == active.end()) {
+            it = caches.erase(it);
+        } else {
+            ++it;
+        }
     }
 }
 
@@ -195,11 +385,15 @@ std::vector<Canvas*> DrawOrder() {
 }
 
 void Prepare(int w, int h) {
+    Prune();
     for (Canvas* c : DrawOrder()) {
         c->FitScreen(w, h);
-        LayOut(c);
+        LayOut(c, w, h);
     }
 }
+
+uint64_t LayoutVersion() { return LayoutCounter(); }
+void LayoutChanged() { ++LayoutCounter(); }
 
 void Submit(RenderQueue& queue, Renderer& r) {
     Prepare(r.Width(), r.Height());
@@ -220,9 +414,10 @@ void Submit(RenderQueue& queue, Renderer& r) {
 
 std::vector<Target> Targets(Canvas* canvas) {
     std::vector<Target> out;
-    WalkCanvas(canvas, [&](GameObject* go, const WalkState& s) {
-        for (const auto& c : go->Components()) {
-            auto* g = dynamic_cast<Graphic*>(c.get());
+    const CanvasCache& k = CacheOf(canvas);
+    WalkCanvas(k, [&](const Node& n, const WalkState& s) {
+        for (size_t d = n.firstDraw; d < n.firstDraw + n.drawCount; ++d) {
+            Graphic* g = k.drawn[d].graphic;
             if (g && g->Enabled() && g->raycastTarget) {
                 out.push_back({g, !s.blocks, s.interactable, s.clip.on, s.clip.minX, s.clip.minY, s.clip.maxX,
                                s.clip.maxY});

@@ -30,6 +30,12 @@ struct Target {
     float clipMinX, clipMinY, clipMaxX, clipMaxY;
 };
 std::vector<Target> Targets(Canvas* canvas);
+// Grows when a rectangle's size, anchors or pivot or a text's content change. A canvas is laid out again only after
+// such a change, a change of the tree (objects, components, active and enabled states), of a layout setting (the
+// public fields of layout groups, elements, fitters, texts and images) or of the screen size.
+uint64_t LayoutVersion();
+void LayoutChanged();
+
 // Effective alpha and interactable state of the canvas groups above an object.
 float GroupAlpha(const GameObject* go);
 bool GroupsInteractable(const GameObject* go);

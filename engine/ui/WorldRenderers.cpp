@@ -38,6 +38,45 @@ void WorldRenderer::OnDisable() {
     r.erase(std::remove(r.begin(), r.end(), this), r.end());
 }
 
+namespace {
+
+float Fraction(float v) { return v - std::floor(v); }
+
+// The sprite with its picture scrolled by `offset` (fractions of the sprite, wrapping round): drawn as up to four
+// pieces, each a plain part of the region.
+void DrawScrolled(Renderer& r, const Sprite& sprite, const gfx::Affine& m, gfx::Rgba tint, gfx::Vec2 offset,
+                  bool greyscale) {
+    const Texture* tex = sprite.GetTexture().get();
+    if (greyscale && tex) {
+        tex = tex->Greyscale().get();
+    }
+    const gfx::Vec2 size = sprite.WorldSize();
+    const float left = -sprite.Pivot().x * size.x, bottom = -sprite.Pivot().y * size.y;
+    const gfx::RectF uv = sprite.UvRect();
+    // Where the picture's seam falls, as a fraction of the sprite from its left and from its top. As with a
+    // material's offset elsewhere, the picture is sampled further along: its content moves left for +x and down
+    // for +y.
+    const float sx = Fraction(offset.x), sy = Fraction(-offset.y);
+    const float xs[2][2] = {{0, 1 - sx}, {1 - sx, 1}}; // pieces across: [from, to) of the quad
+    const float ys[2][2] = {{0, 1 - sy}, {1 - sy, 1}}; // pieces down from the top
+    for (const auto& px : xs) {
+        for (const auto& py : ys) {
+            if (px[1] - px[0] <= 0 || py[1] - py[0] <= 0) {
+                continue;
+            }
+            // The picture fraction this piece shows starts where the seam puts it.
+            const float u0 = Fraction(px[0] + sx), v0 = Fraction(py[0] + sy);
+            const gfx::RectF part{uv.x + u0 * uv.w, uv.y + v0 * uv.h, (px[1] - px[0]) * uv.w, (py[1] - py[0]) * uv.h};
+            const float x0 = left + px[0] * size.x, x1 = left + px[1] * size.x;
+            const float y0 = bottom + (1 - py[0]) * size.y, y1 = bottom + (1 - py[1]) * size.y;
+            const gfx::Vec2 c[4] = {m.Apply({x0, y0}), m.Apply({x1, y0}), m.Apply({x1, y1}), m.Apply({x0, y1})};
+            r.DrawQuad(tex, c, part, tint);
+        }
+    }
+}
+
+} // namespace
+
 void SpriteRenderer::DrawWorld(Renderer& r, const gfx::Affine& w) {
     if (!sprite) {
         return;
@@ -50,12 +89,22 @@ void SpriteRenderer::DrawWorld(Renderer& r, const gfx::Affine& w) {
     if (material) {
         c = c * material->color;
     }
+    const bool grey = material && material->greyscale;
+    const bool scrolled = material && (Fraction(material->textureOffset.x) != 0 || Fraction(material->textureOffset.y) != 0);
     if (material && material->mainTexture) {
         Sprite s(material->mainTexture, sprite->Region(), sprite->Pivot(), sprite->PixelsPerUnit());
-        r.DrawSprite(s, m, c, material->greyscale);
+        if (scrolled) {
+            DrawScrolled(r, s, m, c, material->textureOffset, grey);
+        } else {
+            r.DrawSprite(s, m, c, grey);
+        }
         return;
     }
-    r.DrawSprite(*sprite, m, c, material && material->greyscale);
+    if (scrolled) {
+        DrawScrolled(r, *sprite, m, c, material->textureOffset, grey);
+        return;
+    }
+    r.DrawSprite(*sprite, m, c, grey);
 }
 
 void LineShape::DrawWorld(Renderer& r, const gfx::Affine& w) {

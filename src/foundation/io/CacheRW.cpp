@@ -35,9 +35,8 @@ void CacheRW::WriteText(std::string_view fileName, const std::string& json, std:
     if (!file) {
         return;
     }
-    std::string error;
-    if (!engine::FileUtil::WriteFileAtomic(*file, json, &error)) {
-        throw fs::filesystem_error(error, *file, std::make_error_code(std::errc::io_error));
+    if (auto written = engine::FileUtil::WriteFileAtomic(*file, json); !written.Ok()) {
+        throw fs::filesystem_error(written.GetError().Text(), *file, std::make_error_code(std::errc::io_error));
     }
     engine::Log::Info("Save cache " + json);
 }

@@ -129,9 +129,8 @@ void IO::SaveText(std::string_view text, std::string_view dbName) {
         throw std::invalid_argument("unsafe database name: " + std::string(dbName));
     }
     const fs::path path = FilePath(dbName);
-    std::string error;
-    if (!engine::FileUtil::WriteFileAtomic(path, text, &error)) {
-        throw fs::filesystem_error(error, path, std::make_error_code(std::errc::io_error));
+    if (auto written = engine::FileUtil::WriteFileAtomic(path, text); !written.Ok()) {
+        throw fs::filesystem_error(written.GetError().Text(), path, std::make_error_code(std::errc::io_error));
     }
 }
 

@@ -95,6 +95,11 @@ void BallView::Unsubscribe() {
 
 void BallView::OnDestroy() { Unsubscribe(); }
 
+void BallView::Detach() {
+    Unsubscribe();
+    physicsData = nullptr;
+}
+
 void BallView::OnPocketed() {
     engine::Log::Info(engine::Format("--------------------------->  OnPocketed:{0}", ballId));
     if (hud::HUDManager* hud = hudManager.Get()) {

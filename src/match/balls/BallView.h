@@ -59,6 +59,9 @@ public:
     engine::Ref<engine::SpriteRenderer> shadow;
 
     void Initialize(int id, sim::PoolBall* ballData);
+    // Lets go of the ball (its events and the pointer): the view no longer touches it, even if its object is only
+    // destroyed later (the root view's object may be on its way out with the table).
+    void Detach();
     // Once per frame.
     void UpdateVisuals();
 

@@ -21,6 +21,7 @@ void BallViewManager::Initialize() {
 void BallViewManager::ClearAll() {
     for (auto& [id, view] : ballViews) {
         if (BallView* v = view.Get()) {
+            v->Detach();
             engine::Object::Destroy(v->GetGameObject());
         }
     }
@@ -49,7 +50,8 @@ void BallViewManager::CreateBallView(sim::PoolBall* ball) {
     BallView* view = copy->GetComponent<BallView>();
     view->Initialize(ball->Id, ball);
     if (auto it = ballViews.find(ball->Id); it != ballViews.end() && it->second) {
-        engine::Object::Destroy(it->second->GetGameObject()); // a later ball with the same id replaces it
+        it->second->Detach(); // a later ball with the same id replaces it
+        engine::Object::Destroy(it->second->GetGameObject());
     }
     ballViews[ball->Id] = view;
 }

@@ -21,6 +21,10 @@
 #include "hud/match/MatchObjectivesHUDView.h"
 #include "hud/match/TutorialHUDManager.h"
 #include "hud/tutorial/ITutorialService.h"
+#include "match/aim/AimVisualizerModule.h"
+#include "match/balls/BallViewManager.h"
+#include "match/bot/BotModule.h"
+#include "match/input/InputHandlerModule.h"
 #include "match/modes/LocalShotSyncService.h"
 #include "match/modes/MatchRootFactory.h"
 #include "match/modes/MorvixSocketStrategy.h"
@@ -35,6 +39,9 @@
 #include "match/view/PlayerIconVisualizerUI.h"
 #include "match/view/ShotCalculator.h"
 #include "match/view/ShotSender.h"
+#include "match/table/PowerIndicatorController.h"
+#include "match/table/SpinController.h"
+#include "match/table/TableVisualsController.h"
 #include "match/view/TimerManager.h"
 #include "net/auth/Authenticator.h"
 #include "net/socket/Match.h"
@@ -131,7 +138,9 @@ void PoolGameView::OnDestroy() {
     if (networkSync) {
         networkSync->Cleanup();
     }
-    // The input module is cleaned up here once input exists in this build.
+    if (inputHandler) {
+        inputHandler->Cleanup();
+    }
     sceneRoutines_.StopAll();
     ReleaseSetUp();
     retiredTables_.clear();
@@ -167,6 +176,7 @@ std::string PoolGameView::OpponentKind(const GameSockets::MatchRoot& root) const
 void PoolGameView::ReleaseSetUp() {
     // The routines of the old set-up end first, so none resumes on a module that is gone.
     setUpRoutines_.reset();
+    botModule.reset();
     if (tweenSpinCast) {
         tweenSpinCast->Kill();
         tweenSpinCast.reset();
@@ -177,6 +187,16 @@ void PoolGameView::ReleaseSetUp() {
     networkSync.reset();
     shotSyncService.reset();
     timerManager.reset();
+    // The input module and the views go before the table they read.
+    if (inputHandler) {
+        inputHandler->Cleanup();
+    }
+    inputHandler.reset();
+    _tableVisuals.reset();
+    aimVisualizer.reset();
+    ballViewManager.reset();
+    spinController.reset();
+    powerIndicatorController.reset();
     inputState.reset();
     // The table and its tick may be on the stack (a re-rack from the end of their own shot): kept to the next frame.
     if (physicsTickManager) {
@@ -252,10 +272,17 @@ void PoolGameView::InitializeGame(MatchRootPtr root) {
         sim::FollowListedOrder(*gameManager, *root->state->onTableBalls);
     }
     physicsTickManager = std::make_unique<PhysicsTickManager>(*gameManager);
-    // 7: the ball views join here.
+    // 7
+    ballViewManager = std::make_unique<BallViewManager>(gameManager.get(), model ? model->ballTemplate.Get() : nullptr,
+                                                        GetTransform());
+    ballViewManager->Initialize();
     // 8-10
     inputState = std::make_unique<InputState>();
+    powerIndicatorController = std::make_unique<PowerIndicatorController>(model);
+    spinController = std::make_unique<SpinController>(model, inputState.get());
     timerManager = std::make_unique<TimerManager>();
+    inputHandler = std::make_unique<InputHandlerModule>(this, inputState.get(), gameManager.get(), model);
+    aimVisualizer = std::make_unique<AimVisualizerModule>(this, gameManager.get(), ballViewManager.get());
     // 11
     switch (currentMode) {
     case GameMode::Offline:
@@ -323,17 +350,35 @@ void PoolGameView::InitializeGame(MatchRootPtr root) {
         opponentSkillProfile.reset();
     } else if (const GameSockets::Player* other = Opponent(*root, myIndex)) {
         opponentSkillProfile.emplace(other->skills.value_or(GameSockets::PoolSkillProfile{}), root->jitter);
-        // The computer player's module joins here; it acts only when the turn player is a bot.
+        // It acts only when the turn player is a bot.
+        BotSceneLinks links;
+        links.startRoutine = [this](engine::Routine r) { return setUpRoutines_->Start(std::move(r)); };
+        links.socketDisconnected = [this] { return networkSync && networkSync->disconnected; };
+        links.endMatchCalled = [this] { return networkSync && networkSync->EndMatchCalled; };
+        links.updateCueBallPlacement = [this](float x, float y, bool hasOffset) {
+            if (inputHandler) {
+                inputHandler->UpdateCueBallPlacement(x, y, hasOffset);
+            }
+        };
+        links.placeCueBall = [this] {
+            if (inputHandler) {
+                inputHandler->PlaceCueBall();
+            }
+        };
+        botModule = std::make_unique<BotModule>(*this, *opponentSkillProfile, *gameManager, std::move(links));
     }
-    // 18: the table visuals join here.
+    // 18
+    _tableVisuals = std::make_unique<TableVisualsController>(model, gameManager.get(), inputState.get(),
+                                                             aimVisualizer.get());
     TurnOffBallInHand();
     // 19
     UpdateTimers(*root, "");
     // 20
     if (gameManager->ballInHand) {
         setUpRoutines_->Start(AtEndOfFrame([this] {
-            ShowBallInHandCursor(false);
+            // The aim's redraw turns the cursor off, so the cursor comes after it.
             VisualizeAim();
+            ShowBallInHandCursor(false);
             if (GameplayModel* m = gameplayModel.Get(); m != nullptr && m->vc != nullptr) {
                 using C = sim::PoolConstants;
                 const float w = C::TABLE_WIDTH.Float() * 5.0f / 3.0f;
@@ -442,12 +487,19 @@ void PoolGameView::Update() {
     if (!gameManager) {
         return;
     }
-    // 4-5: ball views and spin panel join here.
+    // 4-5
+    ballViewManager->UpdateVisuals();
+    spinController->Update();
     // 6
     if (model != nullptr && timerManager && timerManager->ShouldRequestState(IsMyTurn(), *gameManager, *model)) {
         setUpRoutines_->Start(FetchState());
     }
-    // 7-8: the power bar joins here.
+    // 7-8 (the opponent's streamed aim joins the condition with aim streaming)
+    const bool barWanted = inputState->Mode != InputMode::PlacingCueBall && !gameManager->onShot && IsMyTurn();
+    powerIndicatorController->UpdatePosition(barWanted ? gameManager->ShouldDeclare() : true);
+    if (inputState->Mode == InputMode::Shooting) {
+        powerIndicatorController->UpdatePower(inputState->Power);
+    }
     // 9
     if (inputState && inputState->Mode == InputMode::Aiming) {
         const engine::Vector2 target = inputState->AimTarget.Normalized();
@@ -456,7 +508,15 @@ void PoolGameView::Update() {
         VisualizeAim();
         TurnOffBallInHand();
     }
-    // 10-12: glow, pocket marks, the spin panel's second step and the aim stream join here.
+    // 10
+    if (gameManager->state != "OpenTable") {
+        ballViewManager->UpdateGlowEffects(gameManager.get(), model ? model->myServerIndex : std::nullopt,
+                                           ShowGlowInFirstTurnAfterDecided, true);
+        _tableVisuals->UpdatePocketUI();
+    }
+    // 11
+    spinController->Update();
+    // 12: the aim stream joins here.
 }
 
 engine::Routine PoolGameView::FetchState() {
@@ -645,8 +705,10 @@ void PoolGameView::ResetSpin() {
         tweenSpinCast->Kill();
         tweenSpinCast.reset();
     }
-    if (inputState) {
-        inputState->Spin = {}; // the spin control mirrors it once the spin panel exists
+    if (spinController) {
+        spinController->SetSpin(0, 0);
+    } else if (inputState) {
+        inputState->Spin = {};
     }
 }
 
@@ -962,7 +1024,9 @@ void PoolGameView::SwitchToOfflineMode() {
 // ---- The scene model's objects ---------------------------------------------------------------------------------
 
 void PoolGameView::TurnOffBallInHand() {
-    if (gameplayModel) {
+    if (_tableVisuals) {
+        _tableVisuals->TurnOffBallInHand();
+    } else if (gameplayModel) {
         SetActive(gameplayModel->ballInHandCursor, false);
     }
 }
@@ -1011,18 +1075,36 @@ const std::vector<std::shared_ptr<engine::Texture>>& PoolGameView::HighlightSpri
 
 // ---- Seams of the modules of other areas -----------------------------------------------------------------------
 
-// The aim visualizer redraws the aim here; the table visuals show the ball-in-hand cursor and reset the aim marks.
-void PoolGameView::VisualizeAim() {}
-void PoolGameView::TurnOffAimVisualize() {}
-void PoolGameView::ShowBallInHandCursor(bool force) {
-    (void)force;
-    if (gameplayModel && gameManager) {
-        SetActive(gameplayModel->ballInHandCursor, true);
+void PoolGameView::VisualizeAim() {
+    if (aimVisualizer) {
+        aimVisualizer->UpdateTarget();
     }
 }
-// The power bar follows the input's power here.
-void PoolGameView::UpdatePower(float power) { (void)power; }
-void PoolGameView::SetAimVisualsColor(bool myTurn) { (void)myTurn; }
+
+void PoolGameView::TurnOffAimVisualize() {
+    if (_tableVisuals) {
+        _tableVisuals->ResetVisuals();
+    }
+}
+
+void PoolGameView::ShowBallInHandCursor(bool force) {
+    if (_tableVisuals) {
+        _tableVisuals->UpdateBallInHandCursor(force);
+    }
+}
+
+// The bar shows the input's power; the argument is not read.
+void PoolGameView::UpdatePower(float) {
+    if (powerIndicatorController && inputState) {
+        powerIndicatorController->UpdatePower(inputState->Power);
+    }
+}
+
+void PoolGameView::SetAimVisualsColor(bool myTurn) {
+    if (aimVisualizer) {
+        aimVisualizer->SetVisualsColor(myTurn);
+    }
+}
 
 void PoolGameView::PlaceCueAtCueBall() {
     GameplayModel* model = gameplayModel.Get();
@@ -1034,7 +1116,9 @@ void PoolGameView::PlaceCueAtCueBall() {
 }
 
 void PoolGameView::StartBotTurn() {
-    engine::Log::Warning("[PoolGameView] no computer player in this build: the bot's turn is not played");
+    if (botModule) {
+        botModule->SimulateTurn();
+    }
 }
 
 void PoolGameView::LogMissingModulesOnce() {
@@ -1042,8 +1126,7 @@ void PoolGameView::LogMissingModulesOnce() {
         return;
     }
     missingModulesLogged_ = true;
-    engine::Log::Info("[PoolGameView] this build sets the match up without ball views, touch input, aim drawing, "
-                      "spin and power controls, table visuals, aim streaming and the computer player");
+    engine::Log::Info("[PoolGameView] this build sets the match up without aim streaming");
 }
 
 } // namespace match

@@ -21,9 +21,14 @@ class IAppState;
 
 namespace match {
 
+class AimVisualizerModule;
+class BotModule;
 class GameSyncModule;
+class InputHandlerModule;
 class NetworkSyncModule;
 class PhysicsTickManager;
+class PowerIndicatorController;
+class TableVisualsController;
 class ShotCalculator;
 class ShotSender;
 class TimerManager;
@@ -33,9 +38,9 @@ class TimerManager;
 // until the scene ends or the next set-up (a training re-rack) replaces them; once per frame it drives them in a
 // fixed order; it handles the turns, the states that arrive, the acknowledged shots and the end of the match.
 //
-// The modules that draw the table, read the touches and play the computer opponent (ball views, input, aim,
-// spin, power and table visuals, aim streaming, the bot) belong to their own areas and join the set-up and the
-// frame at the points named below (each one a private seam that says in the log what it does not do yet).
+// The modules that draw the table, read the touches and play the computer opponent (ball views, input, aim, spin,
+// power and table visuals, the bot) belong to their own areas; aim streaming joins the set-up and the frame at
+// the points named below (a private seam that says in the log what it does not do yet).
 class PoolGameView final : public engine::Behaviour, public IPoolGameView {
 public:
     PoolGameView();
@@ -48,10 +53,10 @@ public:
     bool IsMyTurn() const override;
     sim::PoolGameManager* GameManager() const override { return gameManager.get(); }
     InputState* GetInputState() const override { return inputState.get(); }
-    SpinController* GetSpinController() const override { return nullptr; }
+    SpinController* GetSpinController() const override { return spinController.get(); }
     GameplayModel* GetGameplayModel() const override { return gameplayModel.Get(); }
     hud::ITutorialService* TutorialService() const override { return tutorialService.get(); }
-    BallViewManager* GetBallViewManager() const override { return nullptr; }
+    BallViewManager* GetBallViewManager() const override { return ballViewManager.get(); }
     TimerManager* GetTimerManager() const override { return timerManager.get(); }
     CastVisualizer* GetCastVisualizer() const override { return nullptr; }
     NetworkSyncModule* GetNetworkSyncModule() const override { return networkSync.get(); }
@@ -88,6 +93,8 @@ public:
     void ShowAdvancedCompletionPopup() override;
 
     // Other public operations.
+    // The computer player of this set-up; none while watching.
+    BotModule* GetBotModule() const { return botModule.get(); }
     void LeaveGame();
     void GotoMatchResult(MatchRootPtr matchRoot);
     void LogCurrentMode() const;
@@ -161,14 +168,21 @@ private:
     GameMode currentMode = GameMode::Online;
     std::unique_ptr<IShotSyncService> shotSyncService;
     std::unique_ptr<PhysicsTickManager> physicsTickManager;
+    std::unique_ptr<BallViewManager> ballViewManager;
     std::unique_ptr<InputState> inputState;
+    std::unique_ptr<PowerIndicatorController> powerIndicatorController;
+    std::unique_ptr<SpinController> spinController;
     std::unique_ptr<TimerManager> timerManager;
+    std::unique_ptr<InputHandlerModule> inputHandler;
+    std::unique_ptr<AimVisualizerModule> aimVisualizer;
+    std::unique_ptr<TableVisualsController> _tableVisuals;
     std::unique_ptr<NetworkSyncModule> networkSync;
     std::unique_ptr<GameSyncModule> gameSyncModule;
     std::unique_ptr<ShotCalculator> _shotCalculator;
     std::unique_ptr<ShotSender> _shotSender;
     std::shared_ptr<hud::ITutorialService> tutorialService;
     std::optional<sim::PoolBotSkillProfile> opponentSkillProfile;
+    std::unique_ptr<BotModule> botModule;
     engine::TweenPtr tweenSpinCast;
     std::vector<std::shared_ptr<engine::Texture>> noSprites_;
     bool missingModulesLogged_ = false;

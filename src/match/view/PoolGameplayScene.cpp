@@ -9,6 +9,8 @@
 #include "hud/match/HUDManager.h"
 #include "hud/match/MatchObjectivesHUDView.h"
 #include "hud/match/TutorialHUDManager.h"
+#include "match/effects/BilliardsEffectScheduler.h"
+#include "match/table/TableScene.h"
 #include "match/view/GameplayModel.h"
 #include "match/view/PlayerIconVisualizerUI.h"
 #include "match/view/PoolGameView.h"
@@ -78,15 +80,9 @@ void PoolGameplayScene::Build(engine::Scene&) {
     model->mainCamera = &camera->camera;
     model->vc = &camera->camera;
 
-    GameObject* cue = GameObject::Create("Cue");
-    GameObject::Create("CueSprite", cue);
-    model->cue = cue;
-    model->highlight = GameObject::Create("Highlight");
-    GameObject* cursor = GameObject::Create("BallInHandCursor");
-    model->ballInHandCursor = cursor;
-    model->ballInHandCircle = GameObject::Create("Circle", cursor);
-    model->ballInHandHand = GameObject::Create("Hand", cursor);
-    cursor->SetActive(false);
+    // The table's world objects from the generated art, and the announcements of the match.
+    TableScene::Build(*model, nullptr, &camera->camera);
+    GameObject::Create("BilliardsEffectScheduler")->AddComponent<Morvix::Events::Billiards::BilliardsEffectScheduler>();
 
     GameObject* canvasObject = Ui("MatchCanvas", nullptr);
     canvasObject->AddComponent<engine::Canvas>();

@@ -5,17 +5,16 @@
 using namespace engine;
 
 TEST(TemplateTest, ReadsNestedObjectsAndComponents) {
-    std::string error;
-    auto t = Template::ParseText(R"({
+    auto parsed = Template::ParseText(R"({
         "name": "YesNoPopup", "layer": "UI",
         "components": [{"type": "Canvas", "sortingOrder": 3}, {"type": "YesNoPopup"}],
         "children": [
             {"name": "Panel", "children": [
                 {"name": "Yes", "active": false, "components": [{"type": "Button", "interactable": true}]}
             ]}
-        ]})",
-                                 error);
-    ASSERT_TRUE(t) << error;
+        ]})");
+    ASSERT_TRUE(parsed.Ok()) << parsed.GetError().Text();
+    const auto& t = parsed.Value();
     const TemplateNode& root = t->Root();
     EXPECT_EQ(root.name, "YesNoPopup");
     EXPECT_EQ(root.layer, "UI");
@@ -42,8 +41,9 @@ TEST(TemplateTest, MalformedTemplatesSayWhere) {
         {"{", "not JSON"},
     };
     for (const auto& c : cases) {
-        std::string error;
-        EXPECT_FALSE(Template::ParseText(c.json, error)) << c.json;
+        auto parsed = Template::ParseText(c.json);
+        ASSERT_FALSE(parsed.Ok()) << c.json;
+        const std::string error = parsed.GetError().Text();
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
     }
     std::string deep;
@@ -54,6 +54,5 @@ TEST(TemplateTest, MalformedTemplatesSayWhere) {
     for (int i = 0; i < 80; ++i) {
         deep += "]}";
     }
-    std::string error;
-    EXPECT_FALSE(Template::ParseText(deep, error));
+    EXPECT_FALSE(Template::ParseText(deep).Ok());
 }

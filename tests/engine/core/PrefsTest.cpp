@@ -108,11 +108,11 @@ TEST_F(PrefsTest, CrashDuringSaveKeepsTheLastSavedFile) {
 
 TEST_F(PrefsTest, FailedWriteLeavesTheOldFile) {
     ASSERT_TRUE(FileUtil::WriteFileAtomic(file_, "old"));
-    std::string error;
     fs::path blocker = dir_ / "blocker";
-    FileUtil::WriteFileAtomic(blocker, "a file, not a folder");
-    EXPECT_FALSE(FileUtil::WriteFileAtomic(blocker / "child.json", "new", &error));
-    EXPECT_FALSE(error.empty());
+    ASSERT_TRUE(FileUtil::WriteFileAtomic(blocker, "a file, not a folder"));
+    auto written = FileUtil::WriteFileAtomic(blocker / "child.json", "new");
+    ASSERT_FALSE(written.Ok());
+    EXPECT_FALSE(written.GetError().Text().empty());
     EXPECT_EQ(FileUtil::ReadFile(file_), "old");
 }
 

@@ -40,10 +40,9 @@ const char* pageController = R"({
 })";
 
 std::shared_ptr<AnimatorController> Controller(const char* text) {
-    std::string error;
-    auto c = AnimatorController::FromJson(nlohmann::json::parse(text), error);
-    EXPECT_TRUE(c) << error;
-    return c;
+    auto c = AnimatorController::FromJson(nlohmann::json::parse(text));
+    EXPECT_TRUE(c.Ok()) << c.GetError().Text();
+    return c.Ok() ? c.Value() : nullptr;
 }
 
 class AnimatorTest : public UiFixture {
@@ -267,8 +266,9 @@ TEST(AnimatorControllerTest, BadControllersAreRefusedWithTheReason) {
          "unknown ease \"Wobbly\""},
     };
     for (const auto& [text, reason] : cases) {
-        std::string error;
-        EXPECT_FALSE(AnimatorController::FromJson(nlohmann::json::parse(text), error)) << text;
+        auto c = AnimatorController::FromJson(nlohmann::json::parse(text));
+        ASSERT_FALSE(c.Ok()) << text;
+        const std::string error = c.GetError().Text();
         EXPECT_NE(error.find(reason), std::string::npos) << error;
     }
 }

@@ -42,12 +42,11 @@ protected:
 };
 
 TEST_F(UtilitySceneTest, PlayAnimationFindsTheLayerWithTheStateAndWaitsItsLength) {
-    std::string error;
-    auto controller = engine::AnimatorController::FromJson(nlohmann::json::parse(R"({
+    auto parsed = engine::AnimatorController::FromJson(nlohmann::json::parse(R"({
       "clips": {"Spin": {"length": 0.5, "tracks": [{"property": "rotation", "keys": [[0, 0], [0.5, 90]]}]}},
-      "layers": [{"states": [{"name": "Idle"}]}, {"states": [{"name": "Idle"}, {"name": "Spin", "clip": "Spin"}]}]})"),
-                                                           error);
-    ASSERT_TRUE(controller) << error;
+      "layers": [{"states": [{"name": "Idle"}]}, {"states": [{"name": "Idle"}, {"name": "Spin", "clip": "Spin"}]}]})"));
+    ASSERT_TRUE(parsed.Ok()) << parsed.GetError().Text();
+    auto controller = parsed.Value();
     auto* animator = host->GetGameObject()->AddComponent<engine::Animator>();
     animator->SetController(controller);
     struct Case {

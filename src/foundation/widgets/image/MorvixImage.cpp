@@ -261,9 +261,8 @@ void MorvixImage::Download() {
             me->DownloadFailed("Error while downloading the image : " + why);
             return;
         }
-        std::string error;
-        if (!engine::FileUtil::WriteFileAtomic(me->CacheFile(), r.Body(), &error)) {
-            me->Log("Could not write the cache file: " + error);
+        if (auto written = engine::FileUtil::WriteFileAtomic(me->CacheFile(), r.Body()); !written.Ok()) {
+            me->Log("Could not write the cache file: " + written.GetError().Text());
         }
         underProcessMorvixImagees.erase(me->uniqueHash);
         me->Downloaded();

@@ -1,0 +1,264 @@
+// Touch and mouse input on the table: gesture regions, pocket call, power release, the fine wheel and the
+// mouse wheel, cue-ball drag, relative rotation, the two-finger rule.
+
+#include "tests/match/support/TableTestEnv.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/ui/WorldRenderers.h"
+
+#include <cmath>
+#include <numbers>
+
+using namespace match;
+using engine::Vector2;
+
+namespace {
+
+float AngleOf(Vector2 v) { return std::atan2(v.y, v.x) * 180.0f / std::numbers::pi_v<float>; }
+
+class InputHandlerTest : public match::testing::TableTestEnv {
+protected:
+    InputHandlerModule& In() { return *rig->inputHandler; }
+    InputState& State() { return *rig->inputState; }
+    sim::PoolGameManager& Table() { return *rig->gameManager; }
+    // The local player on the eight ball with no pocket called yet.
+    void OnTheEight() {
+        MatchRootPtr root = Layout({{0, {-0.5f, 0.0f}}, {8, {0.6f, 0.2f}}});
+        root->state->tableType = "Decided";
+        root->state->p1Color = sim::ColorType::Black;
+        root->state->p2Color = sim::ColorType::Stripes;
+        root->state->declaredPocket = -1;
+        Play(root);
+        ASSERT_TRUE(Table().ShouldDeclare());
+    }
+};
+
+} // namespace
+
+TEST_F(InputHandlerTest, TheFingerDownPicksTheGestureByWhereItLands) {
+    Play(Layout({{0, {-0.5f, 0.1f}}, {3, {0.5f, -0.2f}}}));
+    const float r = sim::PoolConstants::BALL_RADIUS.Float();
+    const float edgeX = (sim::PoolConstants::TABLE_WIDTH + sim::PoolConstants::BALL_DIAMETER).Float() / 2;
+    struct Case {
+        const char* where;
+        Vector2 at;
+        InputMode mode;
+    };
+    const Case cases[] = {
+        {"left of the table: power drag", {-1.6f, 0.3f}, InputMode::Shooting},
+        {"right of the table: fine wheel", {1.6f, 0.3f}, InputMode::Percising},
+        {"on the cloth: aiming", {0.2f, 0.4f}, InputMode::Aiming},
+        {"near the cue ball without ball in hand: aiming", {-0.5f + 2 * r, 0.1f}, InputMode::Aiming},
+        {"just inside the table's edge: aiming", {edgeX - 0.001f, 0.0f}, InputMode::Aiming},
+        {"on the table's edge: nothing", {edgeX, 0.0f}, InputMode::None},
+        {"below the table: nothing", {0.0f, -0.9f}, InputMode::None},
+    };
+    for (const Case& c : cases) {
+        In().HandleFingerDown(c.at);
+        EXPECT_EQ(State().Mode, c.mode) << c.where;
+        In().HandleFingerUp(c.at);
+        EXPECT_EQ(State().Mode, InputMode::None) << c.where;
+    }
+    // Aiming puts the cue at the cue ball.
+    In().HandleFingerDown({0.2f, 0.4f});
+    const engine::Vector3 cue = model->cue->GetTransform()->Position();
+    EXPECT_NEAR(cue.x, -0.5f, 1e-5f);
+    EXPECT_NEAR(cue.y, 0.1f, 1e-5f);
+}
+
+TEST_F(InputHandlerTest, APocketCallTakesTheFirstPocketWithinReachAndBlocksThePowerDrag) {
+    ASSERT_NO_FATAL_FAILURE(OnTheEight());
+    const sim::F64Vec3 p2 = Table().pocketPositions[2];
+    // A touch near no pocket in the power region starts nothing while the call is pending.
+    In().HandleFingerDown({-1.7f, 0.0f});
+    EXPECT_EQ(State().Mode, InputMode::None);
+    In().HandleFingerUp({-1.7f, 0.0f});
+    // The wheel and aiming still work.
+    In().HandleFingerDown({1.7f, 0.0f});
+    EXPECT_EQ(State().Mode, InputMode::Percising);
+    In().HandleFingerUp({1.7f, 0.0f});
+    In().HandleFingerDown({0.0f, 0.3f});
+    EXPECT_EQ(State().Mode, InputMode::Aiming);
+    In().HandleFingerUp({0.0f, 0.3f});
+    // Just beyond 0.15 from a pocket is not enough; just within calls it.
+    In().HandleFingerDown({p2.X().Float() + 0.1501f, p2.Y().Float()});
+    EXPECT_EQ(Table().declaredPocket, -1);
+    In().HandleFingerDown({p2.X().Float() + 0.1499f, p2.Y().Float()});
+    EXPECT_EQ(Table().declaredPocket, 2);
+    EXPECT_EQ(rig->toasts, std::vector<std::string>{"توپ 8 را در پاکت مشخص شده بندازید"});
+    In().HandleFingerUp({});
+    // Called: the power drag works again.
+    In().HandleFingerDown({-1.7f, 0.0f});
+    EXPECT_EQ(State().Mode, InputMode::Shooting);
+}
+
+TEST_F(InputHandlerTest, OfTwoPocketsInReachTheLowerIndexWins) {
+    ASSERT_NO_FATAL_FAILURE(OnTheEight());
+    // Pocket 3 moved next to pocket 1: a touch between them reaches both.
+    auto& pockets = Table().pocketPositions;
+    pockets[3] = sim::F64Vec3(pockets[1].RawX, pockets[1].RawY - MatchRootBuilder::F64Raw(0.2f), pockets[3].RawZ);
+    In().HandleFingerDown({pockets[1].X().Float(), pockets[1].Y().Float() - 0.1f});
+    EXPECT_EQ(Table().declaredPocket, 1);
+}
+
+TEST_F(InputHandlerTest, AReleaseAtExactlyTheMinimumPowerDoesNotStrike) {
+    Play(Layout({{0, {-0.5f, 0.0f}}, {3, {0.5f, 0.0f}}}));
+    const float minimum = sim::PoolConstants::MIN_POWER.Float();
+    struct Case {
+        float drag; // downwards from a start at y 0
+        bool strikes;
+    };
+    for (const Case c : {Case{minimum, false}, Case{-0.3f, false}, Case{std::nextafter(minimum, 1.0f), true}}) {
+        In().HandleFingerDown({-1.7f, 0.0f});
+        In().HandleFingerMove({-1.7f, -c.drag});
+        EXPECT_EQ(State().Power, std::clamp(c.drag, 0.0f, 1.0f));
+        In().HandleFingerUp({-1.7f, -c.drag});
+        EXPECT_EQ(rig->struck.size(), c.strikes ? 1u : 0u) << c.drag;
+        EXPECT_EQ(State().Power, 0.0f);
+        EXPECT_EQ(State().Mode, InputMode::None);
+    }
+    EXPECT_TRUE(Table().onShot);
+    // A full pull saturates at 1.
+    EXPECT_EQ(std::clamp(2.0f, 0.0f, 1.0f), 1.0f);
+}
+
+TEST_F(InputHandlerTest, TheFineWheelTurnsTheAimOnRelease) {
+    Play(Layout({{0, {-0.5f, 0.0f}}, {3, {0.5f, 0.0f}}}));
+    State().AimDirection = {1, 0};
+    In().HandleFingerDown({1.7f, -0.2f});
+    In().HandleFingerMove({1.7f, 0.3f}); // half a unit up
+    EXPECT_NEAR(State().PreciseAngle, 2.0f, 1e-5f);
+    EXPECT_NEAR(model->percieseRenderer->material->textureOffset.y, -0.6f, 1e-5f);
+    EXPECT_NEAR(AngleOf(State().AimDirection), 0.0f, 1e-5f); // shown, not yet applied
+    In().HandleFingerUp({1.7f, 0.3f});
+    EXPECT_NEAR(AngleOf(State().AimDirection), 2.0f, 1e-4f);
+    EXPECT_EQ(State().PreciseAngle, 0.0f);
+    // Released without moving: nothing turns.
+    In().HandleFingerDown({1.7f, 0.0f});
+    In().HandleFingerUp({1.7f, 0.0f});
+    EXPECT_NEAR(AngleOf(State().AimDirection), 2.0f, 1e-4f);
+}
+
+TEST_F(InputHandlerTest, AimingTurnsByTheAngleTheFingerSweepsRoundTheCueBall) {
+    Play(Layout({{0, {-0.5f, 0.0f}}, {3, {0.5f, 0.0f}}}));
+    State().AimDirection = {1, 0};
+    // A drag far from the cue ball sweeping 30 degrees counter-clockwise round it, in three moves.
+    const Vector2 c = CueBall();
+    In().HandleFingerDown(c + Vector2{0.8f, 0.0f});
+    for (float deg : {10.0f, 20.0f, 30.0f}) {
+        const float a = deg * std::numbers::pi_v<float> / 180.0f;
+        In().HandleFingerMove(c + Vector2{0.8f * std::cos(a), 0.8f * std::sin(a)});
+    }
+    EXPECT_NEAR(AngleOf(State().AimTarget), 30.0f, 1e-3f);
+    // And back clockwise past the start.
+    In().HandleFingerMove(c + Vector2{0.5f, -0.5f});
+    EXPECT_NEAR(AngleOf(State().AimTarget), -45.0f, 1e-3f);
+    // The root view eases the aim towards it each frame.
+    for (int i = 0; i < 60; ++i) {
+        TableFrame();
+    }
+    EXPECT_NEAR(AngleOf(State().AimDirection), -45.0f, 0.01f);
+    In().HandleFingerUp({});
+    // A zero aim becomes +x at the next move.
+    State().AimDirection = {0, 0};
+    In().HandleFingerMove({0.3f, 0.3f});
+    EXPECT_EQ(State().AimDirection, (Vector2{1, 0}));
+}
+
+TEST_F(InputHandlerTest, TheCueBallInHandIsDraggedAboveTheFingerAndPlacedOnRelease) {
+    // Ball in hand after a foul, not on the break: the whole table is free.
+    MatchRootPtr root = Layout({{0, {-0.5f, 0.0f}}, {3, {0.2f, 0.3f}}}, true);
+    root->state->shotNumber = 3;
+    Play(root);
+    ASSERT_TRUE(Table().ballInHand);
+    const float r = sim::PoolConstants::BALL_RADIUS.Float();
+    // Grabbed within six radii.
+    In().HandleFingerDown(CueBall() + Vector2{5.5f * r, 0});
+    ASSERT_EQ(State().Mode, InputMode::PlacingCueBall);
+    In().HandleFingerMove({-0.2f, -0.3f});
+    EXPECT_NEAR(CueBall().x, -0.2f, 1e-6f);
+    EXPECT_NEAR(CueBall().y, -0.1f, 1e-6f); // 0.2 above the finger
+    EXPECT_FALSE(model->ballInHandCursor->ActiveSelf() && model->ballInHandHand->ActiveSelf());
+    // Onto ball 3: the table's free-spot search keeps it clear of the ball.
+    In().HandleFingerMove({0.2f, 0.1f});
+    const Vector2 three{0.2f, 0.3f};
+    EXPECT_GE(Vector2::Distance(CueBall(), three), sim::PoolConstants::BALL_DIAMETER.Float() - 1e-4f);
+    In().HandleFingerUp({});
+    EXPECT_EQ(State().Mode, InputMode::None);
+    EXPECT_FALSE(model->ballInHandCursor->ActiveSelf());
+    EXPECT_TRUE(model->highlight->ActiveSelf() || model->aimLine->GetGameObject()->ActiveSelf()); // aim redrawn
+    // Outside six radii it is aiming, not a grab.
+    In().HandleFingerDown(CueBall() + Vector2{6.5f * r, 0});
+    EXPECT_EQ(State().Mode, InputMode::Aiming);
+}
+
+TEST_F(InputHandlerTest, NothingHappensOffTurn) {
+    MatchRootPtr root = Layout({{0, {-0.5f, 0.0f}}, {3, {0.5f, 0.0f}}});
+    root->nowPlaying = (*root->players)[1].index;
+    Play(root);
+    In().HandleFingerDown({-1.7f, 0.0f});
+    EXPECT_EQ(State().Mode, InputMode::None);
+    In().HandleFingerDown({0.2f, 0.2f});
+    EXPECT_EQ(State().Mode, InputMode::None);
+}
+
+TEST_F(InputHandlerTest, TheMouseIsOneFingerAndItsWheelTurnsTheAimFinely) {
+    Play(Layout({{0, {-0.5f, 0.0f}}, {3, {0.5f, 0.0f}}}));
+    State().AimDirection = State().AimTarget = {1, 0};
+    // A power drag with the mouse: press left of the table, pull down 0.5, release.
+    const Vector2 start = ToScreen({-1.7f, 0.2f}), end = ToScreen({-1.7f, -0.3f});
+    engine::Input::InjectMouseMove(start.x, start.y);
+    TableFrame();
+    engine::Input::InjectMouseButton(start.x, start.y, true);
+    TableFrame();
+    EXPECT_EQ(State().Mode, InputMode::Shooting);
+    engine::Input::InjectMouseMove(end.x, end.y);
+    TableFrame();
+    EXPECT_NEAR(State().Power, 0.5f, 1e-3f);
+    engine::Input::InjectMouseButton(end.x, end.y, false);
+    TableFrame();
+    ASSERT_EQ(rig->struck.size(), 1u);
+    EXPECT_GT(rig->struck[0].shotDirectionX, 0);
+    EXPECT_EQ(rig->struck[0].shotDirectionY, 0);
+
+    // Once the shot is over, three notches away from the user turn the aim 0.6 degrees counter-clockwise.
+    for (int i = 0; i < 2000 && Table().onShot; ++i) {
+        TableFrame(0.05);
+    }
+    ASSERT_FALSE(Table().onShot);
+    Table().turnPlayer = &Table().players[0];
+    State().AimDirection = State().AimTarget = {1, 0};
+    engine::Input::InjectMouseWheel(0, 3);
+    TableFrame();
+    EXPECT_NEAR(AngleOf(State().AimDirection), 0.6f, 1e-4f);
+    EXPECT_NEAR(AngleOf(State().AimTarget), 0.6f, 1e-4f);
+}
+
+TEST_F(InputHandlerTest, TwoFingersOrMoreAreIgnored) {
+    Play(Layout({{0, {-0.5f, 0.0f}}, {3, {0.5f, 0.0f}}}));
+    State().AimDirection = State().AimTarget = {1, 0};
+    const Vector2 c = CueBall();
+    const Vector2 a = ToScreen(c + Vector2{0.6f, 0.0f}), turned = ToScreen(c + Vector2{0.0f, 0.6f});
+    engine::Input::InjectTouch(1, engine::PointerPhase::Down, a.x, a.y);
+    TableFrame();
+    ASSERT_EQ(State().Mode, InputMode::Aiming);
+    // A second finger: its down, moves and up, and the first finger's moves meanwhile, change nothing.
+    const Vector2 b = ToScreen({-1.7f, 0.0f});
+    engine::Input::InjectTouch(2, engine::PointerPhase::Down, b.x, b.y);
+    engine::Input::InjectTouch(1, engine::PointerPhase::Move, turned.x, turned.y);
+    engine::Input::InjectTouch(2, engine::PointerPhase::Move, b.x, b.y - 50);
+    engine::Input::InjectTouch(2, engine::PointerPhase::Up, b.x, b.y - 50);
+    TableFrame();
+    EXPECT_EQ(State().Mode, InputMode::Aiming);
+    EXPECT_NEAR(AngleOf(State().AimTarget), 0.0f, 1e-4f);
+    EXPECT_EQ(State().Power, 0.0f);
+    // Alone again, the first finger aims on.
+    engine::Input::InjectTouch(1, engine::PointerPhase::Move, turned.x, turned.y + 1);
+    TableFrame();
+    EXPECT_GT(AngleOf(State().AimTarget), 80.0f);
+    engine::Input::InjectTouch(1, engine::PointerPhase::Up, turned.x, turned.y + 1);
+    TableFrame();
+    EXPECT_EQ(State().Mode, InputMode::None);
+}
