@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -13,6 +14,7 @@
 #include "json/Json.h"
 #include "sim/game/LiveOrder.h"
 #include "sim/game/PoolGameManager.h"
+#include "sim/game/TableSnapshot.h"
 #include "sim/game/TableStateHash.h"
 #include "sim/state/InterfaceObjectsJson.h"
 #include "sim/table/PoolConstants.h"
@@ -32,6 +34,7 @@ void Usage(FILE* out) {
     std::fprintf(out,
                  "usage: pooltool [--state MATCH.json] [--mode MODE] [--shot SHOT] [--hash-every-step]\n"
                  "       pooltool --core\n"
+                 "       pooltool --serve\n"
                  "Strikes one shot, runs 0.01 s steps until every ball rests and prints the table as JSON.\n"
                  "  --state FILE      a match as the server sends it (MatchRoot JSON); without it the standard\n"
                  "                    rack, player 1 to break\n"
@@ -44,6 +47,9 @@ void Usage(FILE* out) {
                  "                    state's declaredPocket. Without --shot: a firm break from the cue ball's spot.\n"
                  "  --hash-every-step adds the 64-bit table hash after every step (\"stepHashes\")\n"
                  "  --core            prints what the fixed-point core computes\n"
+                 "  --serve           plays shots on match states given one JSON request per line on standard\n"
+                 "                    input ({\"id\", \"state\", \"shot\"}); one JSON answer per line (the table\n"
+                 "                    state after the shot, whose turn, the winner, the hash)\n"
                  "Exit status: 0 done, 1 the shot did not come to rest, 2 bad arguments or input.\n");
 }
 
@@ -114,6 +120,14 @@ struct Shot {
     F64 side;
 };
 
+Shot ShotOf(const GameSockets::PoolShot& s, bool placesCueBall) {
+    Shot out{std::nullopt, F64Vec2(s.shotDirectionX, s.shotDirectionY), F64(s.topSpin), F64(s.sideSpin)};
+    if (placesCueBall) {
+        out.cueBall = F64Vec3(s.cueBallX, s.cueBallY, 0);
+    }
+    return out;
+}
+
 // A shot from --shot; the error text says where the JSON went wrong.
 std::optional<Shot> ReadShot(const std::string& argument, std::string& error) {
     const size_t first = argument.find_first_not_of(" \t\r\n");
@@ -141,15 +155,26 @@ std::optional<Shot> ReadShot(const std::string& argument, std::string& error) {
         error = where + " is not a shot: " + shot.GetError().Text();
         return std::nullopt;
     }
-    const GameSockets::PoolShot& s = shot.Value();
-    Shot out{std::nullopt, F64Vec2(s.shotDirectionX, s.shotDirectionY), F64(s.topSpin), F64(s.sideSpin)};
-    if (json.Value().contains("cueBallX") || json.Value().contains("cueBallY")) {
-        out.cueBall = F64Vec3(s.cueBallX, s.cueBallY, 0);
-    }
-    return out;
+    return ShotOf(shot.Value(), json.Value().contains("cueBallX") || json.Value().contains("cueBallY"));
 }
 
-// The table of --state, built the way the client builds it for the mode.
+// The table of a match state, built the way the client builds it for the mode; the error text when it fails.
+std::optional<std::string> BuildTable(const GameSockets::MatchRoot& match, const std::string& mode,
+                                      sim::PoolGameManager& gm) {
+    if (mode == "Training" || mode == "Tutorial") {
+        if (auto laid = gm.InitializeBallsForTraining(match); !laid.Ok()) {
+            return laid.GetError().Text();
+        }
+    }
+    if (auto loaded = gm.LoadMatchState(match); !loaded.Ok()) {
+        return loaded.GetError().Text();
+    }
+    // The table the state was taken from had its balls in the listed order; the order decides ties.
+    sim::FollowListedOrder(gm, *match.state->onTableBalls);
+    return std::nullopt;
+}
+
+// The table of --state.
 int LoadTable(const Options& o, sim::PoolGameManager& gm) {
     std::string error;
     const auto text = ReadFile(o.statePath, error);
@@ -160,16 +185,9 @@ int LoadTable(const Options& o, sim::PoolGameManager& gm) {
     if (!match.Ok()) {
         return Fail("'" + o.statePath + "' is not a match state: " + match.GetError().Text());
     }
-    if (o.mode == "Training" || o.mode == "Tutorial") {
-        if (auto laid = gm.InitializeBallsForTraining(match.Value()); !laid.Ok()) {
-            return Fail("'" + o.statePath + "': " + laid.GetError().Text());
-        }
+    if (auto failed = BuildTable(match.Value(), o.mode, gm)) {
+        return Fail("'" + o.statePath + "': " + *failed);
     }
-    if (auto loaded = gm.LoadMatchState(match.Value()); !loaded.Ok()) {
-        return Fail("'" + o.statePath + "': " + loaded.GetError().Text());
-    }
-    // The table the state was taken from had its balls in the listed order; the order decides ties.
-    sim::FollowListedOrder(gm, *match.Value().state->onTableBalls);
     return 0;
 }
 
@@ -192,6 +210,49 @@ void PrintReport(const Json& report) {
         }
     }
     std::printf("\n}\n");
+}
+
+// What one shot did on the table, struck and stepped until everything rests (or the step limit).
+struct Played {
+    int steps = 0;
+    std::vector<int> pocketed;
+    int firstHit = -1;
+    bool rails = false;
+    Json stepHashes = Json::array();
+};
+
+// `out` outlives the table's handlers of this shot: the caller owns both.
+void Play(sim::PoolGameManager& gm, const Shot& shot, bool hashEveryStep, Played& out) {
+    for (sim::PoolBall* b : gm.allBalls) {
+        b->OnPocketed.Subscribe([&out, b] { out.pocketed.push_back(b->Id); });
+        // the cushion flag and the wall contact are set together
+        b->OnCollision.Subscribe(
+            [&out](sim::CollisonType type, sim::Vector3) { out.rails |= type == sim::CollisonType::Wall; });
+    }
+    if (shot.cueBall) {
+        gm.cueBall->Position = *shot.cueBall;
+    }
+    gm.StrikeCueBall(shot.power, shot.top, shot.side);
+
+    while (gm.onShot && out.steps < kStepLimit) {
+        gm.Update();
+        ++out.steps;
+        if (out.firstHit < 0 && gm.firstHitBall != nullptr) {
+            out.firstHit = gm.firstHitBall->Id;
+        }
+        // the rules clear the first-hit ball in the step that ends the shot: take it from that step's contacts
+        if (out.firstHit < 0 && !gm.onShot) {
+            for (const sim::CollisionInfo& c : gm.collisions()) {
+                if (c.ballA->Id == 0 || c.ballB->Id == 0) {
+                    out.firstHit = c.ballA->Id == 0 ? c.ballB->Id : c.ballA->Id;
+                    break;
+                }
+            }
+        }
+        if (hashEveryStep) {
+            out.stepHashes.push_back(Hex(sim::TableStateHash(gm)));
+        }
+    }
 }
 
 int Run(const Options& o) {
@@ -222,43 +283,10 @@ int Run(const Options& o) {
         return Fail("the table has no cue ball");
     }
 
-    std::vector<int> pocketed;
-    bool rails = false;
-    for (sim::PoolBall* b : gm.allBalls) {
-        b->OnPocketed.Subscribe([&pocketed, b] { pocketed.push_back(b->Id); });
-        // the cushion flag and the wall contact are set together
-        b->OnCollision.Subscribe([&rails](sim::CollisonType type, sim::Vector3) { rails |= type == sim::CollisonType::Wall; });
-    }
-    if (shot.cueBall) {
-        gm.cueBall->Position = *shot.cueBall;
-    }
-    gm.StrikeCueBall(shot.power, shot.top, shot.side);
-
-    Json stepHashes = Json::array();
-    int firstHit = -1;
-    int steps = 0;
-    while (gm.onShot && steps < kStepLimit) {
-        gm.Update();
-        ++steps;
-        if (firstHit < 0 && gm.firstHitBall != nullptr) {
-            firstHit = gm.firstHitBall->Id;
-        }
-        // the rules clear the first-hit ball in the step that ends the shot: take it from that step's contacts
-        if (firstHit < 0 && !gm.onShot) {
-            for (const sim::CollisionInfo& c : gm.collisions()) {
-                if (c.ballA->Id == 0 || c.ballB->Id == 0) {
-                    firstHit = c.ballA->Id == 0 ? c.ballB->Id : c.ballA->Id;
-                    break;
-                }
-            }
-        }
-        if (o.hashEveryStep) {
-            stepHashes.push_back(Hex(sim::TableStateHash(gm)));
-        }
-    }
-
+    Played played;
+    Play(gm, shot, o.hashEveryStep, played);
     Json report = Json::object();
-    report["steps"] = steps;
+    report["steps"] = played.steps;
     Json balls = Json::array();
     for (const sim::PoolBall* b : gm.balls) {
         Json ball = Json::object();
@@ -268,14 +296,14 @@ int Run(const Options& o) {
         balls.push_back(ball);
     }
     report["balls"] = balls;
-    report["pocketed"] = pocketed;
+    report["pocketed"] = played.pocketed;
     Json inMatch = Json::array();
     for (const sim::PoolBall* b : gm.allPocketedBalls) {
         inMatch.push_back(b->Id);
     }
     report["pocketedInMatch"] = inMatch;
-    report["firstHitBall"] = firstHit < 0 ? Json() : Json(firstHit);
-    report["railsTouched"] = rails;
+    report["firstHitBall"] = played.firstHit < 0 ? Json() : Json(played.firstHit);
+    report["railsTouched"] = played.rails;
     report["shotNumber"] = gm.shotNumber;
     report["state"] = gm.state;
     report["turn"] = gm.turnPlayer != nullptr ? Json(gm.turnPlayer->index) : Json();
@@ -288,12 +316,89 @@ int Run(const Options& o) {
     report["winner"] = gm.winner ? Json(*gm.winner) : Json();
     report["hash"] = Hex(sim::TableStateHash(gm));
     if (o.hashEveryStep) {
-        report["stepHashes"] = stepHashes;
+        report["stepHashes"] = played.stepHashes;
     }
     PrintReport(report);
     if (gm.onShot) {
         std::fprintf(stderr, "pooltool: the shot did not come to rest within %d steps\n", kStepLimit);
         return kNoRest;
+    }
+    return 0;
+}
+
+// --serve: one request per line on standard input, one answer per line on standard output, in order:
+//   {"id": ..., "state": MatchRoot, "shot": PoolShot, "mode": "Online"}
+//   -> {"id", "ok": true, "valid", "state": the PoolState after the shot, "nowPlaying", "winner", "hash", "steps",
+//       "pocketed", "firstHitBall", "railsTouched", "rested"}
+//   -> {"id", "ok": false, "error": "..."} for a request that cannot be played.
+// The cue ball is put at the shot's cueBallX/Y first, as every client replays a shot. "valid" is false when the
+// eight ball went down on the opening shot (the break is played again); the state is then the one given.
+Json Serve(const std::string& line) {
+    Json answer = Json::object();
+    auto request = pool::json::ParseJson(line);
+    if (!request.Ok() || !request.Value().is_object()) {
+        answer["id"] = Json();
+        answer["ok"] = false;
+        answer["error"] = request.Ok() ? "expected an object" : "not JSON: " + request.GetError().Text();
+        return answer;
+    }
+    const Json& r = request.Value();
+    answer["id"] = r.contains("id") ? r["id"] : Json();
+    auto fail = [&answer](const std::string& error) {
+        answer["ok"] = false;
+        answer["error"] = error;
+        return answer;
+    };
+    auto match = pool::json::Read<GameSockets::MatchRoot>(r.contains("state") ? r["state"] : Json());
+    if (!match.Ok()) {
+        return fail("state: " + match.GetError().Text());
+    }
+    auto shot = pool::json::Read<GameSockets::PoolShot>(r.contains("shot") ? r["shot"] : Json());
+    if (!shot.Ok()) {
+        return fail("shot: " + shot.GetError().Text());
+    }
+    const std::string mode = r.contains("mode") && r["mode"].is_string() ? r["mode"].get<std::string>() : "Online";
+    if (mode != "Online" && mode != "Offline") {
+        return fail("unknown mode '" + mode + "'");
+    }
+    sim::PoolGameManager gm(mode);
+    if (auto failed = BuildTable(match.Value(), mode, gm)) {
+        return fail(*failed);
+    }
+    if (gm.cueBall == nullptr) {
+        return fail("the table has no cue ball");
+    }
+    Played played;
+    Play(gm, ShotOf(shot.Value(), true), false, played);
+    GameSockets::PoolState state = *match.Value().state;
+    const bool valid = !sim::EightOnOpeningShot(gm);
+    if (valid) {
+        sim::WriteTableState(gm, state);
+    }
+    answer["ok"] = true;
+    answer["valid"] = valid;
+    answer["state"] = pool::json::ToJson(state);
+    answer["nowPlaying"] = gm.turnPlayer != nullptr ? Json(gm.turnPlayer->index) : Json();
+    answer["winner"] = gm.winner ? Json(*gm.winner) : Json();
+    answer["hash"] = Hex(sim::TableStateHash(gm));
+    answer["steps"] = played.steps;
+    answer["pocketed"] = played.pocketed;
+    answer["firstHitBall"] = played.firstHit < 0 ? Json() : Json(played.firstHit);
+    answer["railsTouched"] = played.rails;
+    answer["rested"] = !gm.onShot;
+    return answer;
+}
+
+int ServeLoop() {
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        if (line.find_first_not_of(" \t\r") == std::string::npos) {
+            continue;
+        }
+        const std::string out = Serve(line).dump();
+        std::fwrite(out.data(), 1, out.size(), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
     }
     return 0;
 }
@@ -312,6 +417,9 @@ int main(int argc, char** argv) {
         }
         if (a == "--core") {
             return CoreDemo();
+        }
+        if (a == "--serve") {
+            return ServeLoop();
         }
         if (a == "--hash-every-step") {
             o.hashEveryStep = true;

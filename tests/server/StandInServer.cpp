@@ -79,6 +79,10 @@ void StandInServer::Launch(int port) {
     std::string script = std::string(POOL_SOURCE_DIR) + "/tests/server/server.js";
     std::vector<std::string> args = {"node", script, "--port", std::to_string(port), "--users",
                                      options_.usersFile.string(), "--exit-with-stdin"};
+#ifdef POOL_POOLTOOL_PATH
+    // The referee of the server's matches: the project's own table.
+    args.insert(args.end(), {"--pooltool", POOL_POOLTOOL_PATH});
+#endif
     args.insert(args.end(), options_.extraArgs.begin(), options_.extraArgs.end());
     std::vector<char*> argv;
     for (auto& a : args) {

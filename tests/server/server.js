@@ -2,7 +2,10 @@
 // Stand-in game server for the client's tests: the REST API under "/v1/api" on one HTTP server bound to 127.0.0.1,
 // and, when ./socket exists, the match socket on the same server. Prints "LISTENING <port>" as its first line.
 //
-//   node server.js [--port N] [--users FILE] [--quiet] [--exit-with-stdin]
+//   node server.js [--port N] [--users FILE] [--quiet] [--exit-with-stdin] [--pooltool PATH]
+//                  [--bot-after-ms N] [--turn-seconds N] [--extra-seconds N]
+//
+// Match play (match.js) needs the pooltool binary: --pooltool PATH or $POOL_POOLTOOL.
 //
 // Test control routes live under "/__test/" (see README.md); they are not recorded.
 
@@ -17,7 +20,10 @@ const rest = require('./rest');
 const transport = require('./transport');
 
 function parseArgs(argv) {
-  const opts = { port: 0, users: null, quiet: false, exitWithStdin: false };
+  const opts = {
+    port: 0, users: null, quiet: false, exitWithStdin: false, pooltool: process.env.POOL_POOLTOOL || null,
+    botAfterMs: undefined, turnSeconds: undefined, extraSeconds: undefined,
+  };
   for (let i = 2; i < argv.length; i++) {
     const a = argv[i];
     const value = () => {
@@ -27,6 +33,10 @@ function parseArgs(argv) {
     };
     if (a.startsWith('--port')) opts.port = Number(value());
     else if (a.startsWith('--users')) opts.users = value();
+    else if (a.startsWith('--pooltool')) opts.pooltool = value();
+    else if (a.startsWith('--bot-after-ms')) opts.botAfterMs = Number(value());
+    else if (a.startsWith('--turn-seconds')) opts.turnSeconds = Number(value());
+    else if (a.startsWith('--extra-seconds')) opts.extraSeconds = Number(value());
     else if (a === '--quiet') opts.quiet = true;
     else if (a === '--exit-with-stdin') opts.exitWithStdin = true;
     else {
@@ -37,6 +47,13 @@ function parseArgs(argv) {
   if (!Number.isInteger(opts.port) || opts.port < 0 || opts.port > 65535) {
     process.stderr.write('bad --port\n');
     process.exit(2);
+  }
+  for (const [name, v] of [['--bot-after-ms', opts.botAfterMs], ['--turn-seconds', opts.turnSeconds],
+    ['--extra-seconds', opts.extraSeconds]]) {
+    if (v !== undefined && !(Number.isFinite(v) && v >= 0)) {
+      process.stderr.write('bad ' + name + '\n');
+      process.exit(2);
+    }
   }
   if (!opts.users) opts.users = path.join(os.tmpdir(), 'pool-standin-users-' + process.pid + '.json');
   return opts;
@@ -97,7 +114,13 @@ function main() {
   } catch (e) {
     if (e.code !== 'MODULE_NOT_FOUND' || !String(e.message).includes('./socket')) throw e;
   }
-  if (socketModule && typeof socketModule.attach === 'function') socketModule.attach(server, ctx);
+  if (socketModule && typeof socketModule.attach === 'function') {
+    const socketHandle = socketModule.attach(server, ctx);
+    require('./match').attach(socketHandle, ctx, {
+      httpServer: server, pooltool: opts.pooltool, matchesFile: opts.users + '.matches',
+      botAfterMs: opts.botAfterMs, turnDuration: opts.turnSeconds, extraTime: opts.extraSeconds,
+    });
+  }
 
   server.listen(opts.port, '127.0.0.1', () => {
     process.stdout.write('LISTENING ' + server.address().port + '\n');

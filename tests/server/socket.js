@@ -18,7 +18,8 @@
 //        "pause" stops reading from the client until "resume"
 //   POST /__test/socket/raw {user | sid, frames, binary}   send raw WebSocket frames (text, or binary when set)
 //   GET  /__test/socket/sockets                   the connected sockets {sid, user, engine}
-// The match flow adds its answers through ctx.hooks.socket.setHandler(event, (socket, args) -> ack arguments).
+// The match flow adds its answers through ctx.hooks.socket.setHandler(event, (socket, args) -> ack arguments, or a
+// promise of them).
 const { Server } = require('socket.io');
 
 function readBody(req) {
@@ -115,10 +116,18 @@ function attach(httpServer, ctx) {
             record({ type: 'ack-dropped', sid: socket.id, user: socket.data.user.id, event });
             return;
         }
-        const send = () => {
-            const out = replyArgs || answer(socket, event, args);
+        const deliver = (out) => {
             record({ type: 'ack', sid: socket.id, user: socket.data.user.id, event, args: out });
             ack(...out);
+        };
+        // A handler may answer later (a promise of the arguments): the match flow plays shots in a child process.
+        const send = () => {
+            const out = replyArgs || answer(socket, event, args);
+            if (out && typeof out.then === 'function') {
+                out.then(deliver, (e) => deliver([{ ack: false, error: String(e && e.message || e), data: null }]));
+            } else {
+                deliver(out);
+            }
         };
         if (mode === 'delay') {
             setTimeout(send, delayMs);

@@ -2,6 +2,7 @@
 
 #include "engine/core/Clock.h"
 #include "sim/game/PoolGameManager.h"
+#include "sim/game/TableSnapshot.h"
 #include "sim/math/FloatToInt.h"
 
 namespace match {
@@ -62,49 +63,19 @@ MatchRootPtr MatchRootBuilder::BuildFromBaseline(const MatchRoot& baseline, cons
                                                  std::int64_t updatedAt,
                                                  const std::vector<int>* usedExtraTimeByPlayerIndex) {
     MatchRootPtr root = DeepClone(&baseline);
-    if (gm.shotNumber == 1) {
-        for (const sim::PoolBall* b : gm.allPocketedBalls) {
-            if (b->Id == 8) {
-                root->isValid = false;
-                root->forceRetry = true;
-                return root;
-            }
-        }
+    if (sim::EightOnOpeningShot(gm)) {
+        root->isValid = false;
+        root->forceRetry = true;
+        return root;
     }
     root->isValid = true;
     root->forceRetry = false;
-    PoolState& state = StateOf(*root);
-    std::vector<int> ids;
-    std::vector<std::int64_t> xs;
-    std::vector<std::int64_t> ys;
-    for (const sim::PoolBall* b : gm.balls) {
-        if (!b->IsPocketed) {
-            ids.push_back(b->Id);
-            xs.push_back(b->Position.RawX);
-            ys.push_back(b->Position.RawY);
-        }
-    }
-    state.onTableBalls = std::move(ids);
-    state.ballPositionsX = std::move(xs);
-    state.ballPositionsY = std::move(ys);
-    std::vector<int> pocketed;
-    for (const sim::PoolBall* b : gm.allPocketedBalls) {
-        pocketed.push_back(b->Id);
-    }
-    state.pocketedBalls = std::move(pocketed);
+    sim::WriteTableState(gm, StateOf(*root));
     SetStatus(*root, "STARTED");
     root->nowPlaying = nowPlayingIndex;
     root->updatedAt = updatedAt;
     root->turnStartedAt = turnStartedAt;
-    state.tableType = gm.state;
-    state.declaredPocket = gm.declaredPocket;
-    state.shotNumber = gm.shotNumber;
-    state.ballInHand = gm.ballInHand;
     root->winner = gm.winner;
-    if (gm.players.size() >= 2) {
-        state.p1Color = gm.players[0].colorType;
-        state.p2Color = gm.players[1].colorType;
-    }
     if (usedExtraTimeByPlayerIndex != nullptr && root->players) {
         for (GameSockets::Player& p : *root->players) {
             if (p.index >= 0 && static_cast<std::size_t>(p.index) < usedExtraTimeByPlayerIndex->size()) {

@@ -4,6 +4,7 @@
 #include "engine/core/Event.h"
 #include "engine/task/Routine.h"
 #include "engine/tween/Tween.h"
+#include "hud/tutorial/TutorialStep.h"
 #include "match/modes/IMatchRootFactory.h"
 #include "match/modes/IShotSyncService.h"
 #include "match/view/IPoolGameView.h"
@@ -92,11 +93,19 @@ public:
     void ShowTutorialCompletionPopup() override;
     void ShowAdvancedCompletionPopup() override;
 
+    // The table modules of the current set-up (null before one).
+    InputHandlerModule* GetInputHandler() const { return inputHandler.get(); }
+    AimVisualizerModule* GetAimVisualizer() const { return aimVisualizer.get(); }
+    PowerIndicatorController* GetPowerIndicator() const { return powerIndicatorController.get(); }
+    TableVisualsController* GetTableVisuals() const { return _tableVisuals.get(); }
+
     // Other public operations.
     // The computer player of this set-up; none while watching.
     BotModule* GetBotModule() const { return botModule.get(); }
     void LeaveGame();
     void GotoMatchResult(MatchRootPtr matchRoot);
+    // The tutorial's ideal-shot hint of a step, through the aiming aid (nothing before the first set-up).
+    void SetTutorialTrajectoryHintEnabled(hud::TutorialStep step, bool enabled);
     void LogCurrentMode() const;
     void LogShotSyncService() const;
     void SwitchToOfflineMode();

@@ -34,18 +34,41 @@ engine::Image* Bar(const std::string& name, GameObject* parent, engine::Color co
     return image;
 }
 
+// Places a UI object at `anchor` of its parent (normalised), its pivot there, moved by `offset` pixels.
+template <class T>
+T* Place(T* component, engine::Vector2 anchor, engine::Vector2 offset, engine::Vector2 size) {
+    RectTransform* rect = RectTransform::Of(component->GetGameObject()->GetTransform());
+    rect->SetAnchors(anchor, anchor);
+    rect->SetPivot(anchor);
+    rect->SetAnchoredPosition(offset);
+    rect->SetSizeDelta(size);
+    return component;
+}
+
+// A player's icon in the band above the table: the local player's at the top left, the opponent's at the top
+// right, mirrored; the avatar square, then the name and the turn and extra-time bars beside it.
 PlayerIconVisualizerUI* Icon(const std::string& name, GameObject* canvas, bool isClient) {
     GameObject* root = Ui(name, canvas);
     root->SetActive(false); // fields first, then Awake
+    const float side = isClient ? 0.0f : 1.0f;
+    const float out = isClient ? 1.0f : -1.0f; // towards the screen's middle
+    Place(root->GetTransform(), {side, 1.0f}, {out * 24.0f, -14.0f}, {300.0f, 72.0f});
     auto* icon = root->AddComponent<PlayerIconVisualizerUI>();
     icon->isClient = isClient;
     icon->rootCanvasGroup = root->AddComponent<engine::CanvasGroup>();
-    icon->greenTimerFill = Bar("GreenTimer", root, {0.2f, 0.8f, 0.3f, 1.0f});
-    icon->redTimerFill = Bar("RedTimer", root, {0.9f, 0.2f, 0.2f, 1.0f});
-    icon->turnImageIndicator = Ui("TurnIndicator", root)->AddComponent<engine::Image>();
-    icon->playerProfileImage = Ui("Avatar", root)->AddComponent<engine::Image>();
-    icon->playerNameText = Ui("Name", root)->AddComponent<engine::Text>();
-    icon->scoreText = Ui("Score", root)->AddComponent<engine::Text>();
+    icon->greenTimerFill = Place(Bar("GreenTimer", root, {0.2f, 0.8f, 0.3f, 1.0f}), {side, 0.0f},
+                                 {out * 84.0f, 10.0f}, {210.0f, 8.0f});
+    icon->redTimerFill = Place(Bar("RedTimer", root, {0.9f, 0.2f, 0.2f, 1.0f}), {side, 0.0f}, {out * 84.0f, 0.0f},
+                               {210.0f, 6.0f});
+    icon->turnImageIndicator =
+        Place(Ui("TurnIndicator", root)->AddComponent<engine::Image>(), {side, 0.5f}, {0.0f, 0.0f}, {4.0f, 72.0f});
+    icon->playerProfileImage =
+        Place(Ui("Avatar", root)->AddComponent<engine::Image>(), {side, 0.5f}, {out * 10.0f, 0.0f}, {64.0f, 64.0f});
+    icon->playerProfileImage->color = {0.22f, 0.25f, 0.3f, 1.0f}; // until the HUD gives the avatar picture
+    icon->playerNameText =
+        Place(Ui("Name", root)->AddComponent<engine::Text>(), {side, 1.0f}, {out * 84.0f, -4.0f}, {210.0f, 30.0f});
+    icon->scoreText =
+        Place(Ui("Score", root)->AddComponent<engine::Text>(), {side, 1.0f}, {out * 84.0f, -30.0f}, {210.0f, 24.0f});
     root->SetActive(true);
     return icon;
 }

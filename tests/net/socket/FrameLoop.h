@@ -28,6 +28,20 @@ public:
         return true;
     }
 
+    // Runs frames of `stepSeconds` on the test clock until `done` holds, for the client's own timers (reconnection,
+    // acknowledgement time-outs); false when it still does not after `realMs` of real time.
+    bool PumpAdvancing(const std::function<bool()>& done, double stepSeconds = 0.02, int realMs = 10000) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(realMs);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            app_.Step(stepSeconds);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
     // One frame that lasted `seconds` on the test clock.
     void Advance(double seconds) { app_.Step(seconds); }
 
