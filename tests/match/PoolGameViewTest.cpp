@@ -18,12 +18,15 @@
 #include "engine/core/Prefs.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
 #include "engine/ui/Text.h"
 #include "foundation/events/Simulation.h"
 #include "hud/match/HUDManager.h"
 #include "hud/tutorial/ITutorialService.h"
 #include "lobby/events/OnGamesRedTimer.h"
 #include "hud/tutorial/TutorialModeService.h"
+#include "match/balls/BallView.h"
+#include "match/balls/BallViewManager.h"
 #include "match/layouts/MatchRootBuilder.h"
 #include "match/modes/Baseline.h"
 #include "match/offline/OfflineGameProvider.h"
@@ -247,6 +250,29 @@ TEST_F(SceneTest, TutorialSetsUpTheStepWithItsHud) {
     EXPECT_EQ(Router().NavigationCount(), 1);
 }
 
+TEST_F(SceneTest, ATutorialLayoutReloadDrawsTheBallsOfTheNewLayout) {
+    SignIn("p1", true);
+    Load();
+    ASSERT_EQ(view->CurrentMode(), GameMode::Tutorial);
+    auto baseline = LoadBaseline("test");
+    ASSERT_TRUE(baseline);
+    view->ReloadTableLayout(MatchRootBuilder::BuildTutorialLayout(hud::TutorialStep::Pro_Shot8_Kiss, *baseline));
+    Frame();
+    const BallViewManager& views = *view->GetBallViewManager();
+    std::vector<int> ids;
+    for (const auto& [id, ballView] : views.BallViews()) {
+        ids.push_back(id);
+    }
+    EXPECT_EQ(ids, (std::vector<int>{0, 4, 8, 9})) << "one view per ball of the new layout, none of the old";
+    for (const sim::PoolBall* ball : Table().balls) {
+        const BallView* ballView = views.Find(ball->Id);
+        ASSERT_NE(ballView, nullptr) << ball->Id;
+        const engine::Vector3 at = ballView->GetTransform()->Position();
+        EXPECT_NEAR(at.x, ball->Position.X().Float(), 1e-4f) << ball->Id;
+        EXPECT_NEAR(at.y, ball->Position.Y().Float(), 1e-4f) << ball->Id;
+    }
+}
+
 // ---- Offline end ------------------------------------------------------------------------------------------------
 
 TEST_F(SceneTest, AnOfflineMatchEndsByTheRulesOnce) {
@@ -317,18 +343,41 @@ TEST_F(SceneTest, AFoulToastsTheOpponentsBallInHandAndToastsQueue) {
     EXPECT_FALSE(model->toastObject->ActiveSelf());
 }
 
+TEST_F(SceneTest, ToastsRequestedTogetherShowOneAfterTheOther) {
+    state->SetGameProvider(std::make_shared<OfflineGameProvider>());
+    Load();
+    std::vector<std::string> shown;
+    int hidden = 0;
+    view->OnNotics.Subscribe([&] { ++hidden; });
+    view->ShowToast("first");
+    view->ShowToast("second");
+    view->ShowToast("third");
+    for (int frame = 0; frame < 60 * 16; ++frame) {
+        Frame();
+        const std::string text = model->toastObject->ActiveSelf() ? model->toastText->GetText() : "";
+        if (!text.empty() && (shown.empty() || shown.back() != text)) {
+            shown.push_back(text);
+        }
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"first", "second", "third"}));
+    EXPECT_EQ(hidden, 3);
+}
+
 // ---- Online through a provider fake -------------------------------------------------------------------------------
 
 class OnlineSceneTest : public SceneTest {
 protected:
     // A running match of "p1" (index 1) against "p2", as the socket's match channel holds it.
-    void StartOnline(const std::string& signedIn = "p1") {
-        SignIn(signedIn, false);
+    // Nobody is signed in when `signedIn` is empty.
+    void StartOnline(const std::string& signedIn = "p1", const std::string& firstId = "p1") {
+        if (!signedIn.empty()) {
+            SignIn(signedIn, false);
+        }
         auto baseline = LoadBaseline("test");
         running = std::make_shared<GameSockets::MatchRoot>(*baseline);
         running->matchId = "m-42";
         running->gameTypeTable = "TABLE_02";
-        (*running->players)[0].id = "p1";
+        (*running->players)[0].id = firstId;
         (*running->players)[1].id = "p2";
         (*running->players)[1].isBot = false;
         running->turnStartedAt = clock.UtcUnixMs();
@@ -568,6 +617,13 @@ TEST_F(OnlineSceneTest, AMatchOfOthersIsWatched) {
     EXPECT_TRUE(log.Contains("[GameSyncModule] Already in sync."));
 }
 
+TEST_F(OnlineSceneTest, WithNobodySignedInNoMatchIsTheUsersOwn) {
+    // Even one whose player has no id (a null id reads as empty).
+    StartOnline("", "");
+    EXPECT_EQ(view->GameManager(), nullptr) << "watch mode";
+    EXPECT_EQ(link->requestedMatchIds.size(), 1u);
+}
+
 TEST_F(OnlineSceneTest, WatchingAFinishedMatchShowsThePopupThenLeaves) {
     engine::Prefs::SetString("View_MatchId", "m-42");
     StartOnline("p9");
@@ -580,6 +636,30 @@ TEST_F(OnlineSceneTest, WatchingAFinishedMatchShowsThePopupThenLeaves) {
     RunFor(0.2);
     EXPECT_EQ(link->leaveRequests, 1);
     EXPECT_EQ(Router().NavigationCount(), 1);
+}
+
+TEST_F(OnlineSceneTest, StateRepliesThatComeAfterTheSceneAreDropped) {
+    // A watcher's request and a playing view's reconnection request, both still out when the scene is left.
+    for (const char* signedIn : {"p9", "p1"}) {
+        SCOPED_TRACE(signedIn);
+        engine::Prefs::SetString("View_MatchId", "m-42");
+        StartOnline(signedIn);
+        if (view->GameManager() != nullptr) {
+            link->onConnect.Raise();
+        }
+        ASSERT_FALSE(link->stateRequests.empty());
+        engine::SceneManager::RegisterScene("Elsewhere", [](engine::Scene&) {});
+        ASSERT_TRUE(engine::SceneManager::LoadSceneNow("Elsewhere"));
+        Frame();
+        log.Clear();
+        for (const MatchRootCallback& reply : link->stateRequests) {
+            reply(nullptr);
+            reply(std::make_shared<GameSockets::MatchRoot>(*running));
+        }
+        EXPECT_FALSE(log.Contains("State is null in ack!")) << "the reply reached the view that is gone";
+        EXPECT_EQ(Router().NavigationCount(), 0);
+        engine::SceneManager::Reset();
+    }
 }
 
 // ---- Turn clocks -------------------------------------------------------------------------------------------------

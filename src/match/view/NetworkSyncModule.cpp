@@ -50,8 +50,16 @@ void NetworkSyncModule::Cleanup() {
 
 void NetworkSyncModule::OnNewConnection() {
     disconnected = false;
-    PoolGameView* v = &view;
-    gameProvider.RequestMatchState([v](MatchRootPtr root) { v->MatchStateProxy(std::move(root)); }, view.viewMatchId)
+    // The reply may come after the scene is left (the socket outlives it): it is dropped then.
+    engine::Ref<PoolGameView> v(&view);
+    gameProvider
+        .RequestMatchState(
+            [v](MatchRootPtr root) {
+                if (PoolGameView* alive = v.Get()) {
+                    alive->MatchStateProxy(std::move(root));
+                }
+            },
+            view.viewMatchId)
         .Forget();
 }
 

@@ -152,7 +152,10 @@ bool PoolGameView::IsOwnMatch(const GameSockets::MatchRoot& root) const {
     std::string id;
     if (currentMode == GameMode::Online) {
         const auto user = Tavrin::Network::Auth::Authenticator::User();
-        id = user ? user->UserId.value_or("") : std::string();
+        if (!user) {
+            return false; // nobody signed in: no match is the user's own
+        }
+        id = user->UserId.value_or("");
     } else if (root.players && !root.players->empty()) {
         id = (*root.players)[0].id;
     } else {
@@ -426,7 +429,16 @@ void PoolGameView::EnterWatchMode() {
     viewMatchId = engine::Prefs::GetString("View_MatchId", "");
     engine::Log::Info("[PoolGameView] watching match " + viewMatchId);
     if (gameProvider) {
-        gameProvider->RequestMatchState([this](MatchRootPtr state) { MatchStateProxy(std::move(state)); }, viewMatchId)
+        // The reply may come after the scene is left (the socket outlives it): it is dropped then.
+        engine::Ref<PoolGameView> self(this);
+        gameProvider
+            ->RequestMatchState(
+                [self](MatchRootPtr state) {
+                    if (PoolGameView* v = self.Get()) {
+                        v->MatchStateProxy(std::move(state));
+                    }
+                },
+                viewMatchId)
             .Forget();
     }
     if (gameplayModel) {
@@ -988,7 +1000,11 @@ void PoolGameView::ReloadTableLayout(MatchRootPtr root) {
         return;
     }
     sim::FollowListedOrder(*gameManager, *root->state->onTableBalls);
-    // The ball views are reset and redrawn here once they exist.
+    // The layout brings balls of its own: the views of the old ones go, the new ones are drawn where they lie.
+    if (ballViewManager) {
+        ballViewManager->ResetVisuals();
+        ballViewManager->UpdateAllBallViews();
+    }
     inputState->ResetForTutorial();
     ResetSpin();
     TurnOffBallInHand();

@@ -92,6 +92,12 @@ public:
     void ShowTutorialCompletionPopup() override;
     void ShowAdvancedCompletionPopup() override;
 
+    // The table modules of the current set-up (null before one).
+    InputHandlerModule* GetInputHandler() const { return inputHandler.get(); }
+    AimVisualizerModule* GetAimVisualizer() const { return aimVisualizer.get(); }
+    PowerIndicatorController* GetPowerIndicator() const { return powerIndicatorController.get(); }
+    TableVisualsController* GetTableVisuals() const { return _tableVisuals.get(); }
+
     // Other public operations.
     // The computer player of this set-up; none while watching.
     BotModule* GetBotModule() const { return botModule.get(); }

@@ -15,9 +15,8 @@ namespace {
 
 class AimVisualizerTest : public match::testing::TableTestEnv {
 protected:
-    AimVisualizerModule& Aim() { return *rig->aimVisualizer; }
     void AimAt(Vector2 d) {
-        rig->inputState->AimDirection = d.Normalized();
+        State().AimDirection = d.Normalized();
         Aim().UpdateTarget();
     }
     static bool Shown(const engine::Ref<engine::LineShape>& line) { return line && line->GetGameObject()->ActiveSelf(); }
@@ -68,7 +67,7 @@ TEST_F(AimVisualizerTest, ACutShowsBothShortLinesTheirShadowsAndTheDeflectedPath
 
 TEST_F(AimVisualizerTest, TheEightOnAnOpenTableIsIllegalAndHasNoTrajectory) {
     Play(Layout({{0, {-0.5f, 0.0f}}, {8, {0.4f, 0.03f}}, {2, {0.4f, 0.4f}}}));
-    ASSERT_EQ(rig->gameManager->state, "OpenTable");
+    ASSERT_EQ(Table().state, "OpenTable");
     AimAt({1, 0});
     EXPECT_EQ(Aim().ShownHighlight(), 1);
     EXPECT_TRUE(Shown(model->aimLine));
@@ -119,8 +118,8 @@ TEST_F(AimVisualizerTest, ARailTargetSitsWhereTheCueBallMeetsTheCushion) {
 
 TEST_F(AimVisualizerTest, ThePendingFineTurnAlreadyShows) {
     Play(Layout({{0, {-0.5f, 0.0f}}, {3, {0.4f, 0.0f}}}));
-    rig->inputState->AimDirection = {1, 0};
-    rig->inputState->PreciseAngle = 2.0f;
+    State().AimDirection = {1, 0};
+    State().PreciseAngle = 2.0f;
     Aim().UpdateTarget();
     const float up = model->aimLine->end.y - model->aimLine->start.y;
     const float along = model->aimLine->end.x - model->aimLine->start.x;
@@ -137,11 +136,11 @@ TEST_F(AimVisualizerTest, PlacingTheCueBallOrARunningShotHidesEverything) {
                !Shown(model->s_aimLine) && !Shown(model->lineOfSight) && !Shown(model->s_lineOfSight) &&
                !Shown(model->cueBallTrajectory) && !Shown(model->s_cueBallTrajectory);
     };
-    rig->inputState->Mode = InputMode::PlacingCueBall;
+    State().Mode = InputMode::PlacingCueBall;
     Aim().UpdateTarget();
     EXPECT_TRUE(nothingShown());
-    rig->inputState->Mode = InputMode::None;
-    rig->gameManager->onShot = true;
+    State().Mode = InputMode::None;
+    Table().onShot = true;
     Aim().UpdateTarget();
     EXPECT_TRUE(nothingShown());
 }
@@ -150,7 +149,7 @@ TEST_F(AimVisualizerTest, OnTheOpponentsTurnTheFaintTexturesAndColoursAreUsed) {
     MatchRootPtr root = Layout({{0, {-0.5f, 0.0f}}, {8, {0.4f, 0.0f}}, {3, {0.4f, 0.4f}}});
     root->nowPlaying = (*root->players)[1].index;
     Play(root);
-    Aim().SetVisualsColor(rig->IsMyTurn());
+    Aim().SetVisualsColor(view->IsMyTurn());
     AimAt({1, 0});
     EXPECT_EQ(Aim().ShownHighlight(), 3);
     AimAt(Vector2{0.4f, 0.4f} - CueBall());

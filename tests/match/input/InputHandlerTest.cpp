@@ -20,9 +20,6 @@ float AngleOf(Vector2 v) { return std::atan2(v.y, v.x) * 180.0f / std::numbers::
 
 class InputHandlerTest : public match::testing::TableTestEnv {
 protected:
-    InputHandlerModule& In() { return *rig->inputHandler; }
-    InputState& State() { return *rig->inputState; }
-    sim::PoolGameManager& Table() { return *rig->gameManager; }
     // The local player on the eight ball with no pocket called yet.
     void OnTheEight() {
         MatchRootPtr root = Layout({{0, {-0.5f, 0.0f}}, {8, {0.6f, 0.2f}}});
@@ -87,7 +84,8 @@ TEST_F(InputHandlerTest, APocketCallTakesTheFirstPocketWithinReachAndBlocksThePo
     EXPECT_EQ(Table().declaredPocket, -1);
     In().HandleFingerDown({p2.X().Float() + 0.1499f, p2.Y().Float()});
     EXPECT_EQ(Table().declaredPocket, 2);
-    EXPECT_EQ(rig->toasts, std::vector<std::string>{"توپ 8 را در پاکت مشخص شده بندازید"});
+    TableFrame();
+    EXPECT_EQ(ToastText(), "توپ 8 را در پاکت مشخص شده بندازید");
     In().HandleFingerUp({});
     // Called: the power drag works again.
     In().HandleFingerDown({-1.7f, 0.0f});
@@ -115,13 +113,10 @@ TEST_F(InputHandlerTest, AReleaseAtExactlyTheMinimumPowerDoesNotStrike) {
         In().HandleFingerMove({-1.7f, -c.drag});
         EXPECT_EQ(State().Power, std::clamp(c.drag, 0.0f, 1.0f));
         In().HandleFingerUp({-1.7f, -c.drag});
-        EXPECT_EQ(rig->struck.size(), c.strikes ? 1u : 0u) << c.drag;
+        EXPECT_EQ(Table().onShot, c.strikes) << c.drag;
         EXPECT_EQ(State().Power, 0.0f);
         EXPECT_EQ(State().Mode, InputMode::None);
     }
-    EXPECT_TRUE(Table().onShot);
-    // A full pull saturates at 1.
-    EXPECT_EQ(std::clamp(2.0f, 0.0f, 1.0f), 1.0f);
 }
 
 TEST_F(InputHandlerTest, TheFineWheelTurnsTheAimOnRelease) {
@@ -197,6 +192,7 @@ TEST_F(InputHandlerTest, TheCueBallInHandIsDraggedAboveTheFingerAndPlacedOnRelea
 TEST_F(InputHandlerTest, NothingHappensOffTurn) {
     MatchRootPtr root = Layout({{0, {-0.5f, 0.0f}}, {3, {0.5f, 0.0f}}});
     root->nowPlaying = (*root->players)[1].index;
+    (*root->players)[1].isBot = false; // a person on the other side: nothing else writes the stroke
     Play(root);
     In().HandleFingerDown({-1.7f, 0.0f});
     EXPECT_EQ(State().Mode, InputMode::None);
@@ -219,9 +215,9 @@ TEST_F(InputHandlerTest, TheMouseIsOneFingerAndItsWheelTurnsTheAimFinely) {
     EXPECT_NEAR(State().Power, 0.5f, 1e-3f);
     engine::Input::InjectMouseButton(end.x, end.y, false);
     TableFrame();
-    ASSERT_EQ(rig->struck.size(), 1u);
-    EXPECT_GT(rig->struck[0].shotDirectionX, 0);
-    EXPECT_EQ(rig->struck[0].shotDirectionY, 0);
+    ASSERT_TRUE(Table().onShot);
+    EXPECT_GT(Table().cueBall->Velocity.RawX, 0); // struck along the aim, +x
+    EXPECT_EQ(Table().cueBall->Velocity.RawY, 0);
 
     // Once the shot is over, three notches away from the user turn the aim 0.6 degrees counter-clockwise.
     for (int i = 0; i < 2000 && Table().onShot; ++i) {

@@ -7,6 +7,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Renderer.h"
 
 #include <cstdlib>
 
@@ -18,6 +19,8 @@ namespace {
 class TableScreensTest : public match::testing::TableTestEnv {
 protected:
     void Check(const char* name) {
+        // The pictures are of the table: the match HUD's canvas (its own work, still changing) is left out.
+        model->uiCanvas->SetActive(false);
         frame->DrawFrame();
         if (const char* dir = std::getenv("POOL_SCREENSHOT_DIR")) {
             screen->SavePng(std::string(dir) + "/" + name + ".png");
@@ -37,13 +40,13 @@ TEST_F(TableScreensTest, AimingAtACut) {
     // A cut of about twenty degrees on the five into the top right pocket.
     const Vector2 five{0.35f, 0.08f};
     const Vector2 ghost = five - (Vector2{1.315f, 0.68f} - five).Normalized() * 0.074f;
-    rig->inputState->AimDirection = (ghost - CueBall()).Normalized();
-    rig->inputState->Spin = {0.25f, 0.35f};
-    rig->spinController->SetSpin(0.25f, 0.35f);
+    State().AimDirection = (ghost - CueBall()).Normalized();
+    State().Spin = {0.25f, 0.35f};
+    Spin().SetSpin(0.25f, 0.35f);
     for (int i = 0; i < 90; ++i) {
         TableFrame();
     }
-    rig->VisualizeAim();
+    view->VisualizeAim();
     Check("aiming_cut");
 }
 
@@ -51,15 +54,15 @@ TEST_F(TableScreensTest, TheBreak) {
     MatchRootPtr root = MatchRootBuilder::DeepClone(&*baseline);
     root->nowPlaying = (*root->players)[0].index;
     Play(root);
-    rig->inputState->AimDirection = {1, 0.004f};
+    State().AimDirection = {1, 0.004f};
     // Struck as a player does: a pull on the power bar and its release.
-    rig->inputHandler->HandleFingerDown({-1.7f, 0.1f});
-    rig->inputHandler->HandleFingerMove({-1.7f, -0.85f});
-    rig->inputHandler->HandleFingerUp({-1.7f, -0.85f});
+    In().HandleFingerDown({-1.7f, 0.1f});
+    In().HandleFingerMove({-1.7f, -0.85f});
+    In().HandleFingerUp({-1.7f, -0.85f});
     for (int i = 0; i < 21; ++i) {
         TableFrame();
     }
-    ASSERT_TRUE(rig->gameManager->onShot);
+    ASSERT_TRUE(Table().onShot);
     Check("break");
 }
 
@@ -68,10 +71,10 @@ TEST_F(TableScreensTest, BallInHandCursor) {
     root->state->shotNumber = 4;
     root->state->pocketedBalls = std::vector<int>{};
     Play(root);
-    rig->ShowBallInHandCursor(false);
+    view->ShowBallInHandCursor(false);
     for (int i = 0; i < 10; ++i) {
         TableFrame();
     }
-    rig->ShowBallInHandCursor(false);
+    view->ShowBallInHandCursor(false);
     Check("ball_in_hand");
 }

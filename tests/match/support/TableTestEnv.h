@@ -1,52 +1,113 @@
 #pragma once
-// The table scene over the stand-in root view, on the shipped content and an offscreen screen of 1280 x 720.
+// The match scene itself on the training table, headless: the shipped content, an offscreen screen of
+// 1280 x 720, the real root view with every table module. A test lays out its own table and sets up on it.
 
-#include "tests/match/support/MatchTestEnv.h"
-#include "tests/match/support/TableRig.h"
+#include "tests/foundation/TempFolder.h"
 
+#include "app/routing/AppRouter.h"
+#include "app/routing/RouteContext.h"
+#include "app/state/AppState.h"
 #include "engine/content/ContentCatalogue.h"
+#include "engine/core/Application.h"
+#include "engine/core/Clock.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/Random.h"
+#include "engine/core/SceneManager.h"
 #include "engine/input/Input.h"
+#include "engine/render/Camera.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/render/SdlSystem.h"
 #include "engine/ui/MediaFrame.h"
+#include "engine/ui/Text.h"
+#include "foundation/events/Simulation.h"
+#include "match/aim/AimVisualizerModule.h"
+#include "match/balls/BallViewManager.h"
+#include "match/input/InputHandlerModule.h"
 #include "match/layouts/MatchRootBuilder.h"
 #include "match/modes/Baseline.h"
+#include "match/offline/OfflineGameProvider.h"
+#include "match/table/PowerIndicatorController.h"
+#include "match/table/SpinController.h"
+#include "match/table/TableVisualsController.h"
+#include "match/training/TrainingModeService.h"
+#include "match/view/GameplayModel.h"
+#include "match/view/InputState.h"
+#include "match/view/PoolGameView.h"
+#include "match/view/PoolGameplayScene.h"
+#include "net/auth/Authenticator.h"
+#include "net/socket/MorvixExtensions.h"
+#include "sim/game/PoolGameManager.h"
 #include "sim/table/PoolConstants.h"
 
+#include <gtest/gtest.h>
+
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
 namespace match::testing {
 
-class TableTestEnv : public MatchTestEnv {
+class TableTestEnv : public ::testing::Test {
 protected:
+    using Registry = Kavo::EventManager::Simulation;
+
     void SetUp() override {
-        MatchTestEnv::SetUp();
+        engine::Paths::SetPersistentDataPath(data.Path() / "data");
+        engine::Paths::SetContentPath(std::filesystem::path(POOL_SOURCE_DIR) / "content");
+        engine::Prefs::UseFile(data.Path() / "prefs.json");
+        engine::Random::InitState(1234);
+        Tavrin::Network::Auth::Authenticator::Reset();
+        MorvixExtensions::offset = 0;
         ASSERT_TRUE(engine::SdlSystem::InitVideo());
         engine::Input::Reset();
         engine::Input::SetPollSdl(false);
+        engine::Input::SetScreenSize(1280, 720);
         ASSERT_TRUE(engine::ContentCatalogue::Shared().Open(std::filesystem::path(POOL_SOURCE_DIR) / "content"));
+        baseline = LoadBaseline("Training");
+        ASSERT_TRUE(baseline);
+        MakeScreen();
+        Registry::Clear();
+        Registry::SingletonRegister<Kavo::Navigation::Routing::AppRouter>::instance() =
+            std::make_shared<Kavo::Navigation::Routing::AppRouter>();
+        state = std::make_shared<app::AppState>();
+        state->SetGameProvider(std::make_shared<OfflineGameProvider>());
+        Registry::SingletonRegister<Kavo::Navigation::Routing::RouteContext>::instance() =
+            std::make_shared<Kavo::Navigation::Routing::RouteContext>(nullptr, nullptr, state, nullptr, nullptr);
+        TrainingModeService::SetIsTrainingMode(Training());
+        PoolGameplayScene::Register();
+        ASSERT_TRUE(engine::SceneManager::LoadSceneNow(PoolGameplayScene::Name));
+        view = engine::GameObject::FindObjectOfType<PoolGameView>();
+        ASSERT_NE(view, nullptr);
+        model = view->GetGameplayModel();
+        ASSERT_NE(model, nullptr);
+        camera = model->mainCamera;
+        camera->SetViewport(1280, 720);
+        TableFrame(); // the view starts and sets up on its mode's first match
+    }
+    void TearDown() override {
+        frame.reset();
+        engine::SceneManager::Reset();
+        Registry::Clear();
+        Registry::SingletonRegister<Kavo::Navigation::Routing::RouteContext>::instance().reset();
+        engine::ContentCatalogue::Shared().Close();
+        engine::Input::Reset();
+        Tavrin::Network::Auth::Authenticator::Reset();
+        engine::Paths::Reset();
+    }
+    // Which mode the scene opens in: the training table unless a test says otherwise.
+    virtual bool Training() const { return true; }
+    // The screen the frames are drawn to (a test may draw to a window instead).
+    virtual void MakeScreen() {
         screen = std::make_unique<engine::OffscreenRenderer>(1280, 720);
         frame = std::make_unique<engine::MediaFrame>(app, *screen);
         frame->present = false;
         frame->clearColor = {0.1f, 0.11f, 0.14f, 1};
-        engine::Input::SetScreenSize(1280, 720);
-        camera.SetViewport(1280, 720);
-        camera.position = {0, 0, -10};
-        engine::Camera::SetMain(&camera);
-        baseline = LoadBaseline("Training");
-        ASSERT_TRUE(baseline);
-        rig = std::make_unique<TableRig>(model, &camera);
-        Kavo::EventManager::Simulation::Clear();
     }
-    void TearDown() override {
-        rig.reset();
-        engine::Camera::SetMain(nullptr);
-        frame.reset();
-        engine::Input::Reset();
-        MatchTestEnv::TearDown();
-    }
+
     // A match on the training table with these balls (the cue ball first) and the local player to play.
     MatchRootPtr Layout(const std::vector<std::pair<int, std::pair<float, float>>>& balls, bool ballInHand = false) {
         MatchRootPtr root = MatchRootBuilder::BuildTrainingLayout(*baseline);
@@ -66,30 +127,43 @@ protected:
         root->nowPlaying = (*root->players)[0].index;
         return root;
     }
+    // Sets the scene up on this match, as a re-rack does, and runs a frame.
     void Play(MatchRootPtr root) {
-        rig->InitializeGame(std::move(root));
+        view->InitializeGame(std::move(root));
         TableFrame();
     }
-    // One frame of the scene: the engine's, then the root view's order.
+    // One frame of the match scene, and the event queue the app root ticks once per frame.
     void TableFrame(double dt = 1.0 / 60.0) {
-        Frame(dt);
-        rig->Frame();
+        app.Step(dt);
+        Registry::Tick();
     }
     // Table units to screen pixels (origin bottom-left).
     engine::Vector2 ToScreen(engine::Vector2 world) {
-        const engine::gfx::Vec2 s = camera.WorldToScreen({world.x, world.y, 0});
+        const engine::gfx::Vec2 s = camera->WorldToScreen({world.x, world.y, 0});
         return {s.x, s.y};
     }
-    engine::Vector2 CueBall() const {
-        const sim::PoolBall* c = rig->gameManager->cueBall;
-        return {c->Position.X().Float(), c->Position.Y().Float()};
-    }
+    engine::Vector2 CueBall() { return {Table().cueBall->Position.X().Float(), Table().cueBall->Position.Y().Float()}; }
+    std::string ToastText() { return model->toastText ? model->toastText->GetText() : std::string(); }
 
-    std::unique_ptr<engine::OffscreenRenderer> screen;
+    sim::PoolGameManager& Table() { return *view->GameManager(); }
+    InputState& State() { return *view->GetInputState(); }
+    InputHandlerModule& In() { return *view->GetInputHandler(); }
+    AimVisualizerModule& Aim() { return *view->GetAimVisualizer(); }
+    TableVisualsController& Visuals() { return *view->GetTableVisuals(); }
+    PowerIndicatorController& Power() { return *view->GetPowerIndicator(); }
+    SpinController& Spin() { return *view->GetSpinController(); }
+
+    foundation::testing::TempFolder data;
+    engine::ManualClock clock;
+    engine::Application app{&clock};
+    engine::LogCapture log;
+    std::unique_ptr<engine::Renderer> screen;
     std::unique_ptr<engine::MediaFrame> frame;
-    engine::Camera camera;
+    engine::Camera* camera = nullptr;
     std::optional<GameSockets::MatchRoot> baseline;
-    std::unique_ptr<TableRig> rig;
+    std::shared_ptr<app::AppState> state;
+    PoolGameView* view = nullptr;
+    GameplayModel* model = nullptr;
 };
 
 } // namespace match::testing
