@@ -1,93 +1,22 @@
 // The game: a window with the offline match against the computer player from the shipped baseline. Until the
-// app shell exists, the end of a match starts a fresh one and Escape leaves.
-#include "app/routing/AppRouter.h"
-#include "app/routing/RouteContext.h"
-#include "app/state/AppState.h"
+// app shell exists, the end of a match (won, lost, or timed out) starts a fresh one and Escape leaves.
 #include "engine/audio/AudioSystem.h"
 #include "engine/content/ContentCatalogue.h"
 #include "engine/core/Application.h"
-#include "engine/core/Component.h"
-#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
-#include "engine/core/Random.h"
-#include "engine/core/SceneManager.h"
-#include "engine/core/Time.h"
-#include "engine/input/Input.h"
-#include "engine/render/Camera.h"
 #include "engine/render/SdlSystem.h"
 #include "engine/render/WindowRenderer.h"
 #include "engine/ui/MediaFrame.h"
-#include "foundation/audio/AudioContentTypes.h"
-#include "foundation/effects/EffectContentTypes.h"
-#include "foundation/events/Simulation.h"
-#include "match/offline/OfflineGameProvider.h"
-#include "match/view/PoolGameView.h"
-#include "match/view/PoolGameplayScene.h"
+#include "game/OfflineGame.h"
 #include "sim/table/SimLog.h"
 
+#include <cstdlib>
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <string_view>
 
 namespace {
-
-using Registry = Kavo::EventManager::Simulation;
-using Kavo::Navigation::Routing::AppRouter;
-using Kavo::Navigation::Routing::RouteContext;
-
-// How long the finished table stays on screen before the next match.
-constexpr float kNextMatchDelay = 3.0f;
-
-// Lives across scene loads and does what the app root will do once it exists: ticks the event queue, keeps the
-// camera on the window's size, starts a fresh offline match when one ends and leaves on Escape.
-class OfflineMatchLoop final : public engine::Behaviour {
-public:
-    engine::WindowRenderer* window = nullptr;
-
-    // A new offline match scene with a new transport.
-    static void StartMatch() {
-        auto state = std::make_shared<app::AppState>();
-        state->SetGameProvider(std::make_shared<match::OfflineGameProvider>());
-        Registry::SingletonRegister<RouteContext>::instance() =
-            std::make_shared<RouteContext>(nullptr, nullptr, state, nullptr, nullptr);
-        engine::SceneManager::LoadSceneAsync(match::PoolGameplayScene::Name);
-    }
-
-protected:
-    void Awake() override {
-        finished_ = match::PoolGameView::OnMatchFinished.Subscribe(
-            [this](bool, const std::string&, const std::string&, const std::string&) {
-                nextMatchAt_ = engine::Time::GameTime() + kNextMatchDelay;
-            });
-    }
-    void OnDestroy() override { match::PoolGameView::OnMatchFinished.Unsubscribe(finished_); }
-    void Update() override {
-        Registry::Tick();
-        if (engine::Input::GetButtonDown("Cancel")) {
-            engine::Log::Info("[Game] Escape: leaving");
-            if (engine::Application* app = engine::Application::Current()) {
-                app->Quit();
-            }
-            return;
-        }
-        if (nextMatchAt_ >= 0 && engine::Time::GameTime() >= nextMatchAt_) {
-            nextMatchAt_ = -1;
-            engine::Log::Info("[Game] the match is over: a fresh offline match");
-            StartMatch();
-        }
-    }
-    void LateUpdate() override {
-        if (engine::Camera* camera = engine::Camera::Main(); camera != nullptr && window != nullptr) {
-            camera->SetViewport(window->Width(), window->Height());
-        }
-    }
-
-private:
-    engine::HandlerId finished_ = 0;
-    float nextMatchAt_ = -1;
-};
 
 void Usage() {
     std::printf("usage: pool [--data-dir PATH] [--content-dir PATH] [--width W] [--height H]\n"
@@ -157,24 +86,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pool: no content at '%s'\n", engine::Paths::ContentPath().c_str());
         return 1;
     }
-    RedesignScripts::EffectManager::RegisterEffectContentTypes();
-    RedesignScripts::AudioManager::RegisterAudioContentTypes();
-    Registry::SingletonRegister<AppRouter>::instance() = std::make_shared<AppRouter>();
-
-    engine::GameObject* root = engine::GameObject::Create("[Game]");
-    engine::GameObject::DontDestroyOnLoad(root);
-    root->AddComponent<OfflineMatchLoop>()->window = &window;
-    if (engine::GameObject* effects = engine::ContentCatalogue::Shared().Instantiate("EffectManager")) {
-        engine::GameObject::DontDestroyOnLoad(effects);
-    } else {
-        engine::Log::Warning("[Game] no effect manager in the content: the match plays without sound effects");
-    }
-    match::PoolGameplayScene::Register();
-    OfflineMatchLoop::StartMatch();
+    game::SetUpOfflineGame(&window)->StartMatch();
 
     const int code = app.Run();
-    engine::SceneManager::Reset();
-    Registry::Clear();
+    game::TearDownOfflineGame();
     engine::ContentCatalogue::Shared().Close();
     engine::AudioSystem::Shutdown();
     return code;

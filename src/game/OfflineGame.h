@@ -1,0 +1,55 @@
+#pragma once
+
+#include "engine/core/Component.h"
+
+#include <memory>
+
+namespace Kavo::Navigation::Routing {
+class IMusicPlayer;
+}
+
+namespace engine {
+class Transform;
+class Renderer;
+} // namespace engine
+
+namespace game {
+
+// What the app root will do once it exists, for the game window: lives across scene loads, ticks the event
+// queue, keeps the camera on the window's size, starts a fresh offline match once the match scene navigates away
+// (its end, won, lost or timed out, always asks the router to leave) and leaves on Escape.
+class OfflineMatchLoop final : public engine::Behaviour {
+public:
+    // How long the finished table stays on screen before the next match.
+    static constexpr float kNextMatchDelay = 3.0f;
+
+    engine::Renderer* screen = nullptr; // the window (or an offscreen target) the camera fits
+    std::shared_ptr<Kavo::Navigation::Routing::IMusicPlayer> music;
+
+    // A new offline match scene with a new transport and app state, loaded at the next frame.
+    void StartMatch();
+    // How many matches were started.
+    int Matches() const { return matches_; }
+
+protected:
+    void Update() override;
+    void LateUpdate() override;
+
+private:
+    int navigationsAtStart_ = 0;
+    float nextMatchAt_ = -1;
+    int matches_ = 0;
+};
+
+// The process-wide parts of the game from the open content catalogue, each kept across scenes: the text
+// resources (the computer player's aim profiles among them), the router, the effect manager with a screen canvas
+// above the match's own for its announcements, the music player, and the loop, which it returns. A part missing
+// from the content is warned about and left out.
+OfflineMatchLoop* SetUpOfflineGame(engine::Renderer* screen);
+// Ends the scenes and drops what SetUpOfflineGame registered, before the catalogue closes.
+void TearDownOfflineGame();
+
+// The anchor the effect manager's announcements are drawn at, or null without an effect manager.
+engine::Transform* AnnouncementAnchor();
+
+} // namespace game
