@@ -25,6 +25,7 @@
 #include "hud/tutorial/ITutorialService.h"
 #include "lobby/events/OnGamesRedTimer.h"
 #include "hud/tutorial/TutorialModeService.h"
+#include "match/aim/TutorialTrajectoryHint.h"
 #include "match/balls/BallView.h"
 #include "match/balls/BallViewManager.h"
 #include "match/layouts/MatchRootBuilder.h"
@@ -271,6 +272,36 @@ TEST_F(SceneTest, ATutorialLayoutReloadDrawsTheBallsOfTheNewLayout) {
         EXPECT_NEAR(at.x, ball->Position.X().Float(), 1e-4f) << ball->Id;
         EXPECT_NEAR(at.y, ball->Position.Y().Float(), 1e-4f) << ball->Id;
     }
+}
+
+// Records what the aiming aid asks of the tutorial's hint.
+class RecordingHint : public TutorialTrajectoryHint {
+public:
+    explicit RecordingHint(std::vector<std::string>& calls) : calls(calls) {}
+    void RefreshConfigs(const GameplayModel&) override {}
+    void SetEnabled(hud::TutorialStep step, bool enabled) override {
+        calls.push_back(std::string(hud::ToString(step)) + (enabled ? " on" : " off"));
+    }
+    void Update(hud::TutorialStep, const sim::PoolGameManager&, engine::Vector2) override {}
+    void Hide() override {}
+    std::vector<std::string>& calls;
+};
+
+TEST_F(SceneTest, TheTutorialHintIsSwitchedThroughTheAimingAid) {
+    std::vector<std::string> calls;
+    TutorialTrajectoryHint::Factory() = [&calls](engine::Transform*, GameplayModel&) {
+        return std::make_unique<RecordingHint>(calls);
+    };
+    struct Uninstall {
+        ~Uninstall() { TutorialTrajectoryHint::Factory() = nullptr; }
+    } uninstall;
+    SignIn("p1", true);
+    Load();
+    ASSERT_EQ(view->CurrentMode(), GameMode::Tutorial);
+    view->SetTutorialTrajectoryHintEnabled(hud::TutorialStep::Shot2_Cut30, false);
+    view->SetTutorialTrajectoryHintEnabled(hud::TutorialStep::Shot1_Straight, true);
+    EXPECT_EQ(calls, (std::vector<std::string>{std::string(hud::ToString(hud::TutorialStep::Shot2_Cut30)) + " off",
+                                               std::string(hud::ToString(hud::TutorialStep::Shot1_Straight)) + " on"}));
 }
 
 // ---- Offline end ------------------------------------------------------------------------------------------------

@@ -986,6 +986,12 @@ void PoolGameView::ShowTutorialCompletionPopup() {
 
 void PoolGameView::ShowAdvancedCompletionPopup() { ShowTutorialCompletionPopup(); }
 
+void PoolGameView::SetTutorialTrajectoryHintEnabled(hud::TutorialStep step, bool enabled) {
+    if (aimVisualizer) {
+        aimVisualizer->SetTutorialHintEnabled(step, enabled);
+    }
+}
+
 void PoolGameView::ReloadTableLayout(MatchRootPtr root) {
     if (!gameManager || !root) {
         return;

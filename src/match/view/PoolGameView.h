@@ -4,6 +4,7 @@
 #include "engine/core/Event.h"
 #include "engine/task/Routine.h"
 #include "engine/tween/Tween.h"
+#include "hud/tutorial/TutorialStep.h"
 #include "match/modes/IMatchRootFactory.h"
 #include "match/modes/IShotSyncService.h"
 #include "match/view/IPoolGameView.h"
@@ -103,6 +104,8 @@ public:
     BotModule* GetBotModule() const { return botModule.get(); }
     void LeaveGame();
     void GotoMatchResult(MatchRootPtr matchRoot);
+    // The tutorial's ideal-shot hint of a step, through the aiming aid (nothing before the first set-up).
+    void SetTutorialTrajectoryHintEnabled(hud::TutorialStep step, bool enabled);
     void LogCurrentMode() const;
     void LogShotSyncService() const;
     void SwitchToOfflineMode();
