@@ -14,6 +14,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "foundation/events/Simulation.h"
+#include "foundation/io/TextResources.h"
 #include "json/Json.h"
 #include "match/bot/BotModule.h"
 #include "match/offline/OfflineGameProvider.h"
@@ -127,6 +128,8 @@ HeadlessMatch::Outcome HeadlessMatch::Run(const Options& options, const std::fun
     engine::Paths::SetPersistentDataPath(temp.Path() / "data");
     engine::Prefs::UseFile(temp.Path() / "prefs.json");
     engine::Random::InitState(options.seed);
+    // The computer player's aim profiles from the content folder, as the baseline is, wherever the run starts.
+    foundation::TextResources::InstallCatalogue();
     engine::Log::SetConsoleEnabled(false);
     sim::SimLog::Sink previousSimSink = sim::SimLog::SetSink([](std::string_view, sim::SimLog::Level) {});
 

@@ -17,6 +17,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "foundation/events/Simulation.h"
+#include "foundation/io/TextResources.h"
 #include "json/Json.h"
 #include "match/bot/BotModule.h"
 #include "match/view/GameplayModel.h"
@@ -222,6 +223,8 @@ OnlineMatch::Outcome OnlineMatch::Run(const Options& options, const std::functio
     engine::Paths::SetPersistentDataPath(temp.Path() / "data");
     engine::Prefs::UseFile(temp.Path() / "prefs.json");
     engine::Random::InitState(options.seed);
+    // The computer player's aim profiles from the content folder, wherever the run starts.
+    foundation::TextResources::InstallCatalogue();
     engine::Log::SetConsoleEnabled(false);
     std::ofstream logFile;
     if (!options.logFile.empty()) {

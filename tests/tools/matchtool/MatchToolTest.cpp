@@ -46,9 +46,10 @@ std::string ReadAll(const std::string& path) {
     return s.str();
 }
 
-ToolRun Exec(const std::string& tool, const std::vector<std::string>& args) {
+// Runs `tool` with `args`, in `dir` when one is given (else in the test's working directory, the repository).
+ToolRun Exec(const std::string& tool, const std::vector<std::string>& args, const std::string& dir = {}) {
     const std::string errPath = TempPath("stderr.txt");
-    std::string command = Quote(tool);
+    std::string command = (dir.empty() ? std::string() : "cd " + Quote(dir) + " && ") + Quote(tool);
     for (const std::string& a : args) {
         command += " " + Quote(a);
     }
@@ -73,7 +74,9 @@ ToolRun Exec(const std::string& tool, const std::vector<std::string>& args) {
     return run;
 }
 
-ToolRun MatchTool(const std::vector<std::string>& args) { return Exec(MATCHTOOL_PATH, args); }
+ToolRun MatchTool(const std::vector<std::string>& args, const std::string& dir = {}) {
+    return Exec(MATCHTOOL_PATH, args, dir);
+}
 
 // The shipped baseline with the table and turn of a shot's "before".
 Json MatchBefore(const Json& before) {
@@ -134,6 +137,8 @@ TEST(MatchTool, TheSameSeedPrintsTheSameMatch) {
     ASSERT_EQ(first.status, 0) << first.err;
     EXPECT_EQ(first.out, second.out);
     EXPECT_NE(MatchTool({"--seed", "12"}).out, first.out) << "the seed drives the match";
+    // Nothing is read beside the working directory: the computer player plays the same from anywhere.
+    EXPECT_EQ(MatchTool({"--seed", "11"}, testing::TempDir()).out, first.out);
 }
 
 // Across twenty seeds every match ends with a winner within 200 shots, both sides play, and every shot's table
