@@ -43,6 +43,9 @@ TRAILS = {
 }
 # The cue ball's view is scaled by the ball's diameter, so sizes and speeds under it are in diameters.
 BALL_VIEW_SCALE = 0.074
+# The suggested rates make a continuous trail behind a slowly rolling ball; a shot's cue ball runs at 1-3 m/s, where
+# they leave gaps of several centimetres between the pictures, so the trails emit three times as many.
+TRAIL_RATE_FACTOR = 3
 
 # Announcements shown at the effect manager's announcer anchor inside the UI: label text and confetti colour.
 ANNOUNCEMENTS = {
@@ -111,7 +114,7 @@ def trail_template(name, spec):
                 {"type": "ParticleSystem", "duration": 1, "loop": True, "playOnAwake": True,
                  "startLifetime": lifetime, "startSpeed": round(spread / BALL_VIEW_SCALE, 4),
                  "startSize": round(size / BALL_VIEW_SCALE, 4), "startColor": color,
-                 "rateOverTime": round(rate / len(kinds), 2),
+                 "rateOverTime": round(TRAIL_RATE_FACTOR * rate / len(kinds), 2),
                  "gravity": round(-2 * drift / BALL_VIEW_SCALE, 4), "coneAngle": 360, "maxParticles": 200,
                  "sprite": {"atlas": "cue_trails", "sprite": sprite},
                  "seed": 1 + 2 * sorted(TRAILS).index(name) + i,
@@ -177,6 +180,29 @@ def spark_template():
     }
 
 
+def pocket_call_burst_template():
+    """The burst on a called pocket's marker: green sparks flying out and a soft flash, in the table's space."""
+    def burst(name, lifetime, speed, size, color, end_size, count, sprite, seed):
+        return {"name": name, "components": [
+            {"type": "Transform"},
+            {"type": "ParticleSystem", "duration": 0.8, "loop": False, "playOnAwake": True, "startLifetime": lifetime,
+             "startSpeed": speed, "startSize": size, "startColor": color, "rateOverTime": 0,
+             "bursts": [{"time": 0, "count": count}], "coneAngle": 360, "maxParticles": count,
+             "sprite": {"atlas": "cue_trails", "sprite": sprite}, "seed": seed,
+             "simulationSpace": "World", "endSizeFactor": end_size, "endAlphaFactor": 0},
+            # Above the pocket circles and the balls, under the aim lines (match/table/TableSorting.h).
+            {"type": "ParticleRenderer", "sortingOrder": 9},
+        ]}
+    return {
+        "name": "fx_PocketCallBurst",
+        "components": [{"type": "Transform"}],
+        "children": [
+            burst("Sparks", 0.55, 0.45, 0.035, [0.55, 1, 0.6, 1], 0.4, 22, "trail_spark", 41),
+            burst("Flash", 0.35, 0, 0.16, [0.7, 1, 0.75, 0.8], 2.2, 1, "trail_soft_dot", 43),
+        ],
+    }
+
+
 def row(effect_id, sound, loop, volume, template, color=None):
     r = {"effectId": effect_id}
     if sound:
@@ -202,6 +228,10 @@ def outputs():
     for effect_id, (text, color) in ANNOUNCEMENTS.items():
         files[f"templates/effects/fx_{effect_id}.json"] = announcement_template(effect_id, text, color)
     files["templates/effects/fx_Spark.json"] = spark_template()
+    files["templates/effects/fx_PocketCallBurst.json"] = pocket_call_burst_template()
+    # The pocket call's look: the defaults of the code, with the burst above.
+    files["data/PocketSelectionVisualSettings.json"] = {"class": "PocketSelectionVisualSettings",
+                                                        "particleTemplate": "fx_PocketCallBurst"}
     files["data/EffectListObject.json"] = {"class": "EffectListObject", "pool": "EffectBehaviorPoolSO",
                                            "effects": rows}
     files["data/EffectBehaviorPoolSO.json"] = {"class": "EffectBehaviorPoolSO", "factory": "EffectBehaviorFactorySO"}

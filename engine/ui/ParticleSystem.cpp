@@ -18,6 +18,11 @@ void ParticleSystem::Awake() {
     }
 }
 
+void ParticleSystem::OnEnable() {
+    // Shown again, maybe somewhere else: no trail from where it was hidden.
+    hasLastPosition_ = false;
+}
+
 void ParticleSystem::Update() { Simulate(engine::Time::DeltaTime()); }
 
 float ParticleSystem::Random01() {
@@ -34,6 +39,7 @@ void ParticleSystem::Play(bool withChildren) {
         time_ = 0;
         emitDebt_ = 0;
         nextBurst_ = 0;
+        hasLastPosition_ = false;
     }
     if (withChildren) {
         for (const auto& child : GetGameObject()->Children()) {
@@ -61,19 +67,27 @@ void ParticleSystem::Stop(bool withChildren, bool clear) {
 
 void ParticleSystem::Clear() { particles_.clear(); }
 
-void ParticleSystem::Emit(int count) {
+void ParticleSystem::Emit(int count, float dt) {
     const float half = coneAngle * 0.5f * Mathf::Deg2Rad;
+    const bool world = simulationSpace == SimulationSpace::World;
+    const Vector3 now = world ? GetTransform()->TransformPoint({0, 0, 0}) : Vector3{};
+    const Vector3 from = world && hasLastPosition_ ? lastPosition_ : now;
     for (int i = 0; i < count && static_cast<int>(particles_.size()) < maxParticles; ++i) {
         const float a = Mathf::PI * 0.5f + (Random01() * 2 - 1) * half;
         Vector2 at{0, 0};
         float speed = startSpeed;
-        if (simulationSpace == SimulationSpace::World) {
+        float age = 0;
+        if (world) {
             // Speeds are in the emitter's units, like sizes: its world scale turns them into world units.
-            const Vector3 w = GetTransform()->TransformPoint({0, 0, 0});
-            at = {w.x, w.y};
             speed *= std::fabs(GetTransform()->LossyScale().x);
+            // The k-th of the step's particles left the path k/count of the way along, and has aged since.
+            const float f = static_cast<float>(i + 1) / static_cast<float>(count);
+            const Vector3 w = from + (now - from) * f;
+            at = {w.x, w.y};
+            age = (1.0f - f) * dt;
         }
-        particles_.push_back({at, {std::cos(a) * speed, std::sin(a) * speed}, 0, startLifetime});
+        const Vector2 velocity{std::cos(a) * speed, std::sin(a) * speed};
+        particles_.push_back({at + velocity * age, velocity, age, startLifetime});
     }
 }
 
@@ -89,20 +103,27 @@ void ParticleSystem::Simulate(float dt) {
     }
     particles_.erase(std::remove_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.age >= p.lifetime; }),
                      particles_.end());
-    if (!playing_ || !emitting_) {
-        return;
+    if (playing_ && emitting_) {
+        EmitFor(dt);
     }
+    if (simulationSpace == SimulationSpace::World) {
+        lastPosition_ = GetTransform()->TransformPoint({0, 0, 0});
+        hasLastPosition_ = true;
+    }
+}
+
+void ParticleSystem::EmitFor(float dt) {
     const float before = time_;
     time_ += dt;
     for (; nextBurst_ < bursts.size() && bursts[nextBurst_].time <= std::min(time_, duration); ++nextBurst_) {
         if (bursts[nextBurst_].time >= before || before == 0) {
-            Emit(bursts[nextBurst_].count);
+            Emit(bursts[nextBurst_].count, dt);
         }
     }
     emitDebt_ += rateOverTime * (std::min(time_, duration) - std::min(before, duration));
     const int n = static_cast<int>(emitDebt_);
     emitDebt_ -= n;
-    Emit(n);
+    Emit(n, dt);
     if (time_ >= duration) {
         if (loop) {
             time_ = std::fmod(time_, duration > 0 ? duration : 1.f);

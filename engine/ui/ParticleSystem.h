@@ -34,6 +34,8 @@ public:
     SpritePtr sprite;           // none: round dots
     unsigned seed = 1;
     // World: particles stay where they were emitted as the emitter moves on (a trail); Local: they move with it.
+    // The world particles of one step are spread along the path the emitter moved in it, so that a fast emitter
+    // leaves no gaps.
     enum class SimulationSpace { Local, World };
     SimulationSpace simulationSpace = SimulationSpace::Local;
     // At the end of its life a particle is this many times its start size and alpha (linear in between).
@@ -56,6 +58,7 @@ public:
 
 protected:
     void Awake() override;
+    void OnEnable() override;
     void Update() override;
 
 private:
@@ -63,7 +66,10 @@ private:
         Vector2 position, velocity;
         float age, lifetime;
     };
-    void Emit(int count);
+    // `dt`: the step the particles are emitted in (world particles fill the emitter's path through it).
+    void Emit(int count, float dt);
+    // The bursts and the rate's particles of a step of `dt` while emitting.
+    void EmitFor(float dt);
     // A particle's size and colour at its age.
     float SizeOf(const Particle& p) const;
     float AlphaOf(const Particle& p) const;
@@ -73,6 +79,9 @@ private:
     float time_ = 0, emitDebt_ = 0;
     size_t nextBurst_ = 0;
     unsigned state_ = 0;
+    // World space: where the emitter was at the end of the last step.
+    Vector3 lastPosition_{};
+    bool hasLastPosition_ = false;
 };
 
 } // namespace engine

@@ -2,6 +2,7 @@
 #include "foundation/audio/AudioContentTypes.h"
 #include "foundation/effects/EffectContentTypes.h"
 #include "hud/emotes/EmotePlayers.h"
+#include "match/pocket/PocketSelectionVisualSettings.h"
 
 #include "engine/content/ContentCatalogue.h"
 #include "engine/core/Application.h"
@@ -21,6 +22,7 @@ TEST(DataAssetsContentTest, EveryShippedDataAssetLoads) {
     RedesignScripts::AudioManager::RegisterAudioContentTypes();
     hud::RegisterEmoteContentTypes();
     economy::RegisterItemCellContentTypes();
+    match::PocketSelectionVisualSettings::RegisterContentType();
     engine::ManualClock clock;
     engine::Application app{&clock};
     engine::LogCapture log;

@@ -30,6 +30,8 @@ class TutorialHUDManager;
 
 namespace match {
 
+class CueShotEffectController;
+class CueShotEffectHudWidget;
 class IPoolGameView;
 class PlayerIconVisualizerUI;
 
@@ -74,8 +76,8 @@ public:
     engine::Ref<engine::GameObject> voicePTTView;
     engine::Ref<engine::GameObject> opponentVoiceVisualizer;
     engine::Ref<hud::MatchObjectivesHUDView> matchObjectivesHUDView;
-    engine::Ref<engine::GameObject> cueShotEffectHudWidget;
-    engine::Ref<engine::GameObject> cueShotEffectController;
+    engine::Ref<CueShotEffectHudWidget> cueShotEffectHudWidget;
+    engine::Ref<CueShotEffectController> cueShotEffectController;
     engine::Ref<engine::SplineContainer> spline;
     engine::Ref<engine::GameObject> ballInHandCursor;
     engine::Ref<engine::GameObject> ballInHandCircle;

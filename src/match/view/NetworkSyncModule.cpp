@@ -1,6 +1,7 @@
 #include "match/view/NetworkSyncModule.h"
 
 #include "engine/core/Log.h"
+#include "match/cast/CastVisualizer.h"
 #include "match/view/GameplayModel.h"
 #include "match/view/PoolGameView.h"
 #include "match/view/TimerManager.h"
@@ -68,8 +69,14 @@ void NetworkSyncModule::OnServerPlayed(const GameSockets::MatchRoot& root) {
         timers->Reset();
     }
     view.UpdateTimers(root, "");
-    // When another player made the shot, the aim replay (with the aim streaming) drops the opponent's stored stream
-    // here.
+    // Another player's shot: the aim they streamed before it is over.
+    const GameplayModel* model = view.GetGameplayModel();
+    const std::optional<int> mine = model != nullptr ? model->myServerIndex : std::nullopt;
+    if (root.whoPlayed != mine) {
+        if (CastVisualizer* replay = view.GetCastVisualizer()) {
+            replay->Stop();
+        }
+    }
     view.MatchStateProxy(std::make_shared<GameSockets::MatchRoot>(root));
 }
 
@@ -122,7 +129,9 @@ void NetworkSyncModule::OnServerCast(const GameSockets::CastRoot& cast) {
         return; // the own stream echoed back
     }
     if (!view.IsMyTurn()) {
-        engine::Log::Info("[NetworkSyncModule] no aim replay in this build: the opponent's aim stream is not shown");
+        if (CastVisualizer* replay = view.GetCastVisualizer()) {
+            replay->OnServerCast(cast);
+        }
     }
 }
 

@@ -24,6 +24,8 @@
 #include "match/aim/AimVisualizerModule.h"
 #include "match/balls/BallViewManager.h"
 #include "match/bot/BotModule.h"
+#include "match/cast/CastModule.h"
+#include "match/cast/CastVisualizer.h"
 #include "match/input/InputHandlerModule.h"
 #include "match/modes/LocalShotSyncService.h"
 #include "match/modes/MatchRootFactory.h"
@@ -118,6 +120,7 @@ void PoolGameView::OnEnable() {
     gameplayModel = GameplayModel::Registered();
     app::IAppState* state = AppState();
     gameProvider = state != nullptr ? state->GameProvider() : nullptr;
+    _cueShotEffectController = gameplayModel ? gameplayModel->cueShotEffectController : nullptr;
 }
 
 void PoolGameView::Start() {
@@ -188,6 +191,7 @@ void PoolGameView::ReleaseSetUp() {
     _shotCalculator.reset();
     gameSyncModule.reset();
     networkSync.reset();
+    castModule.reset();
     shotSyncService.reset();
     timerManager.reset();
     // The input module and the views go before the table they read.
@@ -200,6 +204,7 @@ void PoolGameView::ReleaseSetUp() {
     ballViewManager.reset();
     spinController.reset();
     powerIndicatorController.reset();
+    castVisualizer.reset();
     inputState.reset();
     // The table and its tick may be on the stack (a re-rack from the end of their own shot): kept to the next frame.
     if (physicsTickManager) {
@@ -283,6 +288,8 @@ void PoolGameView::InitializeGame(MatchRootPtr root) {
     inputState = std::make_unique<InputState>();
     powerIndicatorController = std::make_unique<PowerIndicatorController>(model);
     spinController = std::make_unique<SpinController>(model, inputState.get());
+    castVisualizer = std::make_unique<CastVisualizer>(model, *gameManager, *inputState);
+    castVisualizer->OnCastUpdate = [this] { OnCastUpdate(); };
     timerManager = std::make_unique<TimerManager>();
     inputHandler = std::make_unique<InputHandlerModule>(this, inputState.get(), gameManager.get(), model);
     aimVisualizer = std::make_unique<AimVisualizerModule>(this, gameManager.get(), ballViewManager.get());
@@ -317,8 +324,9 @@ void PoolGameView::InitializeGame(MatchRootPtr root) {
         shotSyncService = std::make_unique<OnlineShotSyncService>(*gameProvider);
         break;
     }
-    // 12: the aim streaming joins here (online).
+    // 12
     if (currentMode == GameMode::Online) {
+        castModule = std::make_unique<CastModule>(*this, *gameManager, *inputState);
         networkSync = std::make_unique<NetworkSyncModule>(*this, *gameProvider);
     }
     // 13
@@ -506,9 +514,8 @@ void PoolGameView::Update() {
     if (model != nullptr && timerManager && timerManager->ShouldRequestState(IsMyTurn(), *gameManager, *model)) {
         setUpRoutines_->Start(FetchState());
     }
-    // 7-8 (the opponent's streamed aim joins the condition with aim streaming)
-    const bool barWanted = inputState->Mode != InputMode::PlacingCueBall && !gameManager->onShot && IsMyTurn();
-    powerIndicatorController->UpdatePosition(barWanted ? gameManager->ShouldDeclare() : true);
+    // 7-8
+    UpdatePowerBarPosition();
     if (inputState->Mode == InputMode::Shooting) {
         powerIndicatorController->UpdatePower(inputState->Power);
     }
@@ -528,7 +535,14 @@ void PoolGameView::Update() {
     }
     // 11
     spinController->Update();
-    // 12: the aim stream joins here.
+    // 12
+    if (IsMyTurn()) {
+        if (castModule) {
+            castModule->Tick(dt);
+        }
+    } else if (castVisualizer) {
+        castVisualizer->Update();
+    }
 }
 
 engine::Routine PoolGameView::FetchState() {
@@ -721,6 +735,51 @@ void PoolGameView::ResetSpin() {
         spinController->SetSpin(0, 0);
     } else if (inputState) {
         inputState->Spin = {};
+    }
+}
+
+void PoolGameView::UpdatePowerBarPosition() {
+    // Shown only on the local turn with no shot running, no cue ball being placed and no streamed drag; hidden
+    // then too while the eight ball's pocket must be called.
+    const bool barWanted = !(castVisualizer && castVisualizer->IsMoving()) &&
+                           inputState->Mode != InputMode::PlacingCueBall && !gameManager->onShot && IsMyTurn();
+    powerIndicatorController->UpdatePosition(barWanted ? gameManager->ShouldDeclare() : true);
+}
+
+void PoolGameView::OnCastUpdate() {
+    UpdatePowerBarPosition();
+    if (castVisualizer->IsMoving()) {
+        TurnOffAimVisualize();
+        ShowBallInHandCursor(true);
+    } else {
+        TurnOffBallInHand();
+        VisualizeAim();
+    }
+    const GameSockets::CastRoot* cast = castVisualizer->LastOpponentCast();
+    if (cast == nullptr || !cast->data || !inputState) {
+        return;
+    }
+    if (tweenSpinCast) {
+        tweenSpinCast->Kill();
+    }
+    const engine::Vector2 from = inputState->Spin;
+    const engine::Vector2 to{cast->data->spinX, cast->data->spinY};
+    auto t = std::make_shared<float>(0.0f);
+    tweenSpinCast = engine::Tweens::To([t] { return *t; },
+                                       [this, t, from, to](const float& v) {
+                                           *t = v;
+                                           ApplySpin(engine::Vector2::LerpUnclamped(from, to, v));
+                                       },
+                                       1.0f, 0.1f)
+                        ->SetEase(engine::Ease::Linear)
+                        ->SetTarget(this);
+}
+
+void PoolGameView::ApplySpin(engine::Vector2 spin) {
+    if (spinController) {
+        spinController->SetSpin(spin.x, spin.y);
+    } else if (inputState) {
+        inputState->Spin = spin;
     }
 }
 

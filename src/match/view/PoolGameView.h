@@ -22,6 +22,9 @@ class IAppState;
 
 namespace match {
 
+class CastModule;
+class CastVisualizer;
+class CueShotEffectController;
 class AimVisualizerModule;
 class BotModule;
 class GameSyncModule;
@@ -59,7 +62,7 @@ public:
     hud::ITutorialService* TutorialService() const override { return tutorialService.get(); }
     BallViewManager* GetBallViewManager() const override { return ballViewManager.get(); }
     TimerManager* GetTimerManager() const override { return timerManager.get(); }
-    CastVisualizer* GetCastVisualizer() const override { return nullptr; }
+    CastVisualizer* GetCastVisualizer() const override { return castVisualizer.get(); }
     NetworkSyncModule* GetNetworkSyncModule() const override { return networkSync.get(); }
     bool CheckForInputLock() override;
     void ShowToast(const std::string& text) override;
@@ -157,6 +160,12 @@ private:
     void OnMatchEnded(const MatchRootPtr& root);
     void EndGameOffline(int winnerIndex);
     void ResetSpin();
+    // The opponent's streamed aim changed.
+    void OnCastUpdate();
+    // The power bar's place by the turn, the shot, the input and the streamed aim.
+    void UpdatePowerBarPosition();
+    // Shows a spin on the spin control (or, without one, in the input).
+    void ApplySpin(engine::Vector2 spin);
     engine::Routine AfterShotUI();
     engine::Routine HandleOnlineMatchEnd(MatchRootPtr root);
     engine::Routine FetchState();
@@ -172,6 +181,7 @@ private:
 
     engine::Ref<GameplayModel> gameplayModel;
     std::shared_ptr<IGameProvider> gameProvider;
+    engine::Ref<CueShotEffectController> _cueShotEffectController;
     std::unique_ptr<IMatchRootFactory> matchRootFactory;
     std::unique_ptr<sim::PoolGameManager> gameManager;
     GameMode currentMode = GameMode::Online;
@@ -181,7 +191,9 @@ private:
     std::unique_ptr<InputState> inputState;
     std::unique_ptr<PowerIndicatorController> powerIndicatorController;
     std::unique_ptr<SpinController> spinController;
+    std::unique_ptr<CastVisualizer> castVisualizer;
     std::unique_ptr<TimerManager> timerManager;
+    std::unique_ptr<CastModule> castModule;
     std::unique_ptr<InputHandlerModule> inputHandler;
     std::unique_ptr<AimVisualizerModule> aimVisualizer;
     std::unique_ptr<TableVisualsController> _tableVisuals;

@@ -1,15 +1,25 @@
 #include "match/view/PoolGameplayScene.h"
 
+#include "engine/content/ContentCatalogue.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/WorldRenderers.h"
+#include "foundation/assets/AssetLoader.h"
+#include "foundation/effects/EffectContentTypes.h"
+#include "foundation/effects/EffectManager.h"
 #include "hud/match/HUDManager.h"
 #include "hud/match/MatchObjectivesHUDView.h"
 #include "hud/match/TutorialHUDManager.h"
+#include "match/cue/CueView.h"
+#include "match/cueeffects/CueShotEffectController.h"
+#include "match/cueeffects/CueShotEffectHudWidget.h"
 #include "match/effects/BilliardsEffectScheduler.h"
+#include "match/pocket/PocketSelectionVisualController.h"
+#include "match/pocket/PocketSelectionVisualSettings.h"
 #include "match/table/TableScene.h"
 #include "match/view/GameplayModel.h"
 #include "match/view/PlayerIconVisualizerUI.h"
@@ -93,7 +103,11 @@ void SceneCamera::OnDestroy() {
     }
 }
 
-void PoolGameplayScene::Register() { engine::SceneManager::RegisterScene(Name, &PoolGameplayScene::Build); }
+void PoolGameplayScene::Register() {
+    RedesignScripts::EffectManager::RegisterEffectContentTypes();
+    PocketSelectionVisualSettings::RegisterContentType();
+    engine::SceneManager::RegisterScene(Name, &PoolGameplayScene::Build);
+}
 
 void PoolGameplayScene::Build(engine::Scene&) {
     GameObject* modelObject = GameObject::Create("GameplayModel");
@@ -106,6 +120,10 @@ void PoolGameplayScene::Build(engine::Scene&) {
     // The table's world objects from the generated art, and the announcements of the match.
     TableScene::Build(*model, nullptr, &camera->camera);
     GameObject::Create("BilliardsEffectScheduler")->AddComponent<Morvix::Events::Billiards::BilliardsEffectScheduler>();
+    // The cue sprite shows the turn player's cue.
+    if (engine::SpriteRenderer* stick = model->cueSpriteRenderer.Get()) {
+        stick->GetGameObject()->AddComponent<CueView>();
+    }
 
     GameObject* canvasObject = Ui("MatchCanvas", nullptr);
     canvasObject->AddComponent<engine::Canvas>();
@@ -122,6 +140,21 @@ void PoolGameplayScene::Build(engine::Scene&) {
     model->waitingForConnection = Hidden("WaitingForConnection", canvasObject);
     model->hudManager = Ui("HUD", canvasObject)->AddComponent<hud::HUDManager>();
     model->matchObjectivesHUDView = Ui("MatchObjectives", canvasObject)->AddComponent<hud::MatchObjectivesHUDView>();
+    // The local cue's effect charges, top right; hidden until a cue with an effect is known.
+    GameObject* charges = Ui("CueEffectCharges", canvasObject);
+    auto* chargesRect = static_cast<RectTransform*>(charges->GetTransform());
+    chargesRect->SetAnchors({1, 1}, {1, 1});
+    chargesRect->SetPivot({1, 1});
+    chargesRect->SetSizeDelta({160, 48});
+    chargesRect->SetAnchoredPosition({-24, -24});
+    charges->SetActive(false);
+    auto* chargesWidget = charges->AddComponent<CueShotEffectHudWidget>();
+    GameObject* chargesLabel = Ui("ChargeText", charges);
+    auto* labelRect = static_cast<RectTransform*>(chargesLabel->GetTransform());
+    labelRect->SetAnchors({0, 0}, {1, 1});
+    labelRect->SetSizeDelta({0, 0});
+    chargesWidget->chargeText = chargesLabel->AddComponent<engine::Text>();
+    model->cueShotEffectHudWidget = chargesWidget;
 
     // The tutorial HUD is a template: the tutorial set-up copies it.
     GameObject* tutorialTemplate = GameObject::Create("TutorialHUD");
@@ -130,6 +163,30 @@ void PoolGameplayScene::Build(engine::Scene&) {
     model->tutorialHUDManager = tutorialTemplate;
 
     model->cancellatonTokenGO = GameObject::Create("CancellationTokenGameObject");
+
+    // The effects of the scene; an effect manager alive from elsewhere keeps the place (a second one leaves).
+    if (engine::ContentCatalogue::Shared().KeyExists("EffectManager", engine::AssetType::Template)) {
+        if (GameObject* effects = engine::ContentCatalogue::Shared().Instantiate("EffectManager")) {
+            if (auto* manager = effects->GetComponent<RedesignScripts::EffectManager::EffectManager>()) {
+                manager->uiAnnouncerParent = Ui("EffectAnnouncer", canvasObject)->GetTransform();
+            }
+        }
+    }
+    // Cue shot trails and pocket call visuals; before the root view, so that they hear its first match start.
+    model->cueShotEffectController =
+        GameObject::Create("CueShotEffectController")->AddComponent<CueShotEffectController>();
+    GameObject* pocketVisuals = GameObject::Create("PocketSelectionVisualController");
+    pocketVisuals->SetActive(false); // settings first, then enabled
+    auto* pocketController = pocketVisuals->AddComponent<PocketSelectionVisualController>();
+    pocketController->settings =
+        AssetLoader::KeyExists<PocketSelectionVisualSettings>("PocketSelectionVisualSettings")
+            ? AssetLoader::LoadAsset<PocketSelectionVisualSettings>("PocketSelectionVisualSettings")
+            : nullptr;
+    if (!pocketController->settings) {
+        pocketController->settings = std::make_shared<PocketSelectionVisualSettings>();
+    }
+    pocketController->gameplayModel = model;
+    pocketVisuals->SetActive(true);
 
     // The root view comes last: the model is registered when the view is enabled.
     PoolGameView* view = GameObject::Create("PoolGameView")->AddComponent<PoolGameView>();

@@ -19,10 +19,11 @@ protected:
     void OnDestroy() override;
 };
 
-// The match scene "PoolGameplayScene": the gameplay model with the scene's references (camera, cue, highlight,
-// ball-in-hand cursor, the HUD's player icons with their turn and extra-time bars, toast, the viewer's end popup,
-// the share button, HUD and objectives panel, the tutorial HUD template, the navigation token object), made first
-// so that it is registered before the root view, then the root view itself.
+// The match scene "PoolGameplayScene": the gameplay model with the scene's references (camera, cue with its cue
+// view, highlight, ball-in-hand cursor, the HUD's player icons with their turn and extra-time bars, toast, the
+// viewer's end popup, the share button, HUD, objectives panel and cue effect charges, the tutorial HUD template, the
+// navigation token object), made first so that it is registered before the root view; the effect manager, the cue
+// shot trails and the pocket call visuals; then the root view itself.
 class PoolGameplayScene {
 public:
     static constexpr const char* Name = "PoolGameplayScene";

@@ -58,7 +58,7 @@ public:
     SpinController* GetSpinController() const override { return nullptr; }
     GameplayModel* GetGameplayModel() const override { return model; }
     hud::ITutorialService* TutorialService() const override { return tutorialService.get(); }
-    BallViewManager* GetBallViewManager() const override { return nullptr; }
+    BallViewManager* GetBallViewManager() const override { return ballViews; }
     TimerManager* GetTimerManager() const override { return nullptr; }
     CastVisualizer* GetCastVisualizer() const override { return nullptr; }
     NetworkSyncModule* GetNetworkSyncModule() const override { return nullptr; }
@@ -71,7 +71,11 @@ public:
     void TurnOffHighlight() override { ++highlightOff; }
     void ShowBallInHandCursor(bool) override {}
     void StrikeShot(bool allowChangeShotNumber) override;
-    void SendBroadcast(const GameSockets::CastRoot&) override {}
+    void SendBroadcast(const GameSockets::CastRoot& cast) override {
+        if (provider != nullptr) {
+            provider->SendBroadcast(cast);
+        }
+    }
     void StopTimers() override;
     void UpdateTimers(const GameSockets::MatchRoot& root, std::string_view from) override;
     void BackToMenu() override { ++backToMenu; }
@@ -111,6 +115,7 @@ public:
     std::unique_ptr<ShotCalculator> shotCalculator;
     std::unique_ptr<ShotSender> shotSender;
     std::shared_ptr<hud::ITutorialService> tutorialService;
+    BallViewManager* ballViews = nullptr; // the test's, when it has ball views
 
     // What the view was asked to do.
     std::vector<std::string> toasts;
