@@ -133,7 +133,7 @@ TEST(MatchToolOnline, TwoClientsPlayAWholeMatchThroughTheServerAndAgreeShotBySho
     const Json& last = served.rbegin()->second;
     ASSERT_FALSE(last["winner"].is_null()) << "the match did not end on a shot";
 
-    // Each client's table after each shot, and its state after the last reconciliation for that shot.
+    // Each client's table after each shot, and its state after the reconciliation that followed it.
     struct Side {
         std::map<int, Json> shot;
         std::map<int, Json> synced;
@@ -142,12 +142,17 @@ TEST(MatchToolOnline, TwoClientsPlayAWholeMatchThroughTheServerAndAgreeShotBySho
     auto read = [](const Client& c, const Json& begin) {
         Side s;
         s.userId = begin["userId"];
-        for (const Json& l : c.Events("shot")) {
-            EXPECT_EQ(s.shot.count(l["shotNumber"].get<int>()), 0u) << "a shot came to rest twice: " << l.dump();
-            s.shot[l["shotNumber"].get<int>()] = l;
-        }
-        for (const Json& l : c.Events("synced")) {
-            s.synced[l["shotNumber"].get<int>()] = l;
+        for (const Json& l : c.Lines()) {
+            const std::string event = l.value("event", "");
+            const int n = l.value("shotNumber", -1);
+            if (event == "shot") {
+                EXPECT_EQ(s.shot.count(n), 0u) << "a shot came to rest twice: " << l.dump();
+                s.shot[n] = l;
+            } else if (event == "synced" && s.shot.count(n) == 1 && s.synced.count(n) == 0) {
+                // The first reconciliation after the shot: later ones may find the opponent's aim stream moving
+                // the cue ball on this table.
+                s.synced[n] = l;
+            }
         }
         return s;
     };
