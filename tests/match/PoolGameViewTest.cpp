@@ -648,6 +648,37 @@ TEST_F(OnlineSceneTest, AMatchOfOthersIsWatched) {
     EXPECT_TRUE(log.Contains("[GameSyncModule] Already in sync."));
 }
 
+TEST_F(OnlineSceneTest, AWatcherSeesAFoulsCursorWithoutAToastAndNeverPlaysTheBotsTurn) {
+    engine::Prefs::SetString("View_MatchId", "m-42");
+    StartOnline("p9");
+    // Player 2 is a computer player, played by the server, not by this client.
+    GameSockets::MatchRoot& watched = *link->GetMatch()->LastStartedMatch;
+    (*watched.players)[1].isBot = true;
+    auto start = std::make_shared<GameSockets::MatchRoot>(watched);
+    link->stateRequests.front()(std::make_shared<GameSockets::MatchRoot>(*start));
+    ASSERT_NE(view->GameManager(), nullptr);
+    ASSERT_EQ(model->myServerIndex, -1);
+    EXPECT_EQ(view->GetBotModule(), nullptr) << "no computer player for a watcher";
+    // Player 1 breaks into nothing: a foul, and the bot has ball in hand.
+    ServerTable server(start);
+    GameSockets::PoolShot shot;
+    shot.cueBallX = Table().cueBall->Position.RawX;
+    shot.cueBallY = Table().cueBall->Position.RawY;
+    shot.shotDirectionX = R(-0.6f);
+    shot.shotNumber = 1;
+    MatchRootPtr played = server.Play(shot);
+    ASSERT_TRUE(played->state->ballInHand);
+    link->GetMatch()->OnMatchPlayed.Raise(*played);
+    ASSERT_TRUE(RunUntil([&] { return Table().shotNumber == 1 && !Table().onShot; }));
+    ASSERT_TRUE(Table().turnPlayer->isBot.value_or(false));
+    RunFor(0.2);
+    EXPECT_TRUE(model->ballInHandCursor->ActiveSelf()) << "the cursor shows the ball in hand";
+    EXPECT_FALSE(model->toastObject->ActiveSelf()) << "no foul toast for a watcher";
+    RunFor(5.0);
+    EXPECT_FALSE(Table().onShot) << "the bot's turn is not played here";
+    EXPECT_EQ(Table().shotNumber, 1);
+}
+
 TEST_F(OnlineSceneTest, WithNobodySignedInNoMatchIsTheUsersOwn) {
     // Even one whose player has no id (a null id reads as empty).
     StartOnline("", "");

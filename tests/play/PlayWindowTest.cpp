@@ -2,14 +2,12 @@
 // driven with real mouse and key events through XTest. The racked table shows, a break is dragged on the power
 // bar, the computer player then takes its turn on its own, and Escape leaves. Screenshots of each moment are kept
 // beside the build (test-artifacts/play) for a look; they are not goldens.
+#include "tests/engine/render/support/XScreen.h"
 #include "tests/engine/render/support/Xvfb.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
-// After gtest: Xlib's macros (None, Bool, Status) would break its headers.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 #include <fcntl.h>
@@ -26,13 +24,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-extern "C" {
-// From libXtst; its header is not needed for three calls.
-int XTestFakeMotionEvent(Display* display, int screen, int x, int y, unsigned long delay);
-int XTestFakeButtonEvent(Display* display, unsigned int button, Bool isPress, unsigned long delay);
-int XTestFakeKeyEvent(Display* display, unsigned int keycode, Bool isPress, unsigned long delay);
-}
 
 extern char** environ;
 
@@ -55,31 +46,15 @@ struct Rgb {
     int r = 0, g = 0, b = 0;
 };
 
-// The X server's screen, read back and saved, and its mouse and keyboard driven through XTest.
+// The X server's screen, read back and saved, and its mouse and keyboard.
 class Screen {
 public:
-    explicit Screen(const std::string& display) : display_(XOpenDisplay(display.c_str())) {}
-    ~Screen() {
-        if (display_ != nullptr) {
-            XCloseDisplay(display_);
-        }
-    }
-    bool Ok() const { return display_ != nullptr; }
+    explicit Screen(const std::string& display) : x_(display) {}
+    bool Ok() const { return x_.Ok(); }
 
     bool Grab() {
-        XImage* image = XGetImage(display_, DefaultRootWindow(display_), 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
-        if (image == nullptr) {
-            return false;
-        }
-        pixels_.resize(static_cast<size_t>(kWidth) * kHeight);
-        for (int y = 0; y < kHeight; ++y) {
-            for (int x = 0; x < kWidth; ++x) {
-                const unsigned long p = XGetPixel(image, x, y);
-                pixels_[static_cast<size_t>(y) * kWidth + x] = static_cast<uint32_t>(p & 0xFFFFFF);
-            }
-        }
-        XDestroyImage(image);
-        return true;
+        pixels_ = x_.Grab(kWidth, kHeight);
+        return !pixels_.empty();
     }
     Rgb At(int x, int y) const {
         const uint32_t p = pixels_[static_cast<size_t>(y) * kWidth + x];
@@ -97,25 +72,12 @@ public:
         return ok;
     }
 
-    void MoveTo(int x, int y) {
-        XTestFakeMotionEvent(display_, -1, x, y, 0);
-        XFlush(display_);
-    }
-    void Left(bool down) {
-        XTestFakeButtonEvent(display_, 1, down ? True : False, 0);
-        XFlush(display_);
-    }
-    void Key(KeySym key) {
-        const unsigned int code = XKeysymToKeycode(display_, key);
-        XTestFakeKeyEvent(display_, code, True, 0);
-        XFlush(display_);
-        std::this_thread::sleep_for(std::chrono::milliseconds(80));
-        XTestFakeKeyEvent(display_, code, False, 0);
-        XFlush(display_);
-    }
+    void MoveTo(int x, int y) { x_.MoveTo(x, y); }
+    void Left(bool down) { x_.Left(down); }
+    void Key(unsigned long key) { x_.Key(key); }
 
 private:
-    Display* display_;
+    enginetest::XScreen x_;
     std::vector<uint32_t> pixels_;
 };
 

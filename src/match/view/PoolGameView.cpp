@@ -427,7 +427,6 @@ void PoolGameView::InitializeGame(MatchRootPtr root) {
     // 27
     engine::Prefs::SetInt("Analytics_MatchCount", engine::Prefs::GetInt("Analytics_MatchCount", 0) + 1);
     engine::Prefs::Save();
-    LogMissingModulesOnce();
     // 28-29
     OnMatchStarted.SafeRaise(root->gameTypeTable, OpponentKind(*root));
     OnGameStart.Raise(*root);
@@ -1200,14 +1199,6 @@ void PoolGameView::StartBotTurn() {
     if (botModule) {
         botModule->SimulateTurn();
     }
-}
-
-void PoolGameView::LogMissingModulesOnce() {
-    if (missingModulesLogged_) {
-        return;
-    }
-    missingModulesLogged_ = true;
-    engine::Log::Info("[PoolGameView] this build sets the match up without aim streaming");
 }
 
 } // namespace match

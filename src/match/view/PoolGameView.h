@@ -42,9 +42,8 @@ class TimerManager;
 // until the scene ends or the next set-up (a training re-rack) replaces them; once per frame it drives them in a
 // fixed order; it handles the turns, the states that arrive, the acknowledged shots and the end of the match.
 //
-// The modules that draw the table, read the touches and play the computer opponent (ball views, input, aim, spin,
-// power and table visuals, the bot) belong to their own areas; aim streaming joins the set-up and the frame at
-// the points named below (a private seam that says in the log what it does not do yet).
+// The modules that draw the table, read the touches, stream the aim and play the computer opponent (ball views,
+// input, aim, spin, power and table visuals, aim streaming, the bot) belong to their own areas.
 class PoolGameView final : public engine::Behaviour, public IPoolGameView {
 public:
     PoolGameView();
@@ -177,7 +176,6 @@ private:
     void StartBotTurn();
     void PlaceCueAtCueBall();
     void SetAimVisualsColor(bool myTurn);
-    void LogMissingModulesOnce();
 
     engine::Ref<GameplayModel> gameplayModel;
     std::shared_ptr<IGameProvider> gameProvider;
@@ -206,7 +204,6 @@ private:
     std::unique_ptr<BotModule> botModule;
     engine::TweenPtr tweenSpinCast;
     std::vector<std::shared_ptr<engine::Texture>> noSprites_;
-    bool missingModulesLogged_ = false;
     bool hasSetUp_ = false;
 
     // A table and tick replaced during their own step (the training re-rack from the end of a shot) live until

@@ -1,6 +1,6 @@
 #include "GoldenImage.h"
 #include "PopupScene.h"
-#include "RealPointer.h"
+#include "XScreen.h"
 #include "Xvfb.h"
 
 #include "engine/content/ContentCatalogue.h"
@@ -91,7 +91,7 @@ TEST_F(PopupWindowTest, TheYesNoPopupInARealWindowMatchesItsGoldenAndAnswersARea
 
     // A real click on "برو به فروشگاه" through the X server: the popup answers Yes.
     Input::SetPollSdl(true);
-    pagetest::RealPointer mouse(server->Display());
+    enginetest::XScreen mouse(server->Display());
     ASSERT_TRUE(mouse.Ok());
     int wx = 0, wy = 0;
     SDL_GetWindowPosition(window->Window(), &wx, &wy);

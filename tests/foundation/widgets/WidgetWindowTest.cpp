@@ -1,6 +1,6 @@
-#include "../ui/RealPointer.h"
 #include "GoldenImage.h"
 #include "WidgetScene.h"
+#include "XScreen.h"
 #include "Xvfb.h"
 
 #include "engine/content/ContentCatalogue.h"
@@ -72,7 +72,7 @@ TEST(WidgetWindowTest, TheWidgetsInARealWindowMatchTheirGoldenAndATabAnswersARea
         std::vector<std::string> chosen;
         bar->TabSelected.Subscribe([&](const std::string& id) { chosen.push_back(id); });
         Input::SetPollSdl(true);
-        pagetest::RealPointer mouse(server.Display());
+        enginetest::XScreen mouse(server.Display());
         ASSERT_TRUE(mouse.Ok());
         int wx = 0, wy = 0;
         SDL_GetWindowPosition(window.Window(), &wx, &wy);

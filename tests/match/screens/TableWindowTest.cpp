@@ -6,7 +6,7 @@
 #include "tests/match/support/TableTestEnv.h"
 
 #include "GoldenImage.h"
-#include "RealPointer.h"
+#include "XScreen.h"
 #include "Xvfb.h"
 
 #include "engine/core/Transform.h"
@@ -53,24 +53,25 @@ protected:
         screen.reset();
         engine::SdlSystem::Shutdown();
     }
-    void MakeScreen() override {
+    std::string MakeScreen() override {
         engine::WindowRenderer::Options o;
         o.width = 1280;
         o.height = 720;
         o.resizable = false;
         o.software = true;
         auto made = std::make_unique<engine::WindowRenderer>(o);
-        ASSERT_TRUE(made->Ok()) << made->Error();
+        if (!made->Ok()) {
+            return "no window: " + made->Error();
+        }
         window = made.get();
         screen = std::move(made);
-        frame = std::make_unique<engine::MediaFrame>(app, *screen);
-        frame->present = false;
-        frame->clearColor = {0.1f, 0.11f, 0.14f, 1};
+        Show(*screen);
+        return {};
     }
     // From here on the frames take the X server's input.
     void TakeTheMouse() {
         engine::Input::SetPollSdl(true);
-        mouse = std::make_unique<pagetest::RealPointer>(server->Display());
+        mouse = std::make_unique<enginetest::XScreen>(server->Display());
         ASSERT_TRUE(mouse->Ok());
     }
     // A window frame: drawn, shown, and the X server's input taken in.
@@ -144,7 +145,7 @@ protected:
 
     std::unique_ptr<enginetest::Xvfb> server;
     engine::WindowRenderer* window = nullptr;
-    std::unique_ptr<pagetest::RealPointer> mouse;
+    std::unique_ptr<enginetest::XScreen> mouse;
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // The match scene itself on the training table, headless: the shipped content, an offscreen screen of
-// 1280 x 720, the real root view with every table module. A test lays out its own table and sets up on it.
+// 1280 x 720, the real root view with every table module. A test (or a benchmark) lays out its own table and
+// sets up on it.
 
 #include "tests/foundation/TempFolder.h"
 
@@ -46,30 +47,43 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
 namespace match::testing {
 
-class TableTestEnv : public ::testing::Test {
-protected:
+// The scene, its world and its screen, for tests and benchmarks alike.
+class TableSceneHost {
+public:
     using Registry = Kavo::EventManager::Simulation;
 
-    void SetUp() override {
+    virtual ~TableSceneHost() = default;
+
+    // Opens the scene in the training mode (or the offline match); an empty text, or what failed.
+    std::string Open() {
         engine::Paths::SetPersistentDataPath(data.Path() / "data");
         engine::Paths::SetContentPath(std::filesystem::path(POOL_SOURCE_DIR) / "content");
         engine::Prefs::UseFile(data.Path() / "prefs.json");
         engine::Random::InitState(1234);
         Tavrin::Network::Auth::Authenticator::Reset();
         MorvixExtensions::offset = 0;
-        ASSERT_TRUE(engine::SdlSystem::InitVideo());
+        if (!engine::SdlSystem::InitVideo()) {
+            return "no video";
+        }
         engine::Input::Reset();
         engine::Input::SetPollSdl(false);
         engine::Input::SetScreenSize(1280, 720);
-        ASSERT_TRUE(engine::ContentCatalogue::Shared().Open(std::filesystem::path(POOL_SOURCE_DIR) / "content"));
+        if (!engine::ContentCatalogue::Shared().Open(std::filesystem::path(POOL_SOURCE_DIR) / "content")) {
+            return "the content does not open";
+        }
         baseline = LoadBaseline("Training");
-        ASSERT_TRUE(baseline);
-        MakeScreen();
+        if (!baseline) {
+            return "no training baseline";
+        }
+        if (std::string made = MakeScreen(); !made.empty()) {
+            return made;
+        }
         Registry::Clear();
         Registry::SingletonRegister<Kavo::Navigation::Routing::AppRouter>::instance() =
             std::make_shared<Kavo::Navigation::Routing::AppRouter>();
@@ -79,16 +93,20 @@ protected:
             std::make_shared<Kavo::Navigation::Routing::RouteContext>(nullptr, nullptr, state, nullptr, nullptr);
         TrainingModeService::SetIsTrainingMode(Training());
         PoolGameplayScene::Register();
-        ASSERT_TRUE(engine::SceneManager::LoadSceneNow(PoolGameplayScene::Name));
+        if (!engine::SceneManager::LoadSceneNow(PoolGameplayScene::Name)) {
+            return "the match scene does not load";
+        }
         view = engine::GameObject::FindObjectOfType<PoolGameView>();
-        ASSERT_NE(view, nullptr);
-        model = view->GetGameplayModel();
-        ASSERT_NE(model, nullptr);
+        model = view != nullptr ? view->GetGameplayModel() : nullptr;
+        if (model == nullptr) {
+            return "the match scene has no root view with a model";
+        }
         camera = model->mainCamera;
         camera->SetViewport(1280, 720);
         TableFrame(); // the view starts and sets up on its mode's first match
+        return {};
     }
-    void TearDown() override {
+    void Close() {
         frame.reset();
         engine::SceneManager::Reset();
         Registry::Clear();
@@ -100,10 +118,14 @@ protected:
     }
     // Which mode the scene opens in: the training table unless a test says otherwise.
     virtual bool Training() const { return true; }
-    // The screen the frames are drawn to (a test may draw to a window instead).
-    virtual void MakeScreen() {
+    // The screen the frames are drawn to (a test may draw to a window instead); an empty text, or what failed.
+    virtual std::string MakeScreen() {
         screen = std::make_unique<engine::OffscreenRenderer>(1280, 720);
-        frame = std::make_unique<engine::MediaFrame>(app, *screen);
+        Show(*screen);
+        return {};
+    }
+    void Show(engine::Renderer& on) {
+        frame = std::make_unique<engine::MediaFrame>(app, on);
         frame->present = false;
         frame->clearColor = {0.1f, 0.11f, 0.14f, 1};
     }
@@ -164,6 +186,12 @@ protected:
     std::shared_ptr<app::AppState> state;
     PoolGameView* view = nullptr;
     GameplayModel* model = nullptr;
+};
+
+class TableTestEnv : public ::testing::Test, public TableSceneHost {
+protected:
+    void SetUp() override { ASSERT_EQ(Open(), ""); }
+    void TearDown() override { Close(); }
 };
 
 } // namespace match::testing
