@@ -50,8 +50,15 @@ std::shared_ptr<Texture> Texture::FromBytes(const void* data, size_t size, std::
     if (!data || size == 0 || size > static_cast<size_t>(INT32_MAX)) {
         return nullptr;
     }
+    // Only the formats pictures come in: the other decoders are not wanted for outside bytes (the SVG one
+    // leaks on every file it cannot read).
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
-    SDL_Surface* s = ToRgba(IMG_Load_RW(rw, 1));
+    const char* type = IMG_isPNG(rw) ? "PNG" : IMG_isJPG(rw) ? "JPG" : nullptr;
+    if (!type) {
+        SDL_RWclose(rw);
+        return nullptr;
+    }
+    SDL_Surface* s = ToRgba(IMG_LoadTyped_RW(rw, 1, type));
     if (!s) {
         return nullptr;
     }

@@ -9,7 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL_image.h>
+
 #include <cmath>
+#include <fstream>
+#include <iterator>
 
 using namespace engine;
 
@@ -285,5 +289,47 @@ TEST_F(RenderTest, TurnedQuadsCoverWhatTheTrianglePathCoversAndKeepToTheClip) {
             const bool in = x >= 70 && x < 90 && y >= 50 && y < 70;
             ASSERT_EQ((a[y * 160 + x] & 0xff) != 0, in) << x << "," << y;
         }
+    }
+}
+
+namespace {
+
+std::vector<uint8_t> PngBytesOf(const TexturePtr& t) {
+    const std::string path = ::testing::TempDir() + "render_test_picture.png";
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, t->Width(), t->Height(), 32, SDL_PIXELFORMAT_RGBA32);
+    for (int y = 0; y < t->Height(); ++y) {
+        for (int x = 0; x < t->Width(); ++x) {
+            static_cast<uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] = t->PixelAt(x, y);
+        }
+    }
+    EXPECT_EQ(IMG_SavePNG(s, path.c_str()), 0);
+    SDL_FreeSurface(s);
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+} // namespace
+
+TEST_F(RenderTest, BytesDecodeOnlyAsPngOrJpeg) {
+    const std::vector<uint8_t> png = PngBytesOf(Checker());
+    const auto picture = Texture::FromBytes(png.data(), png.size());
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->Width(), 4);
+    EXPECT_EQ(picture->PixelAt(3, 1), Checker()->PixelAt(3, 1));
+
+    const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\"><rect width=\"4\" "
+                            "height=\"4\"/></svg>";
+    const std::vector<uint8_t> truncated(png.begin(), png.begin() + static_cast<long>(png.size() / 2));
+    const std::string notPicture = "<svgdn/7g";
+    struct Case {
+        const char* what;
+        const void* data;
+        size_t size;
+    } cases[] = {{"an SVG", svg.data(), svg.size()},
+                 {"broken SVG-like text", notPicture.data(), notPicture.size()},
+                 {"half a PNG", truncated.data(), truncated.size()},
+                 {"nothing", png.data(), 0}};
+    for (const Case& c : cases) {
+        EXPECT_FALSE(Texture::FromBytes(c.data, c.size)) << c.what;
     }
 }

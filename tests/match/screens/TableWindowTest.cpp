@@ -1,11 +1,10 @@
-// The match scene in a real window on an X server the test starts, played with the X server's own mouse: the
-// table as its golden shows it, the cue ball in hand dragged to a new spot, the aim turned by a drag round the cue
-// ball, the spin picked on the spin control, and the power bar pulled and let go, after which the shot goes off
-// along the aim with that spin.
+// The match scene in a real window on an X server the test starts: the table's golden moments as the window shows
+// them, and the table played with the X server's own mouse: the cue ball in hand dragged to a new spot, the aim
+// turned by a drag round the cue ball, the spin picked on the spin control, and the power bar pulled and let go,
+// after which the shot goes off along the aim with that spin.
 
-#include "tests/match/support/TableTestEnv.h"
+#include "tests/match/screens/TableMoments.h"
 
-#include "GoldenImage.h"
 #include "XScreen.h"
 #include "Xvfb.h"
 
@@ -148,28 +147,25 @@ protected:
     std::unique_ptr<enginetest::XScreen> mouse;
 };
 
+class TableWindowGoldenTest : public TableWindowTest,
+                              public ::testing::WithParamInterface<match::testing::TableMoment> {};
+
 } // namespace
 
-TEST_F(TableWindowTest, TheCueBallIsPlacedTheAimDraggedAndThePowerBarPulledWithARealMouse) {
-    // After a foul, not on the break: the cue ball in hand anywhere on the table.
-    MatchRootPtr root = Layout({{0, {-0.3f, 0.15f}}, {2, {0.4f, 0.2f}}, {9, {0.6f, -0.3f}}, {11, {-0.8f, -0.4f}}}, true);
-    root->state->shotNumber = 4;
-    Play(root);
-    view->ShowBallInHandCursor(false);
-    for (int i = 0; i < 10; ++i) {
-        TableFrame();
-    }
-    view->ShowBallInHandCursor(false);
-    // The window shows the table as the golden has it (the window draws rotated pictures with SDL's own
-    // rasteriser, so the window has its golden beside the offscreen one).
-    model->uiCanvas->SetActive(false);
-    frame->DrawFrame();
-    const auto diff = enginetest::CompareWithGolden(
-        *screen, POOL_SOURCE_DIR "/tests/match/screens/golden/ball_in_hand_window.png", 10, 300);
+// The golden moments drawn in the window.
+TEST_P(TableWindowGoldenTest, TheTableShowsInTheWindowAsItsGoldenHasIt) {
+    GetParam().setUp(*this);
+    const auto diff = match::testing::DrawAgainstGolden(*this, GetParam().windowName);
     window->EndFrame();
     ASSERT_TRUE(diff.sameSize) << diff.message;
     EXPECT_LE(diff.pixelsOver, 300) << diff.message << " max delta " << diff.maxChannelDelta;
-    model->uiCanvas->SetActive(true);
+}
+INSTANTIATE_TEST_SUITE_P(Moments, TableWindowGoldenTest, ::testing::ValuesIn(match::testing::TableMoments),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TableWindowTest, TheCueBallIsPlacedTheAimDraggedAndThePowerBarPulledWithARealMouse) {
+    // After a foul, not on the break: the cue ball in hand anywhere on the table.
+    match::testing::BallInHand(*this);
     ASSERT_NO_FATAL_FAILURE(TakeTheMouse());
 
     // The cue ball in hand: grabbed just below it, dragged down and left; it rides 0.2 above the pointer and
