@@ -222,6 +222,25 @@ TEST_F(PopupTest, AClosedPopupThatTheStackDestroysReportsNothing) {
     EXPECT_EQ(reports, 0);
 }
 
+TEST_F(PopupTest, AFailingCloseHandlerNeitherStopsTheCloseNorTakesTheResultAway) {
+    engine::ScopedSubscription failing(UIController::onDialogStartClosing,
+                                       UIController::onDialogStartClosing.Subscribe([](ui::IUserInterface*) {
+                                           throw std::runtime_error("a listener broke");
+                                       }));
+    auto* ok = Load<OkPopup>("OkPopup");
+    ASSERT_TRUE(ok);
+    engine::Ref<OkPopup> ref(ok);
+    std::vector<int> reports;
+    ok->FullFill("t", "m", [&](OkPopup::Result r) { reports.push_back(static_cast<int>(r)); });
+    UIController::ShowDialog(ok, UIShowType::OVER_CURRENT);
+    Run(0.5);
+    EXPECT_THROW(ok->OkButtonClicked(), engine::AggregateException) << "the failure is still reported";
+    EXPECT_EQ(reports, std::vector<int>{1});
+    Run(0.5);
+    EXPECT_FALSE(ref) << "the popup closed and was released";
+    EXPECT_EQ(reports, std::vector<int>{1});
+}
+
 TEST(UIExtensionTest, WritesTheObjectsOwnLabelFirstThenTheFirstBelowAndSaysWhenThereIsNone) {
     engine::ManualClock clock;
     engine::Application app{&clock};
