@@ -9,7 +9,8 @@
 //
 // Test control (JSON bodies):
 //   GET  /__test/match/log        every shot received: [{seq, t, matchId, shotNumber, user, action, result, error,
-//                                 hash}], result "applied" or "refused"; each applied shot number appears once
+//                                 hash, nowPlaying, winner, declaredPocket}], result "applied" or "refused"; each
+//                                 applied shot number appears once
 //   GET  /__test/match/matches    the matches {matchId: MatchRoot}
 //   POST /__test/match/config     {botAfterMs, turnDuration, extraTime}: for matchmakings and matches made from now on
 //   POST /__test/match/reset      forgets the log
@@ -388,7 +389,10 @@ function attach(socket, ctx, options) {
     if (number !== m.state.shotNumber + 1) return refuse(m, userId, action, number, 'err_game_match_moveIsNotValid');
     let answer;
     try {
-      answer = await referee.play(m, shot);
+      // The shooter's table played the shot with the pocket it called; the referee reads it from the state.
+      const before = clone(m);
+      if (Number.isInteger(shot.declaredPocket)) before.state.declaredPocket = shot.declaredPocket;
+      answer = await referee.play(before, shot);
     } catch (e) {
       ctx.log('referee failed: ' + e.message);
       return refuse(m, userId, action, number, 'err_game_match_moveIsNotValid');
@@ -424,7 +428,8 @@ function attach(socket, ctx, options) {
     m.forceRetry = false;
     m.winner = answer.winner;
     log.push({ seq: ++seq, t: at - started, matchId: m.matchId, shotNumber: number, user: userId, action,
-      result: 'applied', hash: answer.hash, nowPlaying: m.nowPlaying, winner: m.winner });
+      result: 'applied', hash: answer.hash, nowPlaying: m.nowPlaying, winner: m.winner,
+      declaredPocket: Number.isInteger(shot.declaredPocket) ? shot.declaredPocket : -1 });
     save();
     const played = clone(m);
     setImmediate(() => {

@@ -29,30 +29,36 @@ template <class P, class F> void PoolAndFactory(const char* pool, const char* fa
 } // namespace
 
 void InventoryItem::Reset() {
-    item.clear();
+    CatalogCellBase::Reset();
+    item.reset();
     if (engine::Image* b = background.Get()) {
-        b->color = defaultBackgroundColor;
+        b->color = defaultBgColor;
     }
-    if (engine::Image* i = icon.Get()) {
+    if (engine::Image* i = iconImage.Get()) {
         i->sprite = nullptr;
     }
-    if (engine::Image* c = currencyIcon.Get()) {
+    if (engine::Image* c = currencyImage.Get()) {
         c->sprite = nullptr;
         c->GetGameObject()->SetActive(false);
     }
-    for (engine::Text* t : {title.Get(), stateLabel.Get()}) {
+    for (engine::Text* t : {titleText.Get(), stateLabel.Get()}) {
         if (t) {
             t->SetText("");
         }
     }
-    Hide(vipBadge);
+    if (engine::Image* v = vipBadge.Get()) {
+        v->GetGameObject()->SetActive(false);
+    }
 }
 
 void ShopItemCell::Reset() {
-    item.clear();
+    CatalogCellBase::Reset();
+    item.reset();
     Hide(bestValueBadge);
     Hide(limitedBadge);
-    Hide(discountText);
+    if (engine::Text* t = discountText.Get()) {
+        t->GetGameObject()->SetActive(false);
+    }
 }
 
 void SentenceItemView::Awake() {
@@ -76,14 +82,16 @@ void RegisterItemCellContentTypes() {
         using namespace Kavo::UI::Scroll;
         auto& components = engine::ComponentRegistry::Shared();
         components.Register<InventoryItem>("InventoryItem")
+            .Field("selectedHighlight", &InventoryItem::selectedHighlight)
+            .Field("iconImage", &InventoryItem::iconImage)
+            .Field("currencyImage", &InventoryItem::currencyImage)
+            .Field("titleText", &InventoryItem::titleText)
             .Field("background", &InventoryItem::background)
-            .Field("defaultBackgroundColor", &InventoryItem::defaultBackgroundColor)
-            .Field("icon", &InventoryItem::icon)
-            .Field("currencyIcon", &InventoryItem::currencyIcon)
-            .Field("title", &InventoryItem::title)
+            .Field("defaultBgColor", &InventoryItem::defaultBgColor)
             .Field("stateLabel", &InventoryItem::stateLabel)
             .Field("vipBadge", &InventoryItem::vipBadge);
         components.Register<ShopItemCell>("ShopItemCell")
+            .Field("selectedHighlight", &ShopItemCell::selectedHighlight)
             .Field("bestValueBadge", &ShopItemCell::bestValueBadge)
             .Field("limitedBadge", &ShopItemCell::limitedBadge)
             .Field("discountText", &ShopItemCell::discountText);

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "economy/cells/InventoryItemData.h"
+#include "economy/cells/ShopItemData.h"
 #include "foundation/pooling/ItemPoolSO.h"
+#include "foundation/widgets/CatalogCellBase.h"
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -16,31 +20,36 @@ class Text;
 
 namespace economy {
 
-// The inventory grid's cell as far as its pool needs it: what Reset clears before the cell goes back.
-// (The catalogue-cell base it derives from in the grid, with its bound item and selection, comes with the grid.)
-class InventoryItem : public engine::Cloneable<InventoryItem> {
+// The inventory grid's cell. Its look per item state comes with the inventory page; here it binds an item and
+// clears itself (Reset) before its pool takes it back.
+class InventoryItem : public engine::Cloneable<InventoryItem, foundation::CatalogCellBase<InventoryItemData>> {
 public:
-    std::string item; // the key of the item shown, empty for none
+    engine::Ref<engine::Image> iconImage;
+    engine::Ref<engine::Image> currencyImage;
+    engine::Ref<engine::Text> titleText;
     engine::Ref<engine::Image> background;
-    engine::Color defaultBackgroundColor = engine::Color::White();
-    engine::Ref<engine::Image> icon;
-    engine::Ref<engine::Image> currencyIcon;
-    engine::Ref<engine::Text> title;
+    engine::Color defaultBgColor = engine::Color::White();
     engine::Ref<engine::Text> stateLabel;
-    engine::Ref<engine::GameObject> vipBadge;
+    engine::Ref<engine::Image> vipBadge;
+    std::optional<InventoryItemData> item; // the bound item
 
-    virtual void Reset();
+    void OnBind(const InventoryItemData& data) override { item = data; }
+    // The base reset, then no item, the default background, no icons (the currency one hidden), empty texts and
+    // no VIP badge.
+    void Reset() override;
 };
 
-// The shop grid's cell, likewise.
-class ShopItemCell : public engine::Cloneable<ShopItemCell> {
+// The shop grid's card, likewise: binds its item and clears itself for its pool.
+class ShopItemCell : public engine::Cloneable<ShopItemCell, foundation::CatalogCellBase<ShopItemData>> {
 public:
-    std::string item;
     engine::Ref<engine::GameObject> bestValueBadge;
     engine::Ref<engine::GameObject> limitedBadge;
-    engine::Ref<engine::GameObject> discountText;
+    engine::Ref<engine::Text> discountText;
+    std::optional<ShopItemData> item; // the bound item
 
-    virtual void Reset();
+    void OnBind(const ShopItemData& data) override { item = data; }
+    // The base reset, then no item and both badges and the discount text hidden.
+    void Reset() override;
 };
 
 // A quick-sentence row: its button and label; Reset restores the label's own font size, empties it and drops the

@@ -5,6 +5,7 @@
 #include "foundation/dialogs/UIExtension.h"
 #include "foundation/ui/UserInterface.h"
 
+#include <exception>
 #include <functional>
 #include <string>
 #include <utility>
@@ -46,9 +47,22 @@ public:
     }
 
     // Every way of closing passes here, so the caller hears one result per close, before the animation ends.
+    // A failing page-event handler does not stop the close, so it does not take the caller's result away either:
+    // the result is reported, then the failure goes on.
     void Close() override {
-        UserInterface::Close();
+        if (IsClosing()) {
+            return; // its result was reported when the close began
+        }
+        std::exception_ptr failed;
+        try {
+            UserInterface::Close();
+        } catch (...) {
+            failed = std::current_exception();
+        }
         _resultCallback.Invoke();
+        if (failed) {
+            std::rethrow_exception(failed);
+        }
     }
 
     virtual void SetResultData(T data) = 0;

@@ -14,6 +14,7 @@
 #include "engine/task/TaskDelay.h"
 
 #include <exception>
+#include <stdexcept>
 
 namespace RedesignScripts::EffectManager {
 
@@ -172,6 +173,10 @@ engine::Task<engine::AudioClipPtr> EffectManager::GetOrLoadClip(engine::AssetRef
         handle = clipRef.LoadAssetAsync(engine::AssetType::AudioClip);
     }
     co_await engine::WhenDone(handle);
+    if (!handle->Succeeded()) {
+        // A failed load fails the play that asked for it (its guard logs it), and caches nothing.
+        throw std::runtime_error(handle->Error().empty() ? "the clip " + guid + " did not load" : handle->Error());
+    }
     engine::AudioClipPtr clip = handle->Result<engine::AudioClip>();
     if (self) {
         clipCache_[guid] = clip;

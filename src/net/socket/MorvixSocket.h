@@ -60,6 +60,8 @@ public:
     static MorvixSocket& Instance();
     // The same object, for holders that keep it (the app state's game provider).
     static std::shared_ptr<MorvixSocket> Shared();
+    // The socket when one was made, else null; never makes one.
+    static std::shared_ptr<MorvixSocket> Existing() { return _instance; }
     // Closes and forgets the socket; the next Instance() builds a new one (tests, a changed base address).
     static void ResetInstance();
 

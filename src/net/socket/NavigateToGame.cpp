@@ -19,7 +19,7 @@ void NavigateToGame::Start() {
 
 void NavigateToGame::OnDestroy() {
     if (onMatchStart_ != 0) {
-        if (auto socket = MorvixSocket::Shared()) {
+        if (auto socket = MorvixSocket::Existing()) {
             socket->match->OnMatchStart.Unsubscribe(onMatchStart_);
         }
         onMatchStart_ = 0;

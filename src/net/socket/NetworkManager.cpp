@@ -27,7 +27,7 @@ void NetworkManager::OnDestroy() {
     if (instance != this) {
         return;
     }
-    if (auto socket = MorvixSocket::Shared()) {
+    if (auto socket = MorvixSocket::Existing()) {
         socket->OnConnect.Unsubscribe(onConnect_);
         socket->OnDisconnect.Unsubscribe(onDisconnect_);
     }

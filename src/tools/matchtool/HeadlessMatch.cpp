@@ -1,4 +1,5 @@
 #include "tools/matchtool/HeadlessMatch.h"
+#include "tools/matchtool/RunSupport.h"
 
 #include "app/routing/AppRouter.h"
 #include "app/routing/RouteContext.h"
@@ -40,30 +41,11 @@ using Registry = Kavo::EventManager::Simulation;
 using Kavo::Navigation::Routing::AppRouter;
 using Kavo::Navigation::Routing::RouteContext;
 
-constexpr double kFrame = 1.0 / 60.0;
+using run::Hex;
+using run::kFrame;
+using run::RoutineHost;
+using run::TempFolder;
 constexpr int kLocalIndex = 1; // the baseline's first player, the one the scene plays for
-
-// The bot of the local player's side runs its routines here.
-class RoutineHost final : public engine::Behaviour {};
-
-// A folder of its own for the run's stored files, removed at the end.
-class TempFolder {
-public:
-    TempFolder() {
-        static int counter = 0;
-        path_ = std::filesystem::temp_directory_path() /
-                ("matchtool-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-        std::filesystem::create_directories(path_);
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const std::filesystem::path& Path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 // The live table as a match state: the balls on the table in the live list's order with raw positions, the
 // pocketed balls in pocketing order, the rules' state and whose turn it is.
@@ -99,12 +81,6 @@ Json TableJson(const sim::PoolGameManager& gm) {
     Json out = pool::json::ToJson(state);
     out["nowPlaying"] = gm.turnPlayer != nullptr ? Json(gm.turnPlayer->index) : Json();
     return out;
-}
-
-std::string Hex(uint64_t h) {
-    char text[17];
-    std::snprintf(text, sizeof text, "%016" PRIx64, h);
-    return text;
 }
 
 // What the rules made of the shot.
@@ -148,7 +124,7 @@ std::optional<GameSockets::PoolShot> StrikeLine(const std::string& text) {
 
 HeadlessMatch::Outcome HeadlessMatch::Run(const Options& options, const std::function<void(const std::string&)>& line) {
     Outcome outcome;
-    TempFolder temp;
+    TempFolder temp("matchtool");
     engine::Paths::SetPersistentDataPath(temp.Path() / "data");
     engine::Prefs::UseFile(temp.Path() / "prefs.json");
     engine::Random::InitState(options.seed);

@@ -55,6 +55,7 @@ protected:
         Write("sounds/loop.wav", SineWav(kLoopHz, 1500));
         Write("sounds/other.wav", SineWav(kOtherLoopHz, 1500));
         Write("sounds/click.wav", SineWav(kClickHz, 400));
+        Write("sounds/broken.wav", "RIFF, but no sound in it");
         const std::string particles = R"({"type": "ParticleSystem", "duration": 3, "loop": false, "rateOverTime": 5})";
         Write("fx/three.json", R"({"name": "Three", "components": [{"type": "Transform"}, )" + particles +
                                    R"(, {"type": "EffectBehavior", "particleSystem": ""}]})");
@@ -83,6 +84,7 @@ protected:
             Row("Both", R"("audioClip": "g-click", "hasAudio": true, "hasParticles": true)"),
             Row("Delayed", R"("audioClip": "g-click", "hasAudio": true, "playDelay": 0.25)"),
             Row("Negative", R"("audioClip": "g-click", "hasAudio": true, "hasParticles": true, "playDelay": -0.5)"),
+            Row("BrokenClip", R"("audioClip": "g-broken", "hasAudio": true, "hasParticles": true)"),
         };
         std::string list = R"({"class": "EffectListObject", "pool": "EffectPool", "effects": [)";
         for (size_t i = 0; i < std::size(rows); ++i) {
@@ -93,6 +95,7 @@ protected:
             "sfx_loop": {"type": "audio", "file": "sounds/loop.wav", "guid": "g-loop"},
             "sfx_other": {"type": "audio", "file": "sounds/other.wav", "guid": "g-other"},
             "sfx_click": {"type": "audio", "file": "sounds/click.wav", "guid": "g-click"},
+            "sfx_broken": {"type": "audio", "file": "sounds/broken.wav", "guid": "g-broken"},
             "fx_three": {"type": "template", "file": "fx/three.json", "guid": "g-three"},
             "fx_forced": {"type": "template", "file": "fx/forced.json", "guid": "g-forced"},
             "fx_plain": {"type": "template", "file": "fx/plain.json", "guid": "g-plain"},
@@ -300,6 +303,28 @@ TEST_F(EffectManagerTest, UnknownIdsAndBrokenTemplatesGiveNone) {
     EXPECT_FALSE(Await(Play("Bare")));
     EXPECT_EQ(manager->ActiveEffectCount("Bare"), 0u);
     EXPECT_EQ(engine::ContentCatalogue::Shared().LiveInstances(), 0u);
+}
+
+TEST_F(EffectManagerTest, AClipThatFailsToLoadEndsThePlayWithAWarningAndNoVisual) {
+    auto managerWarnings = [&] {
+        std::vector<std::string> out;
+        for (const std::string& w : log.Texts(LogLevel::Warning)) {
+            if (w.rfind("[EffectManager]", 0) == 0) {
+                out.push_back(w);
+            }
+        }
+        return out;
+    };
+    EXPECT_FALSE(Await(Play("BrokenClip")));
+    const auto warnings = managerWarnings();
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].rfind("[EffectManager] Error playing effect 'BrokenClip': ", 0), 0u) << warnings[0];
+    EXPECT_EQ(manager->ActiveEffectCount("BrokenClip"), 0u) << "the visual after the failed sound is not spawned";
+    EXPECT_EQ(manager->CachedClips(), 0u);
+    EXPECT_EQ(Src().PlayingOneShots(), 0);
+    // The next play tries the load again and fails the same way.
+    EXPECT_FALSE(Await(Play("BrokenClip")));
+    EXPECT_EQ(managerWarnings().size(), 2u);
 }
 
 TEST_F(EffectManagerTest, AClipLoadsOncePerIdentityEvenForPlaysThatOverlap) {

@@ -9,7 +9,10 @@
 #include "foundation/ui/PageComponents.h"
 #include "lobby/profile/PublicProfileDialog.h"
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
+#include <utility>
 
 using namespace pagetest;
 using namespace Zolt::UI::Controller::Example;
@@ -94,7 +97,7 @@ TEST_F(ApiErrorHandlerTest, TitleAndMessageForEveryStatusAndCode) {
         {"a shortage code the table lacks: the shortage fallback", Status::SERVER_ERROR, "",
          Codes({"err_x_NotEnoughGems"}), "اعتبار کافی نیست", "err_x_NotEnoughGems"},
         {"an own code: our message", Status::BAD_REQUEST, "", Codes({"err_game_freeCoinNotReady"}), "عنوان من",
-         "سکه رایگان هنوز آماده نیست. لطفاً کمی بعد دوباره سر بزنید."},
+         "سکه رایگان هنوز آماده نیست. لطفاً کمی بعد دوباره تلاش کنید."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -174,9 +177,45 @@ TEST(ApiErrorMessagesTest, EveryCodeHasOneShortSentenceAndTheQuotedOnesAreExact)
         EXPECT_EQ(message.find("\xD9\x8A"), std::string::npos) << "Arabic yeh instead of the Persian one";
         EXPECT_EQ(message.find("\xD9\x83"), std::string::npos) << "Arabic kaf instead of the Persian one";
     }
-    EXPECT_EQ(*ApiErrorMessages::TryGetMessage("connection_timeout"),
-              "اتصال به سرور قطع شد (timeout). لطفاً اتصال خود را بررسی و دوباره تلاش کنید.");
-    EXPECT_EQ(*ApiErrorMessages::TryGetMessage("err_auth_sessionExpired"), "نشست منقضی شده است، لطفا دوباره وارد شوید.");
+    // The rows whose texts are given, byte for byte.
+    const std::pair<const char*, const char*> given[] = {
+        {"no_internet", "اتصال اینترنت برقرار نیست. لطفاً اتصال خود را بررسی کنید."},
+        {"connection_timeout", "اتصال به سرور قطع شد (timeout). لطفاً اتصال خود را بررسی و دوباره تلاش کنید."},
+        {"server_no_response", "پاسخی از سرور دریافت نشد. لطفاً دوباره تلاش کنید."},
+        {"request_aborted", "درخواست ناموفق بود. لطفاً اتصال خود را بررسی و دوباره تلاش کنید."},
+        {"failed_to_deserialize", "دریافت داده از سرور ناموفق بود. لطفاً دوباره تلاش کنید."},
+        {"failed_to_deserialize_error", "خطای سرور. لطفاً بعداً دوباره تلاش کنید."},
+        {"err_game_notEnoughCoins", "سکه کافی نیست."},
+        {"err_game_notEnoughCash", "وجه نقد کافی نیست."},
+        {"err_match_matchRequest_insufficientCoin", "سکه کافی برای این مسابقه وجود ندارد."},
+        {"err_match_matchRequest_insufficientLevel", "سطح شما برای درخواست این مسابقه خیلی پایین است."},
+        {"err_auth_sessionExpired", "نشست منقضی شده است، لطفا دوباره وارد شوید."},
+        {"err_auth_unauthorized", "لطفاً وارد شوید."},
+        {"err_socket_multiSessionNotAllowed", "استفاده همزمان از چند نشست مجاز نیست."},
+        {"err_socket_match_notYourTurn", "نوبت شما نیست."},
+        {"err_game_match_userIsBusy", "کاربر در حال حاضر در مسابقه دیگری مشغول است."},
+        {"err_socket_making_makingIsExpired", "زمان لابی یافتن حریف به پایان رسیده است."},
+        {"err_game_itemAlreadyOwned", "شما قبلاً مالک این آیتم هستید."},
+        {"err_game_itemNotFound", "آیتم یافت نشد."},
+        {"err_auth_userNotFound", "کاربر یافت نشد."},
+        {"err_unhandled", "یک خطای غیرمنتظره رخ داده است."},
+    };
+    for (const auto& [code, text] : given) {
+        SCOPED_TRACE(code);
+        ASSERT_NE(ApiErrorMessages::TryGetMessage(code), nullptr);
+        EXPECT_EQ(*ApiErrorMessages::TryGetMessage(code), text);
+    }
+    // Our own rows join the verb prefix and the plural suffix with a zero-width non-joiner, never a space.
+    for (const auto& [code, message] : table) {
+        if (std::any_of(std::begin(given), std::end(given), [&](const auto& g) { return code == g.first; })) {
+            continue;
+        }
+        SCOPED_TRACE(code);
+        const std::string spaced = " " + message + " ";
+        for (const char* loose : {" می ", " نمی ", " ها ", " های ", " هایی "}) {
+            EXPECT_EQ(spaced.find(loose), std::string::npos) << "'" << loose << "' stands apart";
+        }
+    }
     EXPECT_EQ(*ApiErrorMessages::TryGetMessage("err_ms_actionNotFound"), "این درخواست پشتیبانی نمی\u200cشود.");
     EXPECT_EQ(ApiErrorMessages::TryGetMessage(""), nullptr);
     EXPECT_EQ(ApiErrorMessages::TryGetMessage("err_nothing"), nullptr);

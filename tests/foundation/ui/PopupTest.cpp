@@ -222,6 +222,51 @@ TEST_F(PopupTest, AClosedPopupThatTheStackDestroysReportsNothing) {
     EXPECT_EQ(reports, 0);
 }
 
+TEST_F(PopupTest, AFailingCloseHandlerNeitherStopsTheCloseNorTakesTheResultAway) {
+    engine::ScopedSubscription failing(UIController::onDialogStartClosing,
+                                       UIController::onDialogStartClosing.Subscribe([](ui::IUserInterface*) {
+                                           throw std::runtime_error("a listener broke");
+                                       }));
+    auto* ok = Load<OkPopup>("OkPopup");
+    ASSERT_TRUE(ok);
+    engine::Ref<OkPopup> ref(ok);
+    std::vector<int> reports;
+    ok->FullFill("t", "m", [&](OkPopup::Result r) { reports.push_back(static_cast<int>(r)); });
+    UIController::ShowDialog(ok, UIShowType::OVER_CURRENT);
+    Run(0.5);
+    EXPECT_THROW(ok->OkButtonClicked(), engine::AggregateException) << "the failure is still reported";
+    EXPECT_EQ(reports, std::vector<int>{1});
+    Run(0.5);
+    EXPECT_FALSE(ref) << "the popup closed and was released";
+    EXPECT_EQ(reports, std::vector<int>{1});
+}
+
+// Two error popups over each other, the backdrop tapped twice while the top one still plays its closing animation.
+TEST_F(PopupTest, APopupClosedAgainWhileItClosesReportsOnceAndLeavesThePageUnderIt) {
+    std::vector<std::string> reports;
+    auto* lower = Load<OkPopup>("OkPopup");
+    ASSERT_TRUE(lower);
+    lower->FullFill("t1", "m1", [&](OkPopup::Result r) { reports.push_back("lower:" + std::to_string(static_cast<int>(r))); });
+    UIController::ShowDialog(lower, UIShowType::OVER_CURRENT);
+    Run(0.5);
+    auto* upper = Load<OkPopup>("OkPopup");
+    ASSERT_TRUE(upper);
+    ASSERT_NE(upper, lower);
+    upper->FullFill("t2", "m2", [&](OkPopup::Result r) { reports.push_back("upper:" + std::to_string(static_cast<int>(r))); });
+    UIController::ShowDialog(upper, UIShowType::OVER_CURRENT);
+    Run(0.5);
+    Click(20, 20);
+    Frame();
+    Click(20, 20); // the upper popup is still the current page, closing
+    Run(0.5);
+    EXPECT_EQ(reports, std::vector<std::string>{"upper:0"}) << "one result per close";
+    EXPECT_EQ(UIController::CurrentWindow(), lower) << "the page under it is shown again";
+    EXPECT_EQ(UIController::Dialogs(), std::vector<ui::IUserInterface*>{lower});
+    UIController::CloseCurrentDialog();
+    Run(0.5);
+    EXPECT_EQ(reports, (std::vector<std::string>{"upper:0", "lower:0"}));
+}
+
 TEST(UIExtensionTest, WritesTheObjectsOwnLabelFirstThenTheFirstBelowAndSaysWhenThereIsNone) {
     engine::ManualClock clock;
     engine::Application app{&clock};

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <string>
@@ -52,6 +53,8 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         bodies_[path] = std::move(body);
     }
+    // Answers every request only after `ms` milliseconds (a slow network).
+    void SetDelay(int ms) { delayMs_ = ms; }
     int Requests(const std::string& path) const {
         std::lock_guard<std::mutex> lock(mutex_);
         auto it = counts_.find(path);
@@ -86,6 +89,9 @@ private:
                     body = it->second;
                 }
             }
+            if (delayMs_ > 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(delayMs_.load()));
+            }
             const std::string head = "HTTP/1.1 " + status + "\r\nContent-Length: " + std::to_string(body.size()) +
                                      "\r\nContent-Type: image/png\r\nConnection: close\r\n\r\n";
             const std::string all = head + body;
@@ -103,6 +109,7 @@ private:
     int fd_ = -1;
     int port_ = 0;
     std::atomic<bool> stopping_{false};
+    std::atomic<int> delayMs_{0};
     std::thread thread_;
     mutable std::mutex mutex_;
     std::map<std::string, std::string> bodies_;

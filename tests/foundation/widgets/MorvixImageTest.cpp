@@ -8,6 +8,7 @@
 #include "foundation/widgets/image/MorvixImage.h"
 #include "net/auth/Authenticator.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -121,6 +122,22 @@ TEST_F(MorvixImageTest, TwoRequestsForOneAddressShareOneDownload) {
     EXPECT_TRUE(one->sprite);
     EXPECT_TRUE(two->sprite);
     EXPECT_EQ(b.events, (std::vector<std::string>{"start", "downloaded", "loaded", "end"}));
+}
+
+TEST_F(MorvixImageTest, TheDownloadReportsItsPercentageEveryFrameAndEndsAt100) {
+    server.SetDelay(300); // the answer takes a while: frames pass with nothing received
+    Outcome o;
+    std::vector<int> reports;
+    Request(NewImage(), server.Url("/pic.png"), o)
+        ->withDownloadProgressChangedAction([&](int pct) { reports.push_back(pct); })
+        ->start();
+    Until([&] { return o.ended; });
+    ASSERT_TRUE(o.ended);
+    ASSERT_GE(reports.size(), 3u);
+    EXPECT_EQ(reports.front(), 0);
+    EXPECT_GE(std::count(reports.begin(), reports.end(), 0), 2) << "reported each frame, not only on a change";
+    EXPECT_EQ(reports.back(), 100);
+    EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end()));
 }
 
 TEST_F(MorvixImageTest, AFailedDownloadFailsEveryRequestWaitingOnIt) {

@@ -198,6 +198,23 @@ TEST(ScrollCalculatorTest, TheVerticalAxisMirrorsTheHorizontalOne) {
     EXPECT_FLOAT_EQ(h.CalculateDeltaPosition(e), 25);
 }
 
+TEST(ScrollCalculatorTest, ACellWithoutSizeCountsNoCellsForADrag) {
+    engine::ManualClock clock;
+    engine::Application app{&clock};
+    auto* content = static_cast<engine::RectTransform*>(engine::CreateUiObject("Content", nullptr)->GetTransform());
+    HorizontalScrollSnapCalculator h;
+    VerticalScrollSnapCalculator v;
+    for (ScrollSnapCalculator* c : {static_cast<ScrollSnapCalculator*>(&h), static_cast<ScrollSnapCalculator*>(&v)}) {
+        content->SetAnchoredPosition({0, 0});
+        c->Initalize(nullptr, {0, 0}, content, nullptr, 5, 0);
+        c->SetScrollingData(std::make_shared<ScrollingData>(content));
+        content->SetAnchoredPosition({-300, 300});
+        EXPECT_EQ(c->CalculateScrollingAmount(0.3f), 0);
+        content->SetAnchoredPosition({0, 0}); // no movement over no size either
+        EXPECT_EQ(c->CalculateScrollingAmount(0.3f), 0);
+    }
+}
+
 namespace {
 
 struct DragJournal : engine::Behaviour, engine::IBeginDragHandler, engine::IDragHandler, engine::IEndDragHandler {

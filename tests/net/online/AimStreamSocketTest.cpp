@@ -47,14 +47,16 @@ protected:
         const std::string cookie = server.NewSession("player-1");
         Tavrin::Network::Auth::SessionCookies::Jar()->SetCookie(server.Server().BaseUrl(), cookie + "; Path=/");
         SignIn("player-1");
-        MorvixSocket::ResetInstance(); // one made by an earlier test's leftovers would have the old address
+        // An earlier test's scene, torn down after its socket was forgotten, made a new one without an address.
+        MorvixSocket::ResetInstance();
         socket = MorvixSocket::Shared();
         socket->InitSocket();
         socket->Connect();
         ASSERT_TRUE(PumpUntil([&] { return socket->IsConnected(); }));
     }
     void TearDown() override {
-        SceneFixture::TearDown(); // the scene lets go of the socket's channels first
+        SceneFixture::TearDown();
+        // The view keeps its provider until the frame loop goes; only the shared instance is forgotten here.
         socket.reset();
         MorvixSocket::ResetInstance();
         Tavrin::Network::Auth::SessionCookies::Forget();

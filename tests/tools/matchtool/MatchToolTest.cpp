@@ -110,6 +110,10 @@ TEST(MatchTool, BadArgumentsExitWithTwoAndSayWhy) {
         {{"--max-shots", "12abc"}, "--max-shots takes a whole number"},
         {{"--seed"}, "unknown or incomplete argument '--seed'"},
         {{"--fast"}, "unknown or incomplete argument '--fast'"},
+        {{"--online", "--speed", "0"}, "--speed takes a number from 0.1 to 50"},
+        {{"--online", "--speed", "fast"}, "--speed takes a number from 0.1 to 50"},
+        {{"--online", "--speed", "51"}, "--speed takes a number from 0.1 to 50"},
+        {{"--online", "--stall-seconds", "0"}, "--stall-seconds takes a whole number"},
     };
     for (const auto& c : cases) {
         const ToolRun run = MatchTool(c.args);

@@ -275,12 +275,10 @@ void MorvixImage::Download() {
     }
     StartRoutine([](engine::Ref<MorvixImage> me) -> engine::Routine {
         while (me && me->request_) {
-            const int pct = static_cast<int>(std::floor(me->request_->DownloadProgress() * 100));
-            if (pct != me->progress) {
-                me->progress = pct;
-                if (me->onDownloadProgressChange) {
-                    me->onDownloadProgressChange(pct);
-                }
+            // Every frame, also while nothing arrives: a listener hears the download is still under way.
+            me->progress = static_cast<int>(std::floor(me->request_->DownloadProgress() * 100));
+            if (me->onDownloadProgressChange) {
+                me->onDownloadProgressChange(me->progress);
             }
             co_await engine::WaitNextFrame();
         }

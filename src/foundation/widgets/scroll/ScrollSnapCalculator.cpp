@@ -23,6 +23,11 @@ void ScrollSnapCalculator::Initalize(engine::RectTransform* centerObject, engine
 }
 
 int ScrollSnapCalculator::Amount(float cells, float sensitivation) {
+    // A cell without size (a template laid out at zero) makes the count infinite or not a number: no cell to move.
+    if (!std::isfinite(cells)) {
+        return 0;
+    }
+    cells = std::min(cells, 1.0e6f);
     const float whole = std::floor(cells);
     return static_cast<int>(whole) + (cells - whole > sensitivation ? 1 : 0);
 }
@@ -115,7 +120,7 @@ float VerticalScrollSnapCalculator::CalculateLerpValue(ScrollSnapItem* item) {
 }
 
 int VerticalScrollSnapCalculator::CalculateScrollingAmount(float sensitivation) {
-    if (!_content || !_scrollingData || _cellSize.y == 0) {
+    if (!_content || !_scrollingData) {
         return 0;
     }
     const float cells = std::fabs((_content->AnchoredPosition().y - _scrollingData->startDragPos.y) / _cellSize.y);

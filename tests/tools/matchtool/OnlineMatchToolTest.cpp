@@ -1,0 +1,215 @@
+// Two matchtool --online clients against the stand-in server: both sign in as guests, queue for one table, are
+// paired with each other and play a whole match on the real match scene through the socket, each side's shots
+// struck by its own computer player. The server plays every shot through pooltool; the three tables must agree
+// shot by shot.
+#include "StandInServer.h"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Json = nlohmann::json;
+
+std::string Quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) {
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return q + "'";
+}
+
+std::string TempPath(const std::string& name) {
+    return testing::TempDir() + "matchtool_online_" + std::to_string(getpid()) + "_" + name;
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// One client as a child process; its lines go to a file so neither client can stall the other on a full pipe.
+class Client {
+public:
+    Client(const std::string& name, const std::vector<std::string>& args)
+        : out_(TempPath(name + ".out")), err_(TempPath(name + ".err")), log_(TempPath(name + ".log")) {
+        std::string command = Quote(MATCHTOOL_PATH);
+        for (const std::string& a : args) {
+            command += " " + Quote(a);
+        }
+        command += " --log " + Quote(log_) + " >" + Quote(out_) + " 2>" + Quote(err_);
+        pipe_ = popen(command.c_str(), "r");
+    }
+    ~Client() {
+        Wait();
+        std::remove(out_.c_str());
+        std::remove(err_.c_str());
+        std::remove(log_.c_str());
+    }
+    int Wait() {
+        if (pipe_ != nullptr) {
+            const int status = pclose(pipe_);
+            pipe_ = nullptr;
+            status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            std::istringstream lines(ReadAll(out_));
+            for (std::string line; std::getline(lines, line);) {
+                lines_.push_back(Json::parse(line, nullptr, false));
+            }
+        }
+        return status_;
+    }
+    const std::vector<Json>& Lines() const { return lines_; }
+    std::vector<Json> Events(const std::string& event) const {
+        std::vector<Json> out;
+        for (const Json& l : lines_) {
+            if (l.is_object() && l.value("event", "") == event) {
+                out.push_back(l);
+            }
+        }
+        return out;
+    }
+    // What to show when the run went wrong: its error output and the end of the client's log.
+    std::string Diagnosis() const {
+        const std::string log = ReadAll(log_);
+        return "stderr: " + ReadAll(err_) + "\nlast lines: " + (lines_.empty() ? "" : lines_.back().dump()) +
+               "\nlog tail:\n" + log.substr(log.size() > 4000 ? log.size() - 4000 : 0);
+    }
+
+private:
+    std::string out_, err_, log_;
+    FILE* pipe_ = nullptr;
+    int status_ = -1;
+    std::vector<Json> lines_;
+};
+
+std::vector<std::string> OnlineArgs(const pool::testing::StandInServer& server, const std::string& name, int seed) {
+    // Sign-in and matchmaking at real time; the match at 50 times real time.
+    return {"--online", "--server-url=" + server.BaseUrl(), "--name", name, "--seed", std::to_string(seed),
+            "--speed", "50", "--stall-seconds", "30", "--max-shots", "200"};
+}
+
+TEST(MatchToolOnline, TwoClientsPlayAWholeMatchThroughTheServerAndAgreeShotByShot) {
+    // No computer opponent while the second client connects: the two must be paired with each other.
+    pool::testing::StandInServer server({{}, {"--quiet", "--bot-after-ms", "60000"}});
+    Client a("a", OnlineArgs(server, "Arya", 5));
+    Client b("b", OnlineArgs(server, "Babak", 6));
+    ASSERT_EQ(a.Wait(), 0) << a.Diagnosis();
+    ASSERT_EQ(b.Wait(), 0) << b.Diagnosis();
+
+    const std::vector<Json> beginA = a.Events("begin");
+    const std::vector<Json> beginB = b.Events("begin");
+    ASSERT_EQ(beginA.size(), 1u);
+    ASSERT_EQ(beginB.size(), 1u);
+    const std::string matchId = beginA[0]["matchId"];
+    EXPECT_EQ(beginB[0]["matchId"], matchId);
+    EXPECT_NE(beginA[0]["myIndex"], beginB[0]["myIndex"]);
+    EXPECT_EQ(beginA[0]["opponents"], Json::array({{{"id", beginB[0]["userId"]}, {"isBot", false}}}));
+    EXPECT_EQ(beginB[0]["opponents"], Json::array({{{"id", beginA[0]["userId"]}, {"isBot", false}}}));
+
+    // The server's record: every shot applied once, in order, none refused.
+    std::string body;
+    ASSERT_EQ(server.Http("GET", "/__test/match/log", "", &body), 200);
+    std::map<int, Json> served;
+    for (const Json& e : Json::parse(body)) {
+        ASSERT_EQ(e["result"], "applied") << e.dump();
+        ASSERT_EQ(e["matchId"], matchId);
+        ASSERT_EQ(e["shotNumber"], static_cast<int>(served.size()) + 1) << e.dump();
+        served[e["shotNumber"].get<int>()] = e;
+    }
+    ASSERT_GE(served.size(), 2u);
+    const Json& last = served.rbegin()->second;
+    ASSERT_FALSE(last["winner"].is_null()) << "the match did not end on a shot";
+
+    // Each client's table after each shot, and its state after the reconciliation that followed it.
+    struct Side {
+        std::map<int, Json> shot;
+        std::map<int, Json> synced;
+        std::string userId;
+    };
+    auto read = [](const Client& c, const Json& begin) {
+        Side s;
+        s.userId = begin["userId"];
+        for (const Json& l : c.Lines()) {
+            const std::string event = l.value("event", "");
+            const int n = l.value("shotNumber", -1);
+            if (event == "shot") {
+                EXPECT_EQ(s.shot.count(n), 0u) << "a shot came to rest twice: " << l.dump();
+                s.shot[n] = l;
+            } else if (event == "synced" && s.shot.count(n) == 1 && s.synced.count(n) == 0) {
+                // The first reconciliation after the shot: later ones may find the opponent's aim stream moving
+                // the cue ball on this table.
+                s.synced[n] = l;
+            }
+        }
+        return s;
+    };
+    const Side sides[2] = {read(a, beginA[0]), read(b, beginB[0])};
+    int replayedCalls = 0;
+    for (const auto& [n, e] : served) {
+        SCOPED_TRACE("shot " + std::to_string(n));
+        const bool aShot = e["user"] == sides[0].userId;
+        ASSERT_TRUE(aShot || e["user"] == sides[1].userId);
+        const Side& shooter = sides[aShot ? 0 : 1];
+        const Side& watcher = sides[aShot ? 1 : 0];
+        ASSERT_EQ(shooter.shot.count(n), 1u);
+        ASSERT_EQ(watcher.shot.count(n), 1u) << "the other client did not replay the shot";
+        // The shooter's table and the server's, bit for bit.
+        EXPECT_EQ(shooter.shot.at(n)["hash"], e["hash"]);
+        if (e["declaredPocket"] == -1) {
+            EXPECT_EQ(watcher.shot.at(n)["hash"], e["hash"]);
+        } else {
+            // A called pocket reaches the other table with the aim stream, not with the replay; the server's state
+            // settles it below.
+            ++replayedCalls;
+        }
+        // After the server's state for this shot, both tables are one state at rest.
+        ASSERT_EQ(shooter.synced.count(n), 1u);
+        ASSERT_EQ(watcher.synced.count(n), 1u);
+        EXPECT_EQ(watcher.synced.at(n)["stateHash"], shooter.synced.at(n)["stateHash"]);
+        EXPECT_EQ(watcher.synced.at(n)["nowPlaying"], e["nowPlaying"]);
+        EXPECT_EQ(shooter.synced.at(n)["nowPlaying"], e["nowPlaying"]);
+    }
+    EXPECT_LT(replayedCalls, static_cast<int>(served.size()));
+
+    // Both saw the server end the match with the same winner; one of them won.
+    const Json endA = a.Lines().back();
+    const Json endB = b.Lines().back();
+    for (const Json* end : {&endA, &endB}) {
+        EXPECT_EQ((*end)["event"], "end");
+        EXPECT_EQ((*end)["ended"], true);
+        EXPECT_EQ((*end)["endCause"], "WINNER");
+        EXPECT_EQ((*end)["winner"], last["winner"]);
+        EXPECT_EQ((*end)["shots"], static_cast<int>(served.size()));
+    }
+    EXPECT_NE(endA["won"], endB["won"]);
+    EXPECT_EQ(endA["won"], last["winner"] == beginA[0]["myIndex"]);
+}
+
+TEST(MatchToolOnline, AServerThatIsNotThereEndsTheRunWithThreeAndSaysWhy) {
+    int port = 0;
+    {
+        pool::testing::StandInServer gone({{}, {"--quiet"}});
+        port = gone.Port();
+    }
+    Client c("gone", {"--online", "--server-url=http://127.0.0.1:" + std::to_string(port) + "/", "--speed", "50"});
+    ASSERT_EQ(c.Wait(), 3) << c.Diagnosis();
+    ASSERT_FALSE(c.Lines().empty());
+    EXPECT_EQ(c.Lines().back()["event"], "end");
+    EXPECT_EQ(c.Lines().back()["error"], "the guest sign-in did not complete");
+    EXPECT_TRUE(c.Events("begin").empty());
+}
+
+} // namespace
