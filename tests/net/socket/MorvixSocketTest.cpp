@@ -117,8 +117,10 @@ protected:
         }
         return out;
     }
-    void Reply(const std::string& event, Json args, int count = 1) {
-        server.Post("rule", {{"event", event}, {"mode", "reply"}, {"count", count}, {"reply", std::move(args)}});
+    // The acknowledgement's arguments as a list: a Json braced from one Json is that Json with clang, a list of
+    // it with gcc.
+    void Reply(const std::string& event, const std::vector<Json>& args, int count = 1) {
+        server.Post("rule", {{"event", event}, {"mode", "reply"}, {"count", count}, {"reply", Json(args)}});
     }
 
     foundation::testing::TempFolder data;
