@@ -299,6 +299,19 @@ public:
             if (status > 0) {
                 r.responseCode_ = status;
             }
+            curl_off_t us = 0;
+            if (curl_easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &us) == CURLE_OK) {
+                r.timing_.connectUs = us;
+            }
+            if (curl_easy_getinfo(easy, CURLINFO_PRETRANSFER_TIME_T, &us) == CURLE_OK) {
+                r.timing_.readyToSendUs = us;
+            }
+            if (curl_easy_getinfo(easy, CURLINFO_STARTTRANSFER_TIME_T, &us) == CURLE_OK) {
+                r.timing_.firstByteUs = us;
+            }
+            if (curl_easy_getinfo(easy, CURLINFO_TOTAL_TIME_T, &us) == CURLE_OK) {
+                r.timing_.totalUs = us;
+            }
             long osErr = 0;
             curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &osErr);
             r.osErrno_ = static_cast<int>(osErr);

@@ -99,6 +99,15 @@ public:
     int64_t BytesExpected() const { return expected_; }
     // 0..1; 0 while the size is unknown and the request runs, 1 once finished.
     float DownloadProgress() const;
+    // Where the transfer's time went, as libcurl measured it from its start (microseconds; 0 when not reached):
+    // connected, about to send the request, first response byte, complete.
+    struct Timing {
+        int64_t connectUs = 0;
+        int64_t readyToSendUs = 0;
+        int64_t firstByteUs = 0;
+        int64_t totalUs = 0;
+    };
+    const Timing& Timings() const { return timing_; }
     // Transport failure details: libcurl's message and the operating system's error number (0 when none).
     const std::string& ErrorText() const { return errorText_; }
     int OsErrno() const { return osErrno_; }
@@ -136,6 +145,7 @@ private:
     int64_t expected_ = -1;
     std::string errorText_;
     int osErrno_ = 0;
+    Timing timing_;
     std::unique_ptr<Transfer> transfer_;
     std::shared_ptr<bool> doneFlag_ = std::make_shared<bool>(false);
 };

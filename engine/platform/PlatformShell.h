@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,9 @@ public:
     virtual void RequestMicrophonePermission(std::function<void(bool granted)> done) = 0;
     // Routes audio for a call (a no-op on the desktop).
     virtual void SetCommunicationMode(bool inCall) = 0;
+    // The start-up data a messenger hands the app when it runs the app as its mini-app; none when no messenger
+    // hosts the app, as on the desktop.
+    virtual std::optional<std::string> MessengerInitData() const { return std::nullopt; }
 
     // The platform in use (the desktop unless one was installed).
     static PlatformShell& Current();
@@ -116,6 +120,7 @@ public:
     std::vector<LocalNotification> notifications;
     int quitCalls = 0;
     bool inCall = false;
+    std::optional<std::string> messengerInitData;
 
     std::string AppVersion() const override { return version; }
     std::string PackageId() const override { return packageId; }
@@ -132,6 +137,7 @@ public:
     bool HasMicrophonePermission() const override { return microphone; }
     void RequestMicrophonePermission(std::function<void(bool granted)> done) override;
     void SetCommunicationMode(bool call) override { inCall = call; }
+    std::optional<std::string> MessengerInitData() const override { return messengerInitData; }
 };
 
 } // namespace engine

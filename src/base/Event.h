@@ -36,23 +36,18 @@ public:
     }
 
     // True when the handler was subscribed.
-    bool Unsubscribe(HandlerId id) {
-        if (!state_) {
-            return false;
-        }
-        auto& entries = state_->entries;
-        for (size_t i = 0; i < entries.size(); ++i) {
-            if (entries[i]->id == id && !entries[i]->removed) {
-                entries[i]->removed = true;
-                if (state_->raising == 0) {
-                    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
-                } else {
-                    state_->dirty = true;
-                }
-                return true;
+    bool Unsubscribe(HandlerId id) { return state_ && Remove(*state_, id); }
+
+    // Removes the handler when called, and does nothing once the event itself is gone: it holds the handlers only
+    // weakly. For subscribers that may outlive the event, such as a static proxy and the static hubs it listens to,
+    // whose order of destruction at process exit nobody controls.
+    std::function<void()> Remover(HandlerId id) {
+        std::weak_ptr<State> weak = state_;
+        return [weak, id] {
+            if (auto state = weak.lock()) {
+                Remove(*state, id);
             }
-        }
-        return false;
+        };
     }
 
     bool Contains(HandlerId id) const {
@@ -151,6 +146,22 @@ private:
         bool dirty = false;
     };
 
+    static bool Remove(State& state, HandlerId id) {
+        auto& entries = state.entries;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            if (entries[i]->id == id && !entries[i]->removed) {
+                entries[i]->removed = true;
+                if (state.raising == 0) {
+                    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
+                } else {
+                    state.dirty = true;
+                }
+                return true;
+            }
+        }
+        return false;
+    }
+
     struct RaiseScope {
         explicit RaiseScope(State& s) : state(s) { ++state.raising; }
         ~RaiseScope() {
@@ -165,12 +176,12 @@ private:
     std::shared_ptr<State> state_;
 };
 
-// Removes its handler when it goes away.
+// Removes its handler when it goes away; safe when the event went first.
 class ScopedSubscription {
 public:
     ScopedSubscription() = default;
     template <class E>
-    ScopedSubscription(E& event, HandlerId id) : remove_([&event, id] { event.Unsubscribe(id); }) {}
+    ScopedSubscription(E& event, HandlerId id) : remove_(event.Remover(id)) {}
     ScopedSubscription(ScopedSubscription&& o) noexcept : remove_(std::move(o.remove_)) { o.remove_ = nullptr; }
     ScopedSubscription& operator=(ScopedSubscription&& o) noexcept {
         if (this != &o) {

@@ -8,8 +8,9 @@ struct AppLaunchContext {
     bool ReturningFromMatch = false;
     // Claimables or progress notices wait in the rewards inbox.
     bool UserHasClaimables = false;
-    // The settings tables must be fetched again (versions changed, another app version, or a week old).
-    bool NeedToGetAppSettings = false;
+    // The settings tables must be fetched. True until a settings-version reply says the stored tables are current,
+    // so a launch that never heard the versions still downloads them.
+    bool NeedToGetAppSettings = true;
 
     // True while the stored integer "first_interaction" is 0 (also when it was never stored).
     static bool FirstInteraction();

@@ -50,6 +50,9 @@ public:
     // A failing page-event handler does not stop the close, so it does not take the caller's result away either:
     // the result is reported, then the failure goes on.
     void Close() override {
+        if (IsClosing()) {
+            return; // its result was reported when the close began
+        }
         std::exception_ptr failed;
         try {
             UserInterface::Close();

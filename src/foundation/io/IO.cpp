@@ -129,6 +129,14 @@ void IO::SaveText(std::string_view text, std::string_view dbName) {
         throw std::invalid_argument("unsafe database name: " + std::string(dbName));
     }
     const fs::path path = FilePath(dbName);
+    // A record that is stored already as these very bytes is left alone: a crash-safe write costs two flushes to
+    // disk (milliseconds each, far more when the disk is busy), and most replies store records that did not change.
+    std::error_code sizeError;
+    if (fs::file_size(path, sizeError) == text.size() && !sizeError) {
+        if (auto stored = engine::FileUtil::ReadFile(path); stored && *stored == text) {
+            return;
+        }
+    }
     if (auto written = engine::FileUtil::WriteFileAtomic(path, text); !written.Ok()) {
         throw fs::filesystem_error(written.GetError().Text(), path, std::make_error_code(std::errc::io_error));
     }

@@ -55,6 +55,7 @@ void UserInterface::Show() {
     }
     // Shown again while a hide or close still waits for its animation: the page stays shown.
     pendingOut_.Stop();
+    closing_ = false;
     GetGameObject()->SetActive(true);
     if (engine::Canvas* canvas = GetCanvas()) {
         canvas->sortingOrder = UIController::CurrentWindowSortOrder();
@@ -90,6 +91,10 @@ void UserInterface::AfterHideAnimation(std::function<void()> then) {
 }
 
 void UserInterface::Hide() {
+    // A page that is closing finishes its close: a hide now would cancel the end of it and leave the page behind.
+    if (closing_) {
+        return;
+    }
     isShowing = false;
     AfterHideAnimation([this] {
         std::exception_ptr failed;
@@ -106,6 +111,12 @@ void UserInterface::Hide() {
 }
 
 void UserInterface::Close() {
+    // Closed again while it closes (a second tap on the backdrop): one close only, or the stack would pop the page
+    // under it when both have the same name.
+    if (closing_) {
+        return;
+    }
+    closing_ = true;
     isShowing = false;
     std::exception_ptr failed;
     try {

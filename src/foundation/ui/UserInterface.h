@@ -47,6 +47,8 @@ public:
     void SetShowType(UIShowType type) override { mShowType = type; }
     UICloseMode CloseMode() const override { return closeMode; }
     bool Cacheable() const override { return closeMode == UICloseMode::HideOnly; }
+    // A close has begun and not ended yet (nor been cancelled by showing the page again).
+    bool IsClosing() const { return closing_; }
 
 protected:
     void Awake() override;
@@ -57,6 +59,7 @@ private:
     // Plays "hide" when the page can, then runs `then` after the clip (at the earliest on the next frame).
     void AfterHideAnimation(std::function<void()> then);
     engine::RoutineHandle pendingOut_;
+    bool closing_ = false;
 };
 
 } // namespace Zolt::UI::Controller

@@ -4,6 +4,7 @@
 #include "net/api/APIListener.h"
 #include "net/http/AppConfig.h"
 #include "net/auth/Authenticator.h"
+#include "net/auth/SessionCookies.h"
 #include "net/http/WebCore.h"
 
 namespace Tavrin::Network::Api {
@@ -58,6 +59,10 @@ bool APIHandler::Initialize(const std::string& baseUrl, const std::string& devic
     });
     if (WebCore::Initialize(host, baseUrl, headers)) {
         _isInitialized = true;
+        // The session is the server's cookie: every request carries and keeps the persistent jar's.
+        if (!WebCore::CookieStore()) {
+            WebCore::SetCookieStore(Auth::SessionCookieStore());
+        }
         // The sign-in proxy follows every sign-in reply from the first request on.
         Auth::Authenticator::Auth();
         APIListener::WebCoreInitialized.Raise();

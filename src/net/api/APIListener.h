@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/Event.h"
-#include "net/api/SettingsApis.h"
+#include "net/api/GetSettingsByKey.h"
 #include "net/http/ResponseStatus.h"
 #include "net/models/ApiPayloads.h"
 #include "net/models/PublicUserDataModel.h"

@@ -22,4 +22,10 @@ void SignIn(const UserDataModel* model) {
     Auth::Authenticator::SetUser(std::make_shared<Models::User>(model));
 }
 
+bool MergeStats(const Kavo::Core::IResponse& reply, UserStats* merged) {
+    using UserQ = foundation::LocalDB::Queries::User;
+    return MergeStored<UserStats>(reply, "stats", &UserQ::GetStats,
+                                  [](const UserStats& s) { UserQ::UpdateStats(s); }, merged);
+}
+
 } // namespace Tavrin::Network::Api::Support

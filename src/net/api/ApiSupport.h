@@ -1,13 +1,19 @@
 #pragma once
 
+#include "economy/rewards/ProgressNotifRewardChecker.h"
+#include "engine/core/Log.h"
+#include "foundation/storage/LocalDB.h"
+#include "net/api/APIListener.h"
 #include "net/api/Endpoint.h"
+#include "net/http/ResponseExtensions.h"
 #include "net/models/UserDataModel.h"
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
-// What the endpoint handlers share: balances, sign-in, stored records.
+// What the endpoint handlers share: balances, sign-in, stored records, and the reply steps several handlers take.
 namespace Tavrin::Network::Api::Support {
 
 using Kavo::Api::ResponseStatus;
@@ -35,6 +41,90 @@ std::optional<std::vector<T>> Plain(const std::optional<pool::json::RowList<T>>&
         return std::nullopt;
     }
     return std::vector<T>(rows->begin(), rows->end());
+}
+
+// The shared steps of guest sign-up and both verified mobile steps.
+template <class R>
+void SignInReply(const R& reply, engine::Event<const UserDataModel*>& success, APIListener::Failure& failure,
+                 const std::function<void(const R&)>& callback) {
+    if (Ok(reply)) {
+        const UserDataModel* body = reply.Body() ? &*reply.Body() : nullptr;
+        success.Raise(body);
+        foundation::LocalDB::Queries::User::UpdateUserData(reply.Body());
+        SignIn(body);
+    } else {
+        failure.Raise(reply.Status(), reply.Message());
+    }
+    if (callback) {
+        callback(reply);
+    }
+}
+
+// A reply without payload: the hub's success or failure event, then the caller.
+template <class R>
+void PlainReply(const R& reply, engine::Event<>& success, APIListener::Failure& failure,
+                const std::function<void(const R&)>& callback) {
+    if (Ok(reply)) {
+        success.Raise();
+    } else {
+        failure.Raise(reply.Status(), reply.Message());
+    }
+    if (callback) {
+        callback(reply);
+    }
+}
+
+// Merges member `name` of the raw data into the stored record and saves it; false when the member is absent.
+template <class T, class Get, class Save>
+bool MergeStored(const Kavo::Core::IResponse& reply, const std::string& name, Get get, Save save, T* merged = nullptr) {
+    T record = get().value_or(T{});
+    if (!Kavo::Core::ResponseMergeExtensions::PopulateFromBody(&reply, name, &record)) {
+        return false;
+    }
+    save(record);
+    if (merged) {
+        *merged = record;
+    }
+    return true;
+}
+
+// The reply's "stats" merged into the stored statistics.
+bool MergeStats(const Kavo::Core::IResponse& reply, UserStats* merged = nullptr);
+
+// The free-coin and video-coin replies: statistics, balances, reward counters, tasks and progress notices.
+template <class Data>
+void CoinCredit(const Response<Data>& reply, engine::Event<const Data*>& success, APIListener::Failure& failure,
+                const char* logPrefix) {
+    using UserQ = foundation::LocalDB::Queries::User;
+    if (Ok(reply)) {
+        try {
+            if (const auto& body = reply.Body()) {
+                if (body->stats) {
+                    MergeStats(reply);
+                    if (body->stats->coin > 0) {
+                        SetCoin(body->stats->coin);
+                    }
+                    if (body->stats->cash > 0) {
+                        SetCash(body->stats->cash);
+                    }
+                }
+                if (body->rewards) {
+                    MergeStored<UserRewards>(reply, "rewards", &UserQ::GetRewards,
+                                             [](const UserRewards& r) { UserQ::UpdateRewards(r); });
+                }
+                if (body->tasks) {
+                    UserQ::UpdateTasks(Plain(body->tasks));
+                }
+                economy::ProgressNotifRewardChecker::SyncAndMaybeShow(Plain(body->progressNotifs));
+            }
+            success.SafeRaise(reply.Body() ? &*reply.Body() : nullptr);
+        } catch (const std::exception& e) {
+            engine::Log::Error(std::string(logPrefix) + e.what());
+            failure.SafeRaise(reply.Status(), reply.Message());
+        }
+    } else {
+        failure.SafeRaise(reply.Status(), reply.Message());
+    }
 }
 
 } // namespace Tavrin::Network::Api::Support

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -99,4 +101,27 @@ TEST(EventTest, CopiesStartEmptyAndScopedSubscriptionsLeave) {
     clicks.RemoveListener(id);
     clicks.Invoke(10);
     EXPECT_EQ(n, 11);
+}
+
+// A subscriber that outlives its event (a static proxy and the static hubs at process exit, in either order).
+TEST(EventTest, RemoversAndScopedSubscriptionsMayOutliveTheirEvent) {
+    int n = 0;
+    std::function<void()> remove;
+    ScopedSubscription scoped;
+    {
+        auto e = std::make_unique<Event<>>();
+        remove = e->Remover(e->Subscribe([&] { n += 1; }));
+        scoped = ScopedSubscription(*e, e->Subscribe([&] { n += 10; }));
+        e->Raise();
+        EXPECT_EQ(n, 11);
+        remove();
+        e->Raise();
+        EXPECT_EQ(n, 21);
+        remove(); // twice: nothing
+        EXPECT_EQ(e->Count(), 1u);
+    }
+    // The event is gone: removing touches nothing of it (the sanitizer build would see any touch).
+    remove();
+    scoped.Reset();
+    EXPECT_EQ(n, 21);
 }

@@ -252,6 +252,19 @@ TEST_F(WebRequestTest, WaitAsyncCompletesOnTheFrameLoop) {
     EXPECT_EQ(r->ResponseCode(), 200);
 }
 
+// Where a transfer's time went, for the benchmarks: each mark reached, in order.
+TEST_F(WebRequestTest, AFinishedTransferTellsWhereItsTimeWent) {
+    auto r = WebRequest::Get(Url("/__test/echo"));
+    EXPECT_EQ(r->Timings().totalUs, 0);
+    SendAndWait(r);
+    ASSERT_EQ(r->Result(), WebResult::Finished);
+    const auto& t = r->Timings();
+    EXPECT_GT(t.totalUs, 0);
+    EXPECT_LE(t.connectUs, t.readyToSendUs);
+    EXPECT_LE(t.readyToSendUs, t.firstByteUs);
+    EXPECT_LE(t.firstByteUs, t.totalUs);
+}
+
 TEST_F(WebRequestTest, HeadersThatWouldSplitTheRequestAreRefused) {
     auto r = WebRequest::Get(Url("/__test/echo"));
     r->SetRequestHeader("X-Bad", "a\r\nInjected: yes");

@@ -3,6 +3,8 @@
 #include "foundation/io/DBExtensions.h"
 #include "foundation/io/IOExtensions.h"
 
+#include "engine/core/FileUtil.h"
+
 #include "../StorageTest.h"
 
 #include <gtest/gtest.h>
@@ -164,6 +166,21 @@ struct Stored {
     std::optional<std::vector<std::string>> tags;
     POOL_JSON_FIELDS(name, level, tags)
 };
+
+TEST_F(IOTest, AnUnchangedRecordIsNotWrittenAgain) {
+    int writes = 0;
+    engine::FileUtil::SetBeforeCommitHookForTest([&writes](const fs::path&) { ++writes; });
+    IO::SaveText("{\"v\":1}", "version_settings");
+    IO::SaveText("{\"v\":1}", "version_settings");
+    EXPECT_EQ(writes, 1);
+    // Same length, other bytes; then longer; then the same again.
+    IO::SaveText("{\"v\":2}", "version_settings");
+    IO::SaveText("{\"v\":20}", "version_settings");
+    IO::SaveText("{\"v\":20}", "version_settings");
+    engine::FileUtil::SetBeforeCommitHookForTest(nullptr);
+    EXPECT_EQ(writes, 3);
+    EXPECT_EQ(IO::ReadInternal("version_settings"), "{\"v\":20}");
+}
 
 TEST_F(IOTest, SavesIndentedJsonAndReadsItBackAsItsType) {
     IO::Save(Stored{"علی", 3, std::vector<std::string>{"a"}}, "user_profile");

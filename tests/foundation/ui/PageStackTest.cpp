@@ -219,6 +219,24 @@ TEST_F(PageStackTest, TheBackInputClosesBothPagesShowingInOneFrame) {
     EXPECT_EQ(std::count(events.begin(), events.end(), "open:A"), 0) << "a released page is never shown again";
 }
 
+// A page opened with STACK while the current page still plays its closing animation (a popup's result opening
+// the next page at once): the closing page still ends its close and is released, it is not hidden and left behind.
+TEST_F(PageStackTest, APageStackedOverAClosingOneLetsItFinishItsClose) {
+    TestPage* a = ShowA();
+    TestPage* b = MakePage("B");
+    UIController::ShowDialog(b, UIShowType::OVER_CURRENT);
+    Run(0.1);
+    engine::Ref<TestPage> bRef(b);
+    b->Close();
+    TestPage* c = MakePage("C");
+    UIController::ShowDialog(c, UIShowType::STACK);
+    Run(0.5);
+    EXPECT_FALSE(bRef) << "the closed page was released";
+    EXPECT_EQ(StackNames(), (Strings{"A", "C"}));
+    EXPECT_EQ(CurrentName(), "C");
+    EXPECT_TRUE(a->IsShowing()) << "only the current page is hidden by a stacked one";
+}
+
 TEST_F(PageStackTest, APageThatIgnoresTheBackInputStays) {
     TestPage* a = MakePage("A");
     a->enableEscape = false;

@@ -241,6 +241,32 @@ TEST_F(PopupTest, AFailingCloseHandlerNeitherStopsTheCloseNorTakesTheResultAway)
     EXPECT_EQ(reports, std::vector<int>{1});
 }
 
+// Two error popups over each other, the backdrop tapped twice while the top one still plays its closing animation.
+TEST_F(PopupTest, APopupClosedAgainWhileItClosesReportsOnceAndLeavesThePageUnderIt) {
+    std::vector<std::string> reports;
+    auto* lower = Load<OkPopup>("OkPopup");
+    ASSERT_TRUE(lower);
+    lower->FullFill("t1", "m1", [&](OkPopup::Result r) { reports.push_back("lower:" + std::to_string(static_cast<int>(r))); });
+    UIController::ShowDialog(lower, UIShowType::OVER_CURRENT);
+    Run(0.5);
+    auto* upper = Load<OkPopup>("OkPopup");
+    ASSERT_TRUE(upper);
+    ASSERT_NE(upper, lower);
+    upper->FullFill("t2", "m2", [&](OkPopup::Result r) { reports.push_back("upper:" + std::to_string(static_cast<int>(r))); });
+    UIController::ShowDialog(upper, UIShowType::OVER_CURRENT);
+    Run(0.5);
+    Click(20, 20);
+    Frame();
+    Click(20, 20); // the upper popup is still the current page, closing
+    Run(0.5);
+    EXPECT_EQ(reports, std::vector<std::string>{"upper:0"}) << "one result per close";
+    EXPECT_EQ(UIController::CurrentWindow(), lower) << "the page under it is shown again";
+    EXPECT_EQ(UIController::Dialogs(), std::vector<ui::IUserInterface*>{lower});
+    UIController::CloseCurrentDialog();
+    Run(0.5);
+    EXPECT_EQ(reports, (std::vector<std::string>{"upper:0", "lower:0"}));
+}
+
 TEST(UIExtensionTest, WritesTheObjectsOwnLabelFirstThenTheFirstBelowAndSaysWhenThereIsNone) {
     engine::ManualClock clock;
     engine::Application app{&clock};

@@ -2,9 +2,12 @@
 
 #include "engine/core/Random.h"
 #include "foundation/storage/LocalDB.h"
+#include "net/auth/UsernameGenerator.h"
 
 #include <regex>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 namespace pool::testing {
 namespace {
@@ -138,6 +141,27 @@ TEST_F(AuthTest, TheJarCarriesTheSessionIntoANewProcessPrivately) {
     EXPECT_EQ(user->UserId.value_or(""), id);
 }
 
+// A real second process: the probe signs in, ends with the sign-in proxy, its hub subscriptions and the account
+// still alive (static objects then go in whatever order the link gave them), and this process signs in from the
+// jar it left.
+TEST_F(AuthTest, AClientProcessEndsCleanlyWhileSignedInAndTheNextOneSignsInFromItsJar) {
+    std::string url = Server().BaseUrl();
+    std::string dir = dataDir_.string();
+    std::vector<char*> argv{const_cast<char*>(POOL_SIGNED_IN_EXIT_PROBE), url.data(), dir.data(), nullptr};
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, POOL_SIGNED_IN_EXIT_PROBE, nullptr, nullptr, argv.data(), environ), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "the probe ended by signal " << WTERMSIG(status);
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "3: it did not sign in; other codes: a failure while ending";
+    EXPECT_EQ(Count("POST", "/v1/api/app/auth/signup"), 1);
+
+    auto [error, user] = Authenticate();
+    EXPECT_EQ(error, AuthError::None);
+    ASSERT_TRUE(user);
+    EXPECT_EQ(user->DisplayName.value_or(""), "ExitProbe");
+}
+
 TEST_F(AuthTest, ANetworkBlipKeepsTheAccount) {
     SignUpAsGuest();
     ASSERT_EQ(Authenticator::state(), Authenticator::State::Authorized);
@@ -242,7 +266,7 @@ TEST(UsernameGenerator, OneAdjectiveOneNounAndANumberFrom1To999) {
     int lowest = 1000, highest = 0;
     engine::Random::InitState(7);
     for (int i = 0; i < 20000; ++i) {
-        std::string name = Auth::UsernameGenerator::GenerateRandomUsername();
+        std::string name = Tavrin::Network::Utils::UsernameGenerator::GenerateRandomUsername();
         std::smatch m;
         ASSERT_TRUE(std::regex_match(name, m, form)) << name;
         int n = std::stoi(m[3]);

@@ -1,7 +1,8 @@
 #include "RestFixture.h"
 
 #include "foundation/storage/LocalDB.h"
-#include "net/api/Fetchers.h"
+#include "net/api/LeaderboardFetcher.h"
+#include "net/api/PublicProfileFetcher.h"
 
 namespace pool::testing {
 namespace {
@@ -226,6 +227,22 @@ TEST_F(EndpointsTest, OtherPlayersSettingsAndFetchers) {
     fa.Unbind();
     fb.Unbind();
     EXPECT_FALSE(Api::APIListener::OnUserPublicProfileRecived.HasHandlers());
+}
+
+TEST_F(EndpointsTest, SettingsAreDownloadedUntilTheVersionsSayTheStoredTablesAreCurrent) {
+    // A launch that never heard the versions (the check timed out, or nothing ran it) still downloads the tables.
+    EXPECT_TRUE(app::AppLaunchContext{}.NeedToGetAppSettings);
+    auto& launch = Kavo::EventManager::Simulation::SingletonRegister<app::AppLaunchContext>::instance();
+    EXPECT_TRUE(launch->NeedToGetAppSettings);
+
+    auto versions = [this] {
+        Call<Api::Response<net::SettingsVersionModel>>([](auto cb) { Api::APIHandler::GetSettingsVersion(cb); });
+    };
+    versions(); // a fresh install: nothing stored yet
+    EXPECT_TRUE(launch->NeedToGetAppSettings);
+    Call<Api::Response<Api::SettingsModel>>([](auto cb) { Api::APIHandler::GetSettings(cb); });
+    versions(); // the same versions, fetched by this app version moments ago
+    EXPECT_FALSE(launch->NeedToGetAppSettings);
 }
 
 TEST_F(EndpointsTest, CancellingTheTaskStillStoresTheReply) {

@@ -1,4 +1,4 @@
-#include "net/api/AuthApis.h"
+#include "net/api/GetUserProfileApi.h"
 
 #include "app/launch/AppLaunchContext.h"
 #include "app/state/AppState.h"
@@ -20,75 +20,12 @@ using Registry = Kavo::EventManager::Simulation::SingletonRegister<T>;
 
 namespace {
 
-// The shared steps of guest sign-up and both verified mobile steps.
-template <class R>
-void SignInReply(const R& reply, engine::Event<const UserDataModel*>& success, APIListener::Failure& failure,
-                 const std::function<void(const R&)>& callback) {
-    if (Ok(reply)) {
-        const UserDataModel* body = reply.Body() ? &*reply.Body() : nullptr;
-        success.Raise(body);
-        LocalDB::Queries::User::UpdateUserData(reply.Body());
-        SignIn(body);
-    } else {
-        failure.Raise(reply.Status(), reply.Message());
-    }
-    if (callback) {
-        callback(reply);
-    }
-}
-
-template <class R>
-void PlainReply(const R& reply, engine::Event<>& success, APIListener::Failure& failure,
-                const std::function<void(const R&)>& callback) {
-    if (Ok(reply)) {
-        success.Raise();
-    } else {
-        failure.Raise(reply.Status(), reply.Message());
-    }
-    if (callback) {
-        callback(reply);
-    }
-}
-
 std::string Balance(const char* id) {
     auto b = Qarn::Economy::Economy::GetCurrencyBalance(id);
     return b ? std::to_string(b->Balance) : "none";
 }
 
 } // namespace
-
-void SignupAsGuestApi::OnResponse(const Reply& reply) {
-    SignInReply(reply, APIListener::OnSignupAsGuest, APIListener::OnSignupAsGuestFailed, onResponse);
-}
-
-void VerifySigninByMobileApi::OnResponse(const Reply& reply) {
-    SignInReply(reply, APIListener::OnVerifySigninByMobile, APIListener::OnVerifySigninByMobileFailed, onResponse);
-}
-
-void VerifyAddMobileToProfileApi::OnResponse(const Reply& reply) {
-    SignInReply(reply, APIListener::OnVerifyAddMobileToProfile, APIListener::OnVerifyAddMobileToProfileFailed,
-                onResponse);
-}
-
-void SigninByMobileApi::OnResponse(const Reply& reply) {
-    PlainReply(reply, APIListener::OnSigninByMobile, APIListener::OnSigninByMobileFailed, onResponse);
-}
-
-void AddMobileToProfileApi::OnResponse(const Reply& reply) {
-    PlainReply(reply, APIListener::OnAddMobileToProfile, APIListener::OnAddMobileToProfileFailed, onResponse);
-}
-
-void SignoutApi::OnResponse(const Reply& reply) {
-    PlainReply(reply, APIListener::OnSignout, APIListener::OnSignoutFailed, onResponse);
-}
-
-void DeleteAccountApi::OnResponse(const Reply& reply) {
-    PlainReply(reply, APIListener::OnDeleteAccount, APIListener::OnDeleteAccountFailed, onResponse);
-}
-
-void VerifyDeleteAccountApi::OnResponse(const Reply& reply) {
-    PlainReply(reply, APIListener::OnVerifyDeleteAccount, APIListener::OnVerifyDeleteAccountFailed, onResponse);
-}
 
 void GetUserProfileApi::OnResponse(const Reply& received) {
     const Reply* r = &received;

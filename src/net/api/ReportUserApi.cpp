@@ -1,4 +1,4 @@
-#include "net/api/UserApis.h"
+#include "net/api/ReportUserApi.h"
 
 #include "net/api/APIListener.h"
 #include "net/api/ApiSupport.h"
@@ -6,15 +6,6 @@
 namespace Tavrin::Network::Api {
 
 using namespace Support;
-
-void GetPublicProfileApi::OnResponse(const Reply& reply) {
-    if (Ok(reply)) {
-        APIListener::OnUserPublicProfileRecived.Raise(reply.Body() ? &*reply.Body() : nullptr);
-    } else {
-        APIListener::OnUserPublicProfileFailed.Raise(reply.Status(), reply.Message());
-    }
-    Callback(reply);
-}
 
 void ReportUserApi::OnResponse(const Reply& reply) {
     if (Ok(reply)) {

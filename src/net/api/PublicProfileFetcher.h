@@ -10,27 +10,7 @@ namespace Tavrin::Network::Api {
 
 using FailureCallback = std::function<void(ResponseStatus, const std::string&)>;
 
-// Binds a dialog to the hub's leaderboard events and fetches through the facade.
-class LeaderboardFetcher {
-public:
-    LeaderboardFetcher(std::function<void(const LeaderboardDataModel&)> onSuccess, FailureCallback onFailure)
-        : _onSuccess(std::move(onSuccess)), _onFailure(std::move(onFailure)) {}
-    ~LeaderboardFetcher() { Unbind(); }
-    void Bind();
-    void Unbind();
-    void Fetch();
-    void OnReceived(const LeaderboardDataModel* model);
-    void OnFailed(ResponseStatus status, const std::string& message);
-
-private:
-    std::function<void(const LeaderboardDataModel&)> _onSuccess;
-    FailureCallback _onFailure;
-    bool _subscribed = false;
-    engine::HandlerId received_ = 0;
-    engine::HandlerId failed_ = 0;
-};
-
-// The same for one other player's public profile.
+// Binds a dialog to the hub's public-profile events and fetches one other player's profile through the facade.
 class PublicProfileFetcher {
 public:
     PublicProfileFetcher(std::string userId, std::function<void(const PublicUserProfile&)> onSuccess,

@@ -1,4 +1,4 @@
-#include "net/api/SettingsApis.h"
+#include "net/api/GetSettingsVersion.h"
 
 #include "app/launch/AppLaunchContext.h"
 #include "engine/core/DateTime.h"
@@ -11,58 +11,6 @@ namespace Tavrin::Network::Api {
 
 using namespace Support;
 using SettingsQ = foundation::LocalDB::Queries::Settings;
-
-const char* GetSettingsByKey::Name(SettingsKeys key) {
-    switch (key) {
-    case SettingsKeys::tables: return "tables";
-    case SettingsKeys::shop: return "shop";
-    case SettingsKeys::freecoin: return "freecoin";
-    case SettingsKeys::levels: return "levels";
-    case SettingsKeys::inventory: return "inventory";
-    }
-    return "tables";
-}
-
-void GetSettings::OnResponse(const Reply& received) {
-    std::shared_ptr<Reply> substitute;
-    if (Ok(received) && (!received.Body() || !received.Body()->items)) {
-        substitute = Unreadable<Reply>();
-    }
-    const Reply& reply = substitute ? *substitute : received;
-    if (Ok(reply)) {
-        const SettingsModel& body = *reply.Body();
-        APIListener::OnSettingsReceived.Raise(&body);
-        const SettingsItems& items = *body.items;
-        SettingsQ::UpdateTableSettings(Plain(items.tables));
-        SettingsQ::UpdateShopItemsSettings(Plain(items.shop));
-        SettingsQ::UpdateFreeCoinSettings(Plain(items.freeCoin));
-        SettingsQ::UpdateLevelSettings(Plain(items.levels));
-        SettingsQ::UpdateInventorySettings(items.inventory);
-        SettingsQ::UpdateMatchObjectivesSettings(Plain(items.matchObjectives));
-        SettingsQ::UpdateTaskAchievementsSettings(Plain(items.tasksAchievements));
-        SettingsQ::UpdateTaskDailySettings(Plain(items.tasksDaily));
-        SettingsQ::UpdateTaskWeeklySettings(Plain(items.tasksWeekly));
-        if (items.offers) {
-            SettingsQ::UpdateOfferSettings(Plain(items.offers));
-        }
-        SettingsQ::MarkSettingsFetched(GetSettingsVersion::AppVersion);
-    } else {
-        APIListener::OnSettingsFailed.Raise(reply.Status(), reply.Message());
-    }
-    Callback(reply);
-}
-
-void GetSettingsByKey::OnResponse(const Reply& reply) {
-    if (!Ok(reply)) {
-        APIListener::OnSettingsByKeyFailed.Raise(reply.Status(), reply.Message());
-        return;
-    }
-    APIListener::OnSettingsByKeyReceived.Raise(key, reply.Body() ? &*reply.Body() : nullptr);
-    Callback(reply);
-    if (reply.Body()) {
-        SettingsQ::UpdateSettingsByKey(key, *reply.Body());
-    }
-}
 
 bool GetSettingsVersion::NeedToGetAppSettings(const std::optional<net::SettingsVersionModel>& stored,
                                               const std::optional<net::SettingsVersionModel>& body,

@@ -1,31 +1,15 @@
 #pragma once
 
 #include "net/api/Endpoint.h"
-#include "net/models/SettingsItems.h"
-#include "net/models/SettingsModel.h"
 #include "net/models/SettingsVersionModel.h"
 
-// The public settings tables under "/public/settings".
+#include <cstdint>
+#include <optional>
+#include <string>
+
 namespace Tavrin::Network::Api {
 
 using Kavo::Core::IGetRequest;
-
-class GetSettings : public Endpoint<IGetRequest<Response<SettingsModel>>> {
-public:
-    explicit GetSettings(std::function<void(const Reply&)> cb) : Endpoint("/public/settings", std::move(cb)) {}
-    void OnResponse(const Reply& reply) override;
-};
-
-class GetSettingsByKey : public Endpoint<IGetRequest<Response<SettingsItems>>> {
-public:
-    enum class SettingsKeys : std::int32_t { tables = 0, shop = 1, freecoin = 2, levels = 3, inventory = 4 };
-    static const char* Name(SettingsKeys key);
-
-    GetSettingsByKey(SettingsKeys k, std::function<void(const Reply&)> cb)
-        : Endpoint(std::string("/public/settings/keys/") + Name(k), std::move(cb)), key(k) {}
-    void OnResponse(const Reply& reply) override;
-    SettingsKeys key;
-};
 
 class GetSettingsVersion : public Endpoint<IGetRequest<Response<net::SettingsVersionModel>>> {
 public:

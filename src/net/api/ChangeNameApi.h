@@ -1,0 +1,16 @@
+#pragma once
+
+#include "net/api/Endpoint.h"
+#include "net/models/ApiPayloads.h"
+
+namespace Tavrin::Network::Api {
+
+using Kavo::Core::IPostRequest;
+
+class ChangeNameApi : public Endpoint<IPostRequest<Response<ChangeNameData>>> {
+public:
+    explicit ChangeNameApi(std::function<void(const Reply&)> cb) : Endpoint("/app/game/change-name", std::move(cb)) {}
+    void OnResponse(const Reply& reply) override;
+};
+
+} // namespace Tavrin::Network::Api

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "net/api/Endpoint.h"
+#include "net/models/UserDataModel.h"
+
+namespace Tavrin::Network::Api {
+
+using Kavo::Core::IPutRequest;
+
+class VerifySigninByMobileApi : public Endpoint<IPutRequest<Response<UserDataModel>>> {
+public:
+    explicit VerifySigninByMobileApi(std::function<void(const Reply&)> cb)
+        : Endpoint("/app/auth/signin/mobile", std::move(cb)) {}
+    void OnResponse(const Reply& reply) override;
+};
+
+} // namespace Tavrin::Network::Api
