@@ -137,6 +137,7 @@ void Application::RunFrame(int64_t deltaNs) {
     Time::BeginFrame(deltaNs);
     Raise(InputPoll, "input poll");
     Raise(AfterInput, "after-input handler");
+    RunStage(detail::Stages().pollTransfers);
     SceneManager::ProcessOperations();
     world.RunStarts();
     world.RunUpdates();

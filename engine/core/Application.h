@@ -9,8 +9,9 @@
 namespace engine {
 
 // Owns the frame loop. One frame runs, in this order:
-//   1. clocks advance (Time), 2. InputPoll then AfterInput (the media half polls input there),
-//   3. scene operations, 4. Start of behaviours waiting to start, then Update of every started behaviour,
+//   1. clocks advance (Time), 2. InputPoll then AfterInput (the media half polls input there), then the web
+//      requests' transfers, 3. scene operations, 4. Start of behaviours waiting to start, then Update of every
+//      started behaviour,
 //   5. work posted from other threads and continuations of tasks, then waits (delays, next frame, wait-until) and
 //      routines, 6. tweens, 7. LateUpdate, 8. delayed destroys, 9. end-of-frame waits, 10. Draw,
 //   11. memory of objects destroyed during the frame is freed.

@@ -6,6 +6,9 @@
 namespace engine::detail {
 
 struct FrameStages {
+    // The web client's transfers, early in the frame (after input): a reply that arrived since the last frame is
+    // seen by this frame's updates and waits.
+    void (*pollTransfers)() = nullptr;
     // Continuations posted for the task phase, then waits (delays, next frame, wait-until) and routines.
     void (*runTasks)(int frame) = nullptr;
     void (*runEndOfFrame)(int frame) = nullptr;

@@ -1,6 +1,7 @@
 #include "engine/net/WebRequest.h"
 
 #include "engine/core/Application.h"
+#include "engine/core/FrameStages.h"
 #include "engine/core/Log.h"
 #include "engine/task/TaskDelay.h"
 
@@ -90,8 +91,10 @@ public:
     WebClientAccess() {
         curl_global_init(CURL_GLOBAL_DEFAULT);
         multi = curl_multi_init();
+        detail::Stages().pollTransfers = [] { Get().Poll(0); };
     }
     ~WebClientAccess() {
+        detail::Stages().pollTransfers = nullptr;
         DropAll();
         if (multi) {
             curl_multi_cleanup(multi);
@@ -408,6 +411,14 @@ public:
         }
     }
 
+    // Drives the transfers without taking in what ended: completions are delivered by the next frame's poll. The
+    // second pass sends the request on a new connection that is up by then, as a local one is; neither blocks.
+    void Kick() {
+        int running = 0;
+        curl_multi_perform(multi, &running);
+        curl_multi_perform(multi, &running);
+    }
+
     void DropAll() {
         std::vector<CURL*> handles;
         for (auto& [easy, req] : active) {
@@ -421,6 +432,8 @@ public:
 
 namespace {
 
+// Ties the transfers to the frame loop while any runs (the frame loop polls them in its transfer stage): when the
+// loop goes away it frees this task, which drops them.
 Task<void> PollLoop() {
     struct Guard {
         ~Guard() {
@@ -433,7 +446,6 @@ Task<void> PollLoop() {
     WebClientAccess& c = WebClientAccess::Get();
     while (!c.active.empty()) {
         co_await NextFrame();
-        c.Poll(0);
     }
 }
 
@@ -538,6 +550,8 @@ bool WebRequest::Send() {
         return false;
     }
     state_ = State::InFlight;
+    // The request leaves now, not with the next frame's poll.
+    c.Kick();
     if (!c.pollerRunning && Application::Current()) {
         c.pollerRunning = true;
         PollLoop().Forget();

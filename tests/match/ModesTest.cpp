@@ -188,6 +188,29 @@ TEST_F(ModesTest, OnlineTakesTheRunningMatchAndLeavesWhenTheServerSaysFree) {
     EXPECT_FALSE(MorvixSocket::Instance().state.OnFree.HasHandlers());
 }
 
+TEST_F(ModesTest, TheEndOfTheStrategyNeitherMakesASocketNorTouchesALaterOne) {
+    OfflineGameProvider channelHolder;
+    CoreView view(GameMode::Online, model, &channelHolder);
+    InstallAppState(std::make_shared<app::AppState>());
+    {
+        MorvixSocketStrategy strategy(view);
+        strategy.CreateMatchRoot();
+        MorvixSocket::ResetInstance();
+    }
+    EXPECT_EQ(MorvixSocket::Existing(), nullptr) << "the scene's end made a socket";
+
+    auto strategy = std::make_unique<MorvixSocketStrategy>(view);
+    strategy->CreateMatchRoot();
+    MorvixSocket::ResetInstance();
+    int laterFree = 0;
+    MorvixSocket::Instance().state.OnFree.Subscribe([&laterFree] { ++laterFree; });
+    strategy.reset();
+    MorvixSocket::Instance().state.OnFree.Raise();
+    EXPECT_EQ(laterFree, 1) << "a later socket's handler was removed";
+    EXPECT_EQ(view.backToMenu, 0);
+    MorvixSocket::ResetInstance();
+}
+
 TEST_F(ModesTest, TheOfflineProviderAnswersLocallyOrNotAtAll) {
     OfflineGameProvider p;
     ASSERT_NE(p.GetMatch(), nullptr);

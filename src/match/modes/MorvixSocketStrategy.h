@@ -3,6 +3,10 @@
 #include "engine/core/Event.h"
 #include "match/modes/IMatchRootFactory.h"
 
+#include <memory>
+
+class MorvixSocket;
+
 namespace match {
 
 class IPoolGameView;
@@ -21,6 +25,7 @@ public:
 private:
     IPoolGameView& _poolView;
     engine::HandlerId onFree_ = 0;
+    std::weak_ptr<MorvixSocket> socket_;
 };
 
 } // namespace match

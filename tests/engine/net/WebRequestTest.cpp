@@ -265,6 +265,39 @@ TEST_F(WebRequestTest, AFinishedTransferTellsWhereItsTimeWent) {
     EXPECT_LE(t.firstByteUs, t.totalUs);
 }
 
+// A request leaves when it is sent, not with the next frame; and the frame that takes a reply in is the frame its
+// waiters see it: at 60 frames a second a loopback round trip costs one frame, not three.
+TEST_F(WebRequestTest, ARequestLeavesAtOnceAndTheFrameThatTakesItsReplyInWakesItsWaiters) {
+    std::string url = server->BaseUrl() + "v1/api/public/settings/versions";
+    SendAndWait(WebRequest::Get(url)); // a connection to keep, as requests to one server have
+    server->Reset();
+    auto r = WebRequest::Get(url);
+    int completions = 0;
+    r->onCompleted = [&](WebRequest&) { ++completions; };
+    ASSERT_TRUE(r->Send());
+    bool recorded = false;
+    for (int i = 0; i < 500 && !recorded; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        recorded = !server->Requests().empty();
+    }
+    ASSERT_TRUE(recorded) << "no frame ran and the request did not leave";
+    EXPECT_EQ(completions, 0) << "completions belong to the frame loop";
+    ASSERT_TRUE(RunUntil([&] { return r->IsDone(); }));
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(r->ResponseCode(), 200);
+
+    // A slower reply, frames running while it is on its way: its waiter wakes in the frame that takes it in.
+    auto slow = WebRequest::Get(Url("/__test/slow/200"));
+    ASSERT_TRUE(slow->Send());
+    auto wait = slow->WaitAsync();
+    for (int i = 0; i < 500 && !slow->IsDone(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        app.Step(0.016);
+    }
+    ASSERT_TRUE(slow->IsDone());
+    EXPECT_TRUE(wait.IsCompleted()) << "the waiter looked before the transfers were polled";
+}
+
 TEST_F(WebRequestTest, HeadersThatWouldSplitTheRequestAreRefused) {
     auto r = WebRequest::Get(Url("/__test/echo"));
     r->SetRequestHeader("X-Bad", "a\r\nInjected: yes");
