@@ -10,9 +10,9 @@
 
 namespace {
 
+using engine::Vector2;
 using match::MatchRootBuilder;
 using match::MatchRootPtr;
-using engine::Vector2;
 
 class Host : public match::testing::TableSceneHost {};
 
@@ -92,8 +92,14 @@ void BM_TableFrameWhileAiming(benchmark::State& state) {
     if (!Opened(host, state)) {
         return;
     }
-    host.Play(host.Layout({{0, {-0.55f, -0.12f}}, {5, {0.35f, 0.08f}}, {8, {0.1f, -0.25f}}, {12, {-0.2f, 0.38f}},
-                           {3, {0.9f, -0.35f}}, {14, {1.0f, 0.45f}}, {6, {-0.9f, 0.3f}}, {10, {0.6f, -0.1f}}}));
+    host.Play(host.Layout({{0, {-0.55f, -0.12f}},
+                           {5, {0.35f, 0.08f}},
+                           {8, {0.1f, -0.25f}},
+                           {12, {-0.2f, 0.38f}},
+                           {3, {0.9f, -0.35f}},
+                           {14, {1.0f, 0.45f}},
+                           {6, {-0.9f, 0.3f}},
+                           {10, {0.6f, -0.1f}}}));
     const Vector2 cue = host.CueBall();
     const Vector2 five{0.35f, 0.08f};
     const float base = std::atan2(five.y - cue.y, five.x - cue.x);

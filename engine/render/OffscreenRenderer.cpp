@@ -29,6 +29,14 @@ bool AxisAligned(const gfx::Vec2 c[4]) {
            c[3].y > c[0].y;
 }
 
+// A straight quad of more than 16 x 16 pixels not drawn at its texels' size.
+bool LargeAndScaled(const Texture& texture, const gfx::Vec2 c[4], const gfx::RectF& uv) {
+    const float w = c[1].x - c[0].x, h = c[3].y - c[0].y;
+    const float tw = std::fabs(uv.w) * static_cast<float>(texture.Width()),
+                th = std::fabs(uv.h) * static_cast<float>(texture.Height());
+    return w * h > 16.f * 16.f && (std::fabs(w - tw) > 0.5f || std::fabs(h - th) > 0.5f);
+}
+
 } // namespace
 
 OffscreenRenderer::OffscreenRenderer(int width, int height) : width_(width), height_(height) {
@@ -52,17 +60,21 @@ void OffscreenRenderer::SetClip(const gfx::RectI* clip) {
 }
 
 void OffscreenRenderer::DrawQuad(const Texture* texture, const gfx::Vec2 c[4], const gfx::RectF& uv, gfx::Rgba color) {
+    if (AxisAligned(c) && texture && Ok() && LargeAndScaled(*texture, c, uv) &&
+        FillScaledRect(*texture, c, uv, color)) {
+        return;
+    }
     if (AxisAligned(c) || !Ok() || !FillParallelogram(texture, c, uv, color)) {
         SdlRenderer::DrawQuad(texture, c, uv, color);
     }
 }
 
 const OffscreenRenderer::Tinted& OffscreenRenderer::TintedRegion(const Texture& texture, int x0, int y0, int x1, int y1,
-                                                                 uint32_t tint) {
+                                                                 uint32_t tint, bool truncated) {
     ++uses_;
     for (Tinted& t : tinted_) {
         if (t.texture == texture.Id() && t.version == texture.Version() && t.x == x0 && t.y == y0 &&
-            t.w == x1 - x0 + 1 && t.h == y1 - y0 + 1 && t.tint == tint) {
+            t.w == x1 - x0 + 1 && t.h == y1 - y0 + 1 && t.tint == tint && t.truncated == truncated) {
             t.lastUse = uses_;
             return t;
         }
@@ -89,6 +101,7 @@ const OffscreenRenderer::Tinted& OffscreenRenderer::TintedRegion(const Texture& 
     slot->w = x1 - x0 + 1;
     slot->h = y1 - y0 + 1;
     slot->tint = tint;
+    slot->truncated = truncated;
     slot->lastUse = uses_;
     slot->pixels.resize(static_cast<size_t>(slot->w) * slot->h);
     const uint32_t tr = tint & 0xff, tg = (tint >> 8) & 0xff, tb = (tint >> 16) & 0xff, ta = tint >> 24;
@@ -97,6 +110,18 @@ const OffscreenRenderer::Tinted& OffscreenRenderer::TintedRegion(const Texture& 
         const auto* p = static_cast<const uint8_t*>(src->pixels) + static_cast<size_t>(y0 + y) * src->pitch + x0 * 4;
         uint32_t* out = slot->pixels.data() + static_cast<size_t>(y) * slot->w;
         for (int x = 0; x < slot->w; ++x, p += 4) {
+            if (truncated) {
+                // SDL's own order: tint, then alpha multiplied in below full, each step cut down.
+                const uint32_t a = p[3] * ta / 255;
+                uint32_t r = p[0] * tr / 255, g = p[1] * tg / 255, b = p[2] * tb / 255;
+                if (a < 255) {
+                    r = r * a / 255;
+                    g = g * a / 255;
+                    b = b * a / 255;
+                }
+                out[x] = a << 24 | b << 16 | g << 8 | r;
+                continue;
+            }
             const uint32_t a = Div255(p[3] * ta);
             const uint32_t r = Div255(Div255(p[0] * tr) * a), g = Div255(Div255(p[1] * tg) * a),
                            b = Div255(Div255(p[2] * tb) * a);
@@ -118,11 +143,23 @@ inline uint32_t Over(uint32_t src, uint32_t dst) {
     return src + (rb | ag);
 }
 
+// SDL's own blend: each channel's share of the pixel cut down rather than rounded.
+inline uint32_t OverCut(uint32_t src, uint32_t dst) {
+    const uint32_t na = 255 - (src >> 24);
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const uint32_t x = ((dst >> shift) & 0xffu) * na;
+        out |= (((src >> shift) & 0xffu) + ((x + 1 + (x >> 8)) >> 8)) << shift;
+    }
+    return out;
+}
+
 // The same for a run of pixels, four at a time where SSE2 is there; `texel(i)` is the source of pixel i.
-template <class F> inline void OverSpan(uint32_t* d, int n, F&& texel) {
+// With `Cut`, SDL's arithmetic (x / 255 cut down), else rounded.
+template <bool Cut = false, class F> inline void OverSpan(uint32_t* d, int n, F&& texel) {
     int i = 0;
 #if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128(), c255 = _mm_set1_epi16(255), c128 = _mm_set1_epi16(128);
+    const __m128i zero = _mm_setzero_si128(), c255 = _mm_set1_epi16(255), c128 = _mm_set1_epi16(Cut ? 1 : 128);
     for (; i + 4 <= n; i += 4) {
         const uint32_t s0 = texel(i), s1 = texel(i + 1), s2 = texel(i + 2), s3 = texel(i + 3);
         const __m128i src =
@@ -133,19 +170,73 @@ template <class F> inline void OverSpan(uint32_t* d, int n, F&& texel) {
         const __m128i na = _mm_sub_epi16(c255, a); // 255 - alpha in both halves of each pixel
         __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(dst, zero), _mm_unpacklo_epi32(na, na));
         __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(dst, zero), _mm_unpackhi_epi32(na, na));
-        lo = _mm_add_epi16(lo, c128);
-        hi = _mm_add_epi16(hi, c128);
-        lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
-        hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
+        if constexpr (Cut) {
+            lo = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(lo, c128), _mm_srli_epi16(lo, 8)), 8);
+            hi = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(hi, c128), _mm_srli_epi16(hi, 8)), 8);
+        } else {
+            lo = _mm_add_epi16(lo, c128);
+            hi = _mm_add_epi16(hi, c128);
+            lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
+            hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
+        }
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_add_epi8(src, _mm_packus_epi16(lo, hi)));
     }
 #endif
     for (; i < n; ++i) {
-        d[i] = Over(texel(i), d[i]);
+        d[i] = Cut ? OverCut(texel(i), d[i]) : Over(texel(i), d[i]);
     }
 }
 
 } // namespace
+
+bool OffscreenRenderer::FillScaledRect(const Texture& texture, const gfx::Vec2 c[4], const gfx::RectF& uv,
+                                       gfx::Rgba color) {
+    // The rectangles and texel steps of SDL's own scaled copy, so that the picture is the one it would draw:
+    // whole pixels cut towards zero, whole texels rounded, texel steps in 16.16 from the middle of the first.
+    const int dx = static_cast<int>(c[0].x), dy = static_cast<int>(c[0].y);
+    const int dw = static_cast<int>(c[1].x - c[0].x), dh = static_cast<int>(c[3].y - c[0].y);
+    const int tw = texture.Width(), th = texture.Height();
+    const int sx = static_cast<int>(std::lround(uv.x * static_cast<float>(tw)));
+    const int sy = static_cast<int>(std::lround(uv.y * static_cast<float>(th)));
+    const int sw = static_cast<int>(std::lround(uv.w * static_cast<float>(tw)));
+    const int sh = static_cast<int>(std::lround(uv.h * static_cast<float>(th)));
+    if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0 || sx < 0 || sy < 0 || sx + sw > tw || sy + sh > th ||
+        !texture.Surface()) {
+        return false;
+    }
+    int x0 = 0, y0 = 0, x1 = width_, y1 = height_;
+    if (clipped_) {
+        x0 = std::max(x0, clip_.x);
+        y0 = std::max(y0, clip_.y);
+        x1 = std::min(x1, clip_.x + clip_.w);
+        y1 = std::min(y1, clip_.y + clip_.h);
+    }
+    if (dx < x0 || dy < y0 || dx + dw > x1 || dy + dh > y1) {
+        return false; // SDL moves the texels of a cut rectangle its own way
+    }
+    const int colBegin = dx, colEnd = dx + dw, rowBegin = dy, rowEnd = dy + dh;
+    ++drawCalls_;
+    const uint32_t tint = Byte(color.a) << 24 | Byte(color.b) << 16 | Byte(color.g) << 8 | Byte(color.r);
+    if ((tint >> 24) == 0) {
+        return true;
+    }
+    SDL_RenderFlush(Native());
+    const Tinted& region = TintedRegion(texture, sx, sy, sx + sw - 1, sy + sh - 1, tint, true);
+    const uint32_t incx = (static_cast<uint32_t>(sw) << 16) / static_cast<uint32_t>(dw);
+    const uint32_t incy = (static_cast<uint32_t>(sh) << 16) / static_cast<uint32_t>(dh);
+    auto* dstBase = static_cast<uint8_t*>(surface_->pixels);
+    const uint32_t u0 = incx / 2 + incx * static_cast<uint32_t>(colBegin - dx);
+    for (int y = rowBegin; y < rowEnd; ++y) {
+        const uint32_t v = incy / 2 + incy * static_cast<uint32_t>(y - dy);
+        const uint32_t* row =
+            region.pixels.data() + static_cast<size_t>(std::min<uint32_t>(v >> 16, sh - 1)) * region.w;
+        auto* d = reinterpret_cast<uint32_t*>(dstBase + static_cast<size_t>(y) * surface_->pitch) + colBegin;
+        OverSpan<true>(d, colEnd - colBegin, [=](int i) {
+            return row[std::min<uint32_t>((u0 + incx * static_cast<uint32_t>(i)) >> 16, static_cast<uint32_t>(sw - 1))];
+        });
+    }
+    return true;
+}
 
 bool OffscreenRenderer::FillParallelogram(const Texture* texture, const gfx::Vec2 c[4], const gfx::RectF& uv,
                                           gfx::Rgba color) {

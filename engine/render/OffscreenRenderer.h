@@ -10,7 +10,9 @@ namespace engine {
 
 // SDL's software renderer drawing into a surface in memory: tests and screenshots, no window or display needed.
 // Turned and mirrored quads are drawn here straight into the surface, row by row: SDL's software triangle path
-// interpolates every pixel and is several times slower.
+// interpolates every pixel and is several times slower. So are straight quads drawn at another size than their
+// texels (SDL's scaled blend goes pixel by pixel through a generic path): those are drawn here with SDL's own
+// rectangles, texel steps and arithmetic, so the picture is the one SDL would draw.
 class OffscreenRenderer : public SdlRenderer {
 public:
     OffscreenRenderer(int width, int height);
@@ -23,6 +25,8 @@ public:
     void DrawQuad(const Texture* texture, const gfx::Vec2 corners[4], const gfx::RectF& uv, gfx::Rgba color) override;
 
 private:
+    // A straight quad drawn at another size than its texels'; false when SDL must draw it.
+    bool FillScaledRect(const Texture& texture, const gfx::Vec2 corners[4], const gfx::RectF& uv, gfx::Rgba color);
     // False when the quad is not a parallelogram (left to SDL).
     bool FillParallelogram(const Texture* texture, const gfx::Vec2 corners[4], const gfx::RectF& uv, gfx::Rgba color);
 
@@ -31,10 +35,12 @@ private:
         uint64_t texture = 0, version = 0;
         int x = 0, y = 0, w = 0, h = 0;
         uint32_t tint = 0;
+        bool truncated = false; // SDL's arithmetic, cut down rather than rounded
         uint64_t lastUse = 0;
         std::vector<uint32_t> pixels;
     };
-    const Tinted& TintedRegion(const Texture& texture, int x0, int y0, int x1, int y1, uint32_t tint);
+    const Tinted& TintedRegion(const Texture& texture, int x0, int y0, int x1, int y1, uint32_t tint,
+                               bool truncated = false);
 
     SDL_Surface* surface_ = nullptr;
     int width_, height_;

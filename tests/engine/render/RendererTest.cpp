@@ -292,6 +292,45 @@ TEST_F(RenderTest, TurnedQuadsCoverWhatTheTrianglePathCoversAndKeepToTheClip) {
     }
 }
 
+// Straight quads drawn at another size than their texels: the same picture as SDL's own scaled copy, in and
+// partly out of the frame and the clip, tinted and translucent, over a background.
+TEST_F(RenderTest, StraightScaledQuadsGiveTheSamePictureAsSdlsOwnCopy) {
+    std::vector<uint32_t> noise(97 * 61);
+    uint32_t seed = 12345;
+    for (uint32_t& p : noise) {
+        seed = seed * 1664525u + 1013904223u;
+        p = seed | ((seed >> 24) > 200 ? 0xff000000u : 0u); // a third or so fully opaque, the rest translucent
+    }
+    const TexturePtr picture = Texture::FromPixels(97, 61, noise.data(), "noise");
+    struct Case {
+        float x, y, w, h;
+        gfx::RectF uv;
+        gfx::Rgba tint;
+        bool clip;
+    } cases[] = {
+        {10.3f, 7.8f, 48.5f, 30.2f, {0, 0, 1, 1}, {1, 1, 1, 1}, false},                 // smaller
+        {20.6f, 15.1f, 131.7f, 83.4f, {0, 0, 1, 1}, {0.8f, 0.6f, 1, 0.7f}, false},      // larger, tinted
+        {-30.4f, 40.2f, 120.0f, 70.0f, {0.25f, 0.1f, 0.5f, 0.8f}, {1, 1, 1, 1}, false}, // a region, cut by the edge
+        {30.0f, 20.0f, 100.0f, 80.0f, {0, 0, 1, 1}, {1, 1, 1, 0.5f}, true},             // cut by the clip
+    };
+    for (const Case& c : cases) {
+        OffscreenRenderer mine(160, 120), sdl(160, 120);
+        const gfx::Vec2 q[4] = {{c.x, c.y}, {c.x + c.w, c.y}, {c.x + c.w, c.y + c.h}, {c.x, c.y + c.h}};
+        const gfx::RectI clip{40, 30, 50, 40};
+        for (OffscreenRenderer* r : {&mine, &sdl}) {
+            r->BeginFrame({0.3f, 0.5f, 0.2f, 1});
+            r->SetClip(c.clip ? &clip : nullptr);
+        }
+        mine.DrawQuad(picture.get(), q, c.uv, c.tint);
+        sdl.SdlRenderer::DrawQuad(picture.get(), q, c.uv, c.tint);
+        std::vector<uint32_t> a, b;
+        ASSERT_TRUE(mine.ReadPixels(a));
+        ASSERT_TRUE(sdl.ReadPixels(b));
+        const enginetest::ImageDiff d = enginetest::ComparePixels(a, b, 160, 120, 1);
+        EXPECT_EQ(d.pixelsOver, 0) << c.w << " x " << c.h << ": " << d.message;
+    }
+}
+
 namespace {
 
 std::vector<uint8_t> PngBytesOf(const TexturePtr& t) {

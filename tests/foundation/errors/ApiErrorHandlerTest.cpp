@@ -206,8 +206,9 @@ TEST(ApiErrorMessagesTest, EveryCodeHasOneShortSentenceAndTheQuotedOnesAreExact)
         EXPECT_EQ(*ApiErrorMessages::TryGetMessage(code), text);
     }
     // Our own rows join the verb prefix and the plural suffix with a zero-width non-joiner, never a space.
-    for (const auto& [code, message] : table) {
-        if (std::any_of(std::begin(given), std::end(given), [&](const auto& g) { return code == g.first; })) {
+    for (const auto& row : table) {
+        const auto& [code, message] = row;
+        if (std::any_of(std::begin(given), std::end(given), [&row](const auto& g) { return row.first == g.first; })) {
             continue;
         }
         SCOPED_TRACE(code);

@@ -13,8 +13,12 @@ namespace match::testing {
 
 // A cut of about twenty degrees on the five into the top right pocket, with spin set.
 inline void AimingAtACut(TableSceneHost& t) {
-    t.Play(t.Layout({{0, {-0.55f, -0.12f}}, {5, {0.35f, 0.08f}}, {8, {0.1f, -0.25f}}, {12, {-0.2f, 0.38f}},
-                     {3, {0.9f, -0.35f}}, {14, {1.0f, 0.45f}}}));
+    t.Play(t.Layout({{0, {-0.55f, -0.12f}},
+                     {5, {0.35f, 0.08f}},
+                     {8, {0.1f, -0.25f}},
+                     {12, {-0.2f, 0.38f}},
+                     {3, {0.9f, -0.35f}},
+                     {14, {1.0f, 0.45f}}}));
     const engine::Vector2 five{0.35f, 0.08f};
     const engine::Vector2 ghost = five - (engine::Vector2{1.315f, 0.68f} - five).Normalized() * 0.074f;
     t.State().AimDirection = (ghost - t.CueBall()).Normalized();
@@ -72,8 +76,8 @@ inline enginetest::ImageDiff DrawAgainstGolden(TableSceneHost& t, const std::str
     if (const char* dir = std::getenv("POOL_SCREENSHOT_DIR")) {
         t.screen->SavePng(std::string(dir) + "/" + name + ".png");
     }
-    return enginetest::CompareWithGolden(*t.screen, POOL_SOURCE_DIR "/tests/match/screens/golden/" + name + ".png",
-                                         10, 300);
+    return enginetest::CompareWithGolden(*t.screen, POOL_SOURCE_DIR "/tests/match/screens/golden/" + name + ".png", 10,
+                                         300);
 }
 
 } // namespace match::testing

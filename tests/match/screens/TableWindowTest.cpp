@@ -25,7 +25,9 @@ using engine::Vector2;
 
 namespace {
 
-float AngleOf(Vector2 v) { return std::atan2(v.y, v.x) * 180.0f / std::numbers::pi_v<float>; }
+float AngleOf(Vector2 v) {
+    return std::atan2(v.y, v.x) * 180.0f / std::numbers::pi_v<float>;
+}
 
 // A table unit is about three pixels: a mouse position is good to half a pixel either way.
 constexpr float kPixel = 4.234f / 1280.0f;
@@ -80,8 +82,7 @@ protected:
     }
     // Frames until the window has seen the pointer where `arrived` says (the X server's events come in their own
     // time); false if they never do.
-    template <class Arrived>
-    bool FramesUntil(Arrived arrived) {
+    template <class Arrived> bool FramesUntil(Arrived arrived) {
         for (int i = 0; i < 400; ++i) {
             WindowFrame();
             if (arrived()) {
@@ -101,7 +102,8 @@ protected:
         ASSERT_TRUE(FramesUntil([&] {
             const Vector2 at = engine::Input::MousePosition();
             return std::fabs(at.x - static_cast<float>(px)) < 1.0f && std::fabs(at.y - static_cast<float>(py)) < 1.0f;
-        })) << "the window never saw the mouse at " << px << ", " << py;
+        })) << "the window never saw the mouse at "
+            << px << ", " << py;
     }
     void Button(bool down) {
         mouse->Left(down);
@@ -232,7 +234,8 @@ TEST_F(TableWindowTest, SpinIsPickedOnTheSpinControlWithARealMouseAndGoesWithThe
     const Vector2 centre{picker->Position().x, picker->Position().y};
     // The next press picks where the pointer goes: left and high on the cue ball; letting go closes the picker.
     const float r = TableScene::SpinLargeRadius;
-    ASSERT_NO_FATAL_FAILURE(Drag(centre, {centre + Vector2{-0.2f * r, 0.3f * r}, centre + Vector2{-0.4f * r, 0.6f * r}}));
+    ASSERT_NO_FATAL_FAILURE(
+        Drag(centre, {centre + Vector2{-0.2f * r, 0.3f * r}, centre + Vector2{-0.4f * r, 0.6f * r}}));
     EXPECT_EQ(State().Mode, InputMode::SpinSelecting);
     ASSERT_NO_FATAL_FAILURE(Button(false));
     EXPECT_FALSE(State().SpinSelectionMode);

@@ -119,15 +119,16 @@ TEST_F(WebCoreTest, AHandlerThatThrowsIsCalledOnce) {
     engine::LogCapture log;
     Api::APIListener::OnSettingsVersionReceived.Subscribe([](const auto*) { throw std::runtime_error("boom"); });
     Api::APIHandler::GetSettingsVersion([&](const auto&) { ++calls; });
-    RunFor(0.5);
+    EXPECT_TRUE(RunUntil([&] { return log.Contains(engine::LogLevel::Error, "boom"); }));
+    RunFor(0.1);
     EXPECT_EQ(calls, 0); // the plain event stopped the handler before its callback
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "boom"));
     Api::APIListener::OnSettingsVersionReceived.Clear();
     Api::APIHandler::GetSettingsVersion([&](const Api::Response<net::SettingsVersionModel>&) {
         ++calls;
         throw std::runtime_error("callback failed");
     });
-    RunFor(0.5);
+    EXPECT_TRUE(RunUntil([&] { return calls > 0; }));
+    RunFor(0.1);
     EXPECT_EQ(calls, 1);
 }
 

@@ -16,7 +16,9 @@ int XTestFakeKeyEvent(Display* display, unsigned int keycode, Bool isPress, unsi
 namespace enginetest {
 
 namespace {
-Display* Of(void* display) { return static_cast<Display*>(display); }
+Display* Of(void* display) {
+    return static_cast<Display*>(display);
+}
 } // namespace
 
 XScreen::XScreen(const std::string& display) : display_(XOpenDisplay(display.c_str())) {}
@@ -47,8 +49,7 @@ void XScreen::Key(unsigned long keysym) {
 }
 
 std::vector<uint32_t> XScreen::Grab(int width, int height) {
-    XImage* image =
-        XGetImage(Of(display_), DefaultRootWindow(Of(display_)), 0, 0, width, height, AllPlanes, ZPixmap);
+    XImage* image = XGetImage(Of(display_), DefaultRootWindow(Of(display_)), 0, 0, width, height, AllPlanes, ZPixmap);
     if (image == nullptr) {
         return {};
     }
