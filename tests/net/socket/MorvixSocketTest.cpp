@@ -259,6 +259,23 @@ TEST_F(MorvixSocketTest, AStartedMatchNavigatesToTheMatchScene) {
     EXPECT_EQ(router->NavigationCount(), 1) << "a destroyed listener no longer navigates";
 }
 
+// The socket is reset (a changed base address, the end of a run) while the lobby's listeners still hold
+// subscriptions: when they go away they must not build a new socket just to unsubscribe from it.
+TEST_F(MorvixSocketTest, ListenersGoingAwayAfterTheSocketIsResetMakeNoNewSocket) {
+    MakeNetworkManager();
+    engine::GameObject* lobby = engine::GameObject::Create("Lobby");
+    lobby->AddComponent<NavigateToGame>();
+    loop.Advance(0.0); // Start: both subscribe
+    ASSERT_NE(MorvixSocket::Existing(), nullptr);
+    MorvixSocket::ResetInstance();
+    engine::Object::Destroy(lobby);
+    engine::Object::Destroy(managerObject);
+    managerObject = nullptr;
+    loop.Advance(0.0);
+    EXPECT_EQ(MorvixSocket::Existing(), nullptr);
+    EXPECT_EQ(NetworkManager::instance, nullptr);
+}
+
 TEST_F(MorvixSocketTest, ASecondNetworkManagerDestroysItselfAndTheFirstKeepsConnecting) {
     NetworkManager* first = MakeNetworkManager();
     engine::GameObject* again = engine::GameObject::Create("NetworkManager (reloaded)");
