@@ -141,62 +141,65 @@ TEST(MatchTool, TheSameSeedPrintsTheSameMatch) {
     EXPECT_EQ(MatchTool({"--seed", "11"}, testing::TempDir()).out, first.out);
 }
 
-// Across twenty seeds every match ends with a winner within 200 shots, both sides play, and every shot's table
-// after is what pooltool makes of its shot on its table before.
-TEST(MatchTool, EveryMatchHasAWinnerAndEveryShotReplaysThroughPooltool) {
+// Across twenty seeds (one test each, so that they run side by side) every match ends with a winner within 200
+// shots, both sides play, and every shot's table after is what pooltool makes of its shot on its table before.
+class MatchToolSeeds : public testing::TestWithParam<int> {};
+
+TEST_P(MatchToolSeeds, EveryMatchHasAWinnerAndEveryShotReplaysThroughPooltool) {
+    const int seed = GetParam();
     const std::string statePath = TempPath("before.json");
-    for (int seed = 1; seed <= 20; ++seed) {
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        const ToolRun run = MatchTool({"--seed", std::to_string(seed)});
-        ASSERT_EQ(run.status, 0) << run.err;
-        ASSERT_GE(run.lines.size(), 2u);
-        const Json& last = run.lines.back();
-        ASSERT_TRUE(last["winner"].is_number_integer()) << last.dump();
-        const int shots = last["shots"].get<int>();
-        EXPECT_LE(shots, 200);
-        ASSERT_EQ(run.lines.size(), static_cast<size_t>(shots) + 1);
-        std::map<int, int> byShooter;
-        for (int i = 0; i < shots; ++i) {
-            const Json& shot = run.lines[i];
-            ASSERT_TRUE(shot.is_object()) << "line " << i + 1;
-            EXPECT_EQ(shot["shot"], i + 1);
-            ++byShooter[shot["shooter"].get<int>()];
-            // The shot leaves from where the cue ball was on the table it was struck on.
-            const auto before =
-                Positions(shot["before"]["onTableBalls"], shot["before"]["ballPositionsX"], shot["before"]["ballPositionsY"]);
-            ASSERT_EQ(before.count(0), 1u);
-            EXPECT_EQ(shot["poolShot"]["cueBallX"].get<std::int64_t>(), before.at(0).first);
-            EXPECT_EQ(shot["poolShot"]["cueBallY"].get<std::int64_t>(), before.at(0).second);
-            EXPECT_EQ(shot["poolShot"]["shotNumber"], shot["before"]["shotNumber"].get<int>() + 1);
-            {
-                std::ofstream out(statePath, std::ios::binary);
-                out << MatchBefore(shot["before"]).dump();
-            }
-            const ToolRun replay = Exec(POOLTOOL_PATH, {"--state", statePath, "--mode", "Offline", "--shot",
-                                                     shot["poolShot"].dump()});
-            ASSERT_EQ(replay.status, 0) << replay.err;
-            const Json table = Json::parse(replay.out);
-            EXPECT_EQ(table["hash"], shot["hash"]) << "shot " << i + 1;
-            const Json& after = shot["after"];
-            Json ids = Json::array(), xs = Json::array(), ys = Json::array();
-            for (const Json& b : table["balls"]) {
-                ids.push_back(b["id"]);
-                xs.push_back(b["x"]);
-                ys.push_back(b["y"]);
-            }
-            EXPECT_EQ(Positions(ids, xs, ys),
-                      Positions(after["onTableBalls"], after["ballPositionsX"], after["ballPositionsY"]))
-                << "shot " << i + 1;
-            EXPECT_EQ(table["pocketedInMatch"], after["pocketedBalls"]) << "shot " << i + 1;
-            EXPECT_EQ(table["turn"], shot["verdict"]["turn"]) << "shot " << i + 1;
-            EXPECT_EQ(table["ballInHand"], shot["verdict"]["ballInHand"]) << "shot " << i + 1;
-            EXPECT_EQ(table["winner"], shot["verdict"]["winner"]) << "shot " << i + 1;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const ToolRun run = MatchTool({"--seed", std::to_string(seed)});
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_GE(run.lines.size(), 2u);
+    const Json& last = run.lines.back();
+    ASSERT_TRUE(last["winner"].is_number_integer()) << last.dump();
+    const int shots = last["shots"].get<int>();
+    EXPECT_LE(shots, 200);
+    ASSERT_EQ(run.lines.size(), static_cast<size_t>(shots) + 1);
+    std::map<int, int> byShooter;
+    for (int i = 0; i < shots; ++i) {
+        const Json& shot = run.lines[i];
+        ASSERT_TRUE(shot.is_object()) << "line " << i + 1;
+        EXPECT_EQ(shot["shot"], i + 1);
+        ++byShooter[shot["shooter"].get<int>()];
+        // The shot leaves from where the cue ball was on the table it was struck on.
+        const auto before =
+            Positions(shot["before"]["onTableBalls"], shot["before"]["ballPositionsX"], shot["before"]["ballPositionsY"]);
+        ASSERT_EQ(before.count(0), 1u);
+        EXPECT_EQ(shot["poolShot"]["cueBallX"].get<std::int64_t>(), before.at(0).first);
+        EXPECT_EQ(shot["poolShot"]["cueBallY"].get<std::int64_t>(), before.at(0).second);
+        EXPECT_EQ(shot["poolShot"]["shotNumber"], shot["before"]["shotNumber"].get<int>() + 1);
+        {
+            std::ofstream out(statePath, std::ios::binary);
+            out << MatchBefore(shot["before"]).dump();
         }
-        EXPECT_GT(byShooter[1], 0);
-        EXPECT_GT(byShooter[2], 0);
-        EXPECT_EQ(last["winner"], run.lines[shots - 1]["verdict"]["winner"]);
+        const ToolRun replay = Exec(POOLTOOL_PATH, {"--state", statePath, "--mode", "Offline", "--shot",
+                                                 shot["poolShot"].dump()});
+        ASSERT_EQ(replay.status, 0) << replay.err;
+        const Json table = Json::parse(replay.out);
+        EXPECT_EQ(table["hash"], shot["hash"]) << "shot " << i + 1;
+        const Json& after = shot["after"];
+        Json ids = Json::array(), xs = Json::array(), ys = Json::array();
+        for (const Json& b : table["balls"]) {
+            ids.push_back(b["id"]);
+            xs.push_back(b["x"]);
+            ys.push_back(b["y"]);
+        }
+        EXPECT_EQ(Positions(ids, xs, ys),
+                  Positions(after["onTableBalls"], after["ballPositionsX"], after["ballPositionsY"]))
+            << "shot " << i + 1;
+        EXPECT_EQ(table["pocketedInMatch"], after["pocketedBalls"]) << "shot " << i + 1;
+        EXPECT_EQ(table["turn"], shot["verdict"]["turn"]) << "shot " << i + 1;
+        EXPECT_EQ(table["ballInHand"], shot["verdict"]["ballInHand"]) << "shot " << i + 1;
+        EXPECT_EQ(table["winner"], shot["verdict"]["winner"]) << "shot " << i + 1;
     }
+    EXPECT_GT(byShooter[1], 0);
+    EXPECT_GT(byShooter[2], 0);
+    EXPECT_EQ(last["winner"], run.lines[shots - 1]["verdict"]["winner"]);
     std::remove(statePath.c_str());
 }
+
+INSTANTIATE_TEST_SUITE_P(TwentySeeds, MatchToolSeeds, testing::Range(1, 21));
 
 } // namespace
