@@ -9,22 +9,6 @@ struct ColorExtension {
     static engine::Color SetAlpha(engine::Color color, float newAlpha) { return {color.r, color.g, color.b, newAlpha}; }
 };
 
-struct TransformExtension {
-    // Sets the world scale: without a parent the local scale, otherwise divided by the parent's world scale.
-    static void SetLossyScale(engine::Transform* target, engine::Vector3 scale) {
-        if (!target) {
-            return;
-        }
-        engine::Transform* parent = target->Parent();
-        if (!parent) {
-            target->SetLocalScale(scale);
-            return;
-        }
-        const engine::Vector3 p = parent->LossyScale();
-        target->SetLocalScale({scale.x / p.x, scale.y / p.y, scale.z / p.z});
-    }
-};
-
 struct VectorExtension {
     static engine::Vector3 RemoveZ(engine::Vector3 v) { return {v.x, v.y, 0}; }
     static engine::Vector3 ReplaceZ(engine::Vector3 v, float z) { return {v.x, v.y, z}; }
