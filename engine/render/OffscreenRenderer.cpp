@@ -69,6 +69,17 @@ void OffscreenRenderer::DrawQuad(const Texture* texture, const gfx::Vec2 c[4], c
     }
 }
 
+OffscreenRenderer::Area OffscreenRenderer::DrawArea() const {
+    Area a{0, 0, width_, height_};
+    if (clipped_) {
+        a.x0 = std::max(a.x0, clip_.x);
+        a.y0 = std::max(a.y0, clip_.y);
+        a.x1 = std::min(a.x1, clip_.x + clip_.w);
+        a.y1 = std::min(a.y1, clip_.y + clip_.h);
+    }
+    return a;
+}
+
 const OffscreenRenderer::Tinted& OffscreenRenderer::TintedRegion(const Texture& texture, int x0, int y0, int x1, int y1,
                                                                  uint32_t tint, bool truncated) {
     ++uses_;
@@ -204,13 +215,7 @@ bool OffscreenRenderer::FillScaledRect(const Texture& texture, const gfx::Vec2 c
         !texture.Surface()) {
         return false;
     }
-    int x0 = 0, y0 = 0, x1 = width_, y1 = height_;
-    if (clipped_) {
-        x0 = std::max(x0, clip_.x);
-        y0 = std::max(y0, clip_.y);
-        x1 = std::min(x1, clip_.x + clip_.w);
-        y1 = std::min(y1, clip_.y + clip_.h);
-    }
+    const auto [x0, y0, x1, y1] = DrawArea();
     if (dx < x0 || dy < y0 || dx + dw > x1 || dy + dh > y1) {
         return false; // SDL moves the texels of a cut rectangle its own way
     }
@@ -260,13 +265,7 @@ bool OffscreenRenderer::FillParallelogram(const Texture* texture, const gfx::Vec
     const float dsx = e3y * inv, dtx = -e1y * inv;
     const float dsy = -e3x * inv, dty = e1x * inv;
 
-    int x0 = 0, y0 = 0, x1 = width_, y1 = height_;
-    if (clipped_) {
-        x0 = std::max(x0, clip_.x);
-        y0 = std::max(y0, clip_.y);
-        x1 = std::min(x1, clip_.x + clip_.w);
-        y1 = std::min(y1, clip_.y + clip_.h);
-    }
+    const auto [x0, y0, x1, y1] = DrawArea();
     float minY = c[0].y, maxY = c[0].y;
     for (int i = 1; i < 4; ++i) {
         minY = std::min(minY, c[i].y);

@@ -30,6 +30,12 @@ private:
     // False when the quad is not a parallelogram (left to SDL).
     bool FillParallelogram(const Texture* texture, const gfx::Vec2 corners[4], const gfx::RectF& uv, gfx::Rgba color);
 
+    // The pixels a draw may touch: the frame, cut by the clip while one is set (x1, y1 exclusive).
+    struct Area {
+        int x0, y0, x1, y1;
+    };
+    Area DrawArea() const;
+
     // A texture region tinted and with its alpha multiplied in, ready to blend; kept for the next draws.
     struct Tinted {
         uint64_t texture = 0, version = 0;
