@@ -2,110 +2,26 @@
 // paired with each other and play a whole match on the real match scene through the socket, each side's shots
 // struck by its own computer player. The server plays every shot through pooltool; the three tables must agree
 // shot by shot.
+#include "OnlineClient.h"
 #include "StandInServer.h"
-
-#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-using Json = nlohmann::json;
-
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) {
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return q + "'";
-}
-
-std::string TempPath(const std::string& name) {
-    return testing::TempDir() + "matchtool_online_" + std::to_string(getpid()) + "_" + name;
-}
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// One client as a child process; its lines go to a file so neither client can stall the other on a full pipe.
-class Client {
-public:
-    Client(const std::string& name, const std::vector<std::string>& args)
-        : out_(TempPath(name + ".out")), err_(TempPath(name + ".err")), log_(TempPath(name + ".log")) {
-        std::string command = Quote(MATCHTOOL_PATH);
-        for (const std::string& a : args) {
-            command += " " + Quote(a);
-        }
-        command += " --log " + Quote(log_) + " >" + Quote(out_) + " 2>" + Quote(err_);
-        pipe_ = popen(command.c_str(), "r");
-    }
-    ~Client() {
-        Wait();
-        std::remove(out_.c_str());
-        std::remove(err_.c_str());
-        std::remove(log_.c_str());
-    }
-    int Wait() {
-        if (pipe_ != nullptr) {
-            const int status = pclose(pipe_);
-            pipe_ = nullptr;
-            status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            std::istringstream lines(ReadAll(out_));
-            for (std::string line; std::getline(lines, line);) {
-                lines_.push_back(Json::parse(line, nullptr, false));
-            }
-        }
-        return status_;
-    }
-    const std::vector<Json>& Lines() const { return lines_; }
-    std::vector<Json> Events(const std::string& event) const {
-        std::vector<Json> out;
-        for (const Json& l : lines_) {
-            if (l.is_object() && l.value("event", "") == event) {
-                out.push_back(l);
-            }
-        }
-        return out;
-    }
-    // What to show when the run went wrong: its error output and the end of the client's log.
-    std::string Diagnosis() const {
-        const std::string log = ReadAll(log_);
-        return "stderr: " + ReadAll(err_) + "\nlast lines: " + (lines_.empty() ? "" : lines_.back().dump()) +
-               "\nlog tail:\n" + log.substr(log.size() > 4000 ? log.size() - 4000 : 0);
-    }
-
-private:
-    std::string out_, err_, log_;
-    FILE* pipe_ = nullptr;
-    int status_ = -1;
-    std::vector<Json> lines_;
-};
-
-std::vector<std::string> OnlineArgs(const pool::testing::StandInServer& server, const std::string& name, int seed) {
-    // Sign-in and matchmaking at real time; the match at 50 times real time.
-    return {"--online", "--server-url=" + server.BaseUrl(), "--name", name, "--seed", std::to_string(seed),
-            "--speed", "50", "--stall-seconds", "30", "--max-shots", "200"};
-}
+using matchtool_test::Json;
+using matchtool_test::OnlineArgs;
+using Client = matchtool_test::OnlineClient;
 
 TEST(MatchToolOnline, TwoClientsPlayAWholeMatchThroughTheServerAndAgreeShotByShot) {
     // No computer opponent while the second client connects: the two must be paired with each other.
     pool::testing::StandInServer server({{}, {"--quiet", "--bot-after-ms", "60000"}});
-    Client a("a", OnlineArgs(server, "Arya", 5));
-    Client b("b", OnlineArgs(server, "Babak", 6));
+    Client a("a", OnlineArgs(server.BaseUrl(), "Arya", 5));
+    Client b("b", OnlineArgs(server.BaseUrl(), "Babak", 6));
     ASSERT_EQ(a.Wait(), 0) << a.Diagnosis();
     ASSERT_EQ(b.Wait(), 0) << b.Diagnosis();
 
@@ -185,17 +101,8 @@ TEST(MatchToolOnline, TwoClientsPlayAWholeMatchThroughTheServerAndAgreeShotBySho
     EXPECT_LT(replayedCalls, static_cast<int>(served.size()));
 
     // Both saw the server end the match with the same winner; one of them won.
-    const Json endA = a.Lines().back();
-    const Json endB = b.Lines().back();
-    for (const Json* end : {&endA, &endB}) {
-        EXPECT_EQ((*end)["event"], "end");
-        EXPECT_EQ((*end)["ended"], true);
-        EXPECT_EQ((*end)["endCause"], "WINNER");
-        EXPECT_EQ((*end)["winner"], last["winner"]);
-        EXPECT_EQ((*end)["shots"], static_cast<int>(served.size()));
-    }
-    EXPECT_NE(endA["won"], endB["won"]);
-    EXPECT_EQ(endA["won"], last["winner"] == beginA[0]["myIndex"]);
+    matchtool_test::ExpectBothSawTheEnd(a, b, last["winner"], static_cast<int>(served.size()));
+    EXPECT_EQ(a.Lines().back()["won"], last["winner"] == beginA[0]["myIndex"]);
 }
 
 TEST(MatchToolOnline, AServerThatIsNotThereEndsTheRunWithThreeAndSaysWhy) {
