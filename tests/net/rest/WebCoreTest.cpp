@@ -1,5 +1,6 @@
 #include "RestFixture.h"
 
+#include "engine/core/Time.h"
 #include "net/http/ResponseExtensions.h"
 
 namespace pool::testing {
@@ -142,20 +143,38 @@ TEST_F(WebCoreTest, ARequestBeforeInitialisationIsAnsweredWithAFailure) {
     EXPECT_TRUE(Server().Requests().empty());
 }
 
-TEST_F(WebCoreTest, ABurstOfThreeLeavesOneSecondApartByTheServersClock) {
+TEST_F(WebCoreTest, ABurstOfThreeLeavesOneSecondApartOnTheGameClock) {
     WebCore::rateLimitTime = 1.0f;
+    engine::LogCapture log;
     int done = 0;
     for (int i = 0; i < 3; ++i) {
         Api::APIHandler::GetSettingsVersion([&](const auto&) { ++done; });
     }
+    // Frames of exact length: the game time at which each request leaves does not depend on how loaded the
+    // machine is. A request leaves in the frame that logs its curl line.
+    constexpr double frame = 0.05;
+    std::vector<double> sentAt;
+    auto record = [&] {
+        size_t sent = 0;
+        for (const auto& text : log.Texts(engine::LogLevel::Info)) {
+            sent += text.rfind("curl -X Get ", 0) == 0 ? 1 : 0;
+        }
+        while (sentAt.size() < sent) {
+            sentAt.push_back(engine::Time::GameTime());
+        }
+    };
+    record(); // the first may leave at once
+    for (int i = 0; i < 100 && sentAt.size() < 3; ++i) {
+        app.Step(frame);
+        record();
+    }
+    ASSERT_EQ(sentAt.size(), 3u);
+    EXPECT_GE(sentAt[1] - sentAt[0], 1.0 - 1e-4);
+    EXPECT_LE(sentAt[1] - sentAt[0], 1.0 + frame + 1e-4);
+    EXPECT_GE(sentAt[2] - sentAt[0], 2.0 - 1e-4);
+    EXPECT_LE(sentAt[2] - sentAt[0], 2.0 + frame + 1e-4);
     ASSERT_TRUE(RunUntil([&] { return done == 3; }, 10));
-    auto requests = Server().Requests();
-    ASSERT_EQ(requests.size(), 3u);
-    double t0 = requests[0]["t"];
-    double t1 = requests[1]["t"];
-    double t2 = requests[2]["t"];
-    EXPECT_NEAR(t1 - t0, 1000, 150);
-    EXPECT_NEAR(t2 - t0, 2000, 150);
+    EXPECT_EQ(Server().Requests().size(), 3u);
     EXPECT_EQ(WebCore::rateLimitExceededCount, 1);
 }
 

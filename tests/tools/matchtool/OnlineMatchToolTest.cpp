@@ -17,6 +17,20 @@ using matchtool_test::Json;
 using matchtool_test::OnlineArgs;
 using Client = matchtool_test::OnlineClient;
 
+// The server's record of one match: every shot applied once, in order, none refused, the last one ending it.
+void ReadServedShots(const pool::testing::StandInServer& server, const std::string& matchId, std::map<int, Json>* served) {
+    std::string body;
+    ASSERT_EQ(server.Http("GET", "/__test/match/log", "", &body), 200);
+    for (const Json& e : Json::parse(body)) {
+        ASSERT_EQ(e["result"], "applied") << e.dump();
+        ASSERT_EQ(e["matchId"], matchId);
+        ASSERT_EQ(e["shotNumber"], static_cast<int>(served->size()) + 1) << e.dump();
+        (*served)[e["shotNumber"].get<int>()] = e;
+    }
+    ASSERT_GE(served->size(), 2u);
+    ASSERT_FALSE(served->rbegin()->second["winner"].is_null()) << "the match did not end on a shot";
+}
+
 TEST(MatchToolOnline, TwoClientsPlayAWholeMatchThroughTheServerAndAgreeShotByShot) {
     // No computer opponent while the second client connects: the two must be paired with each other.
     pool::testing::StandInServer server({{}, {"--quiet", "--bot-after-ms", "60000"}});
@@ -35,19 +49,9 @@ TEST(MatchToolOnline, TwoClientsPlayAWholeMatchThroughTheServerAndAgreeShotBySho
     EXPECT_EQ(beginA[0]["opponents"], Json::array({{{"id", beginB[0]["userId"]}, {"isBot", false}}}));
     EXPECT_EQ(beginB[0]["opponents"], Json::array({{{"id", beginA[0]["userId"]}, {"isBot", false}}}));
 
-    // The server's record: every shot applied once, in order, none refused.
-    std::string body;
-    ASSERT_EQ(server.Http("GET", "/__test/match/log", "", &body), 200);
     std::map<int, Json> served;
-    for (const Json& e : Json::parse(body)) {
-        ASSERT_EQ(e["result"], "applied") << e.dump();
-        ASSERT_EQ(e["matchId"], matchId);
-        ASSERT_EQ(e["shotNumber"], static_cast<int>(served.size()) + 1) << e.dump();
-        served[e["shotNumber"].get<int>()] = e;
-    }
-    ASSERT_GE(served.size(), 2u);
+    ASSERT_NO_FATAL_FAILURE(ReadServedShots(server, matchId, &served));
     const Json& last = served.rbegin()->second;
-    ASSERT_FALSE(last["winner"].is_null()) << "the match did not end on a shot";
 
     // Each client's table after each shot, and its state after the reconciliation that followed it.
     struct Side {
@@ -103,6 +107,43 @@ TEST(MatchToolOnline, TwoClientsPlayAWholeMatchThroughTheServerAndAgreeShotBySho
     // Both saw the server end the match with the same winner; one of them won.
     matchtool_test::ExpectBothSawTheEnd(a, b, last["winner"], static_cast<int>(served.size()));
     EXPECT_EQ(a.Lines().back()["won"], last["winner"] == beginA[0]["myIndex"]);
+}
+
+TEST(MatchToolOnline, AgainstAComputerOpponentTheClientPlaysItsTurnsAsTheBotToTheEnd) {
+    pool::testing::StandInServer server({{}, {"--quiet", "--bot-after-ms", "300"}});
+    Client c("solo", OnlineArgs(server, "Sara", 3));
+    ASSERT_EQ(c.Wait(), 0) << c.Diagnosis();
+    const std::vector<Json> begin = c.Events("begin");
+    ASSERT_EQ(begin.size(), 1u);
+    ASSERT_EQ(begin[0]["opponents"].size(), 1u);
+    EXPECT_EQ(begin[0]["opponents"][0]["isBot"], true);
+    const int me = begin[0]["myIndex"];
+
+    std::map<int, Json> served;
+    ASSERT_NO_FATAL_FAILURE(ReadServedShots(server, begin[0]["matchId"], &served));
+    std::map<int, Json> shots;
+    for (const Json& l : c.Events("shot")) {
+        shots[l["shotNumber"].get<int>()] = l;
+    }
+    // Every shot, the bot's too, is struck on this client's table, sent by this client and agrees with the server.
+    int asBot = 0;
+    for (const auto& [n, e] : served) {
+        SCOPED_TRACE("shot " + std::to_string(n));
+        EXPECT_EQ(e["user"], begin[0]["userId"]);
+        ASSERT_EQ(shots.count(n), 1u);
+        EXPECT_EQ(shots.at(n)["hash"], e["hash"]);
+        if (n > 1) {
+            const bool botsTurn = served.at(n - 1)["nowPlaying"] != me;
+            EXPECT_EQ(e["action"], botsTurn ? "PLAY_AS_BOT" : "PLAY");
+            asBot += botsTurn ? 1 : 0;
+        }
+    }
+    EXPECT_GT(asBot, 0);
+    const Json end = c.Lines().back();
+    EXPECT_EQ(end["event"], "end");
+    EXPECT_EQ(end["ended"], true);
+    EXPECT_EQ(end["winner"], served.rbegin()->second["winner"]);
+    EXPECT_EQ(end["shots"], static_cast<int>(served.size()));
 }
 
 TEST(MatchToolOnline, AServerThatIsNotThereEndsTheRunWithThreeAndSaysWhy) {
