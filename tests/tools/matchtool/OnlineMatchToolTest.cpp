@@ -111,7 +111,7 @@ TEST(MatchToolOnline, TwoClientsPlayAWholeMatchThroughTheServerAndAgreeShotBySho
 
 TEST(MatchToolOnline, AgainstAComputerOpponentTheClientPlaysItsTurnsAsTheBotToTheEnd) {
     pool::testing::StandInServer server({{}, {"--quiet", "--bot-after-ms", "300"}});
-    Client c("solo", OnlineArgs(server, "Sara", 3));
+    Client c("solo", OnlineArgs(server.BaseUrl(), "Sara", 3));
     ASSERT_EQ(c.Wait(), 0) << c.Diagnosis();
     const std::vector<Json> begin = c.Events("begin");
     ASSERT_EQ(begin.size(), 1u);
