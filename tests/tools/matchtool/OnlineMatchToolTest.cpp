@@ -53,8 +53,12 @@ TEST(MatchToolOnline, TwoClientsPlayAWholeMatchThroughTheServerAndAgreeShotBySho
     ASSERT_NO_FATAL_FAILURE(ReadServedShots(server, matchId, &served));
     const Json& last = served.rbegin()->second;
 
-    // Each client's table after each shot, and its state after the reconciliation that followed it.
+    // Each client's table every time it came to rest after a shot, and its state after the reconciliation that
+    // followed the last of them. A table can come to rest twice after one shot: a slow server's state for the
+    // shot before, pending while the shooter's next shot rolled, puts the table back one shot, and the state that
+    // follows replays the shot (both reconciliations wait for the table to stop, then compare numbers).
     struct Side {
+        std::map<int, std::vector<Json>> rests;
         std::map<int, Json> shot;
         std::map<int, Json> synced;
         std::string userId;
@@ -66,8 +70,9 @@ TEST(MatchToolOnline, TwoClientsPlayAWholeMatchThroughTheServerAndAgreeShotBySho
             const std::string event = l.value("event", "");
             const int n = l.value("shotNumber", -1);
             if (event == "shot") {
-                EXPECT_EQ(s.shot.count(n), 0u) << "a shot came to rest twice: " << l.dump();
+                s.rests[n].push_back(l);
                 s.shot[n] = l;
+                s.synced.erase(n);
             } else if (event == "synced" && s.shot.count(n) == 1 && s.synced.count(n) == 0) {
                 // The first reconciliation after the shot: later ones may find the opponent's aim stream moving
                 // the cue ball on this table.
@@ -84,12 +89,17 @@ TEST(MatchToolOnline, TwoClientsPlayAWholeMatchThroughTheServerAndAgreeShotBySho
         ASSERT_TRUE(aShot || e["user"] == sides[1].userId);
         const Side& shooter = sides[aShot ? 0 : 1];
         const Side& watcher = sides[aShot ? 1 : 0];
-        ASSERT_EQ(shooter.shot.count(n), 1u);
-        ASSERT_EQ(watcher.shot.count(n), 1u) << "the other client did not replay the shot";
-        // The shooter's table and the server's, bit for bit.
-        EXPECT_EQ(shooter.shot.at(n)["hash"], e["hash"]);
+        ASSERT_EQ(shooter.rests.count(n), 1u);
+        ASSERT_EQ(watcher.rests.count(n), 1u) << "the other client did not replay the shot";
+        // The shooter's table and the server's, bit for bit, each time: a shot played twice or differently
+        // shows here.
+        for (const Json& rest : shooter.rests.at(n)) {
+            EXPECT_EQ(rest["hash"], e["hash"]);
+        }
         if (e["declaredPocket"] == -1) {
-            EXPECT_EQ(watcher.shot.at(n)["hash"], e["hash"]);
+            for (const Json& rest : watcher.rests.at(n)) {
+                EXPECT_EQ(rest["hash"], e["hash"]);
+            }
         } else {
             // A called pocket reaches the other table with the aim stream, not with the replay; the server's state
             // settles it below.
