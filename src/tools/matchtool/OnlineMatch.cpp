@@ -67,16 +67,27 @@ using run::TempFolder;
 
 std::int64_t RealUtcMs() { return engine::SystemClock().UtcUnixMs(); }
 
+// steady_clock is CLOCK_MONOTONIC here: the same clock in every process of the machine.
+double MonotonicMs() {
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(RealClock::now().time_since_epoch());
+    return static_cast<double>(us.count()) / 1000.0;
+}
+
 // The root view as the local player's computer player sees it: the same view, except that its strike goes out as
 // the player's own shot. The bot's turn routine plays only for a player marked as a bot, so the local player is
 // marked while the routine thinks and unmarked at the strike.
 class LocalPlayerView final : public match::IPoolGameView {
 public:
-    explicit LocalPlayerView(match::PoolGameView& view) : v(view) {}
+    LocalPlayerView(match::PoolGameView& view, std::function<void(int shotNumber)> onStrike)
+        : v(view), onStrike_(std::move(onStrike)) {}
 
     void StrikeShot(bool allowChangeShotNumber) override {
-        if (sim::PoolGameManager* gm = v.GameManager(); gm != nullptr && gm->turnPlayer != nullptr) {
+        sim::PoolGameManager* gm = v.GameManager();
+        if (gm != nullptr && gm->turnPlayer != nullptr) {
             gm->turnPlayer->isBot = false;
+        }
+        if (gm != nullptr && onStrike_) {
+            onStrike_(gm->shotNumber + 1); // the number the move goes out with
         }
         v.StrikeShot(allowChangeShotNumber);
     }
@@ -131,6 +142,7 @@ public:
 
 private:
     match::PoolGameView& v;
+    std::function<void(int)> onStrike_;
 };
 
 // The frame loop of the run: 1/60 s of engine time per frame, `speed` times faster than real time; the wall clock
@@ -219,6 +231,12 @@ bool StartsWith(const std::string& text, std::string_view prefix) { return text.
 OnlineMatch::Outcome OnlineMatch::Run(const Options& options, const std::function<void(const std::string&)>& line) {
     namespace Auth = Tavrin::Network::Auth;
     Outcome outcome;
+    auto emit = [&options, &line](Json out) {
+        if (options.timestamps) {
+            out["monotonicMs"] = MonotonicMs();
+        }
+        line(out.dump());
+    };
     TempFolder temp("matchtool-online");
     engine::Paths::SetPersistentDataPath(temp.Path() / "data");
     engine::Prefs::UseFile(temp.Path() / "prefs.json");
@@ -361,6 +379,7 @@ OnlineMatch::Outcome OnlineMatch::Run(const Options& options, const std::functio
     std::unique_ptr<match::BotModule> localBot;
     engine::Log::SinkId syncSink = 0;
     engine::HandlerId finishedId = 0;
+    engine::HandlerId playedId = 0;
     if (outcome.error.empty()) {
         const GameSockets::MatchRoot& root = *view->onlineBaselineRoot;
         const int myIndex = view->GetGameplayModel()->myServerIndex.value_or(-1);
@@ -376,7 +395,7 @@ OnlineMatch::Outcome OnlineMatch::Run(const Options& options, const std::functio
             }
         }
         begin["opponents"] = opponents;
-        line(begin.dump());
+        emit(std::move(begin));
 
         syncSink = engine::Log::AddSink([&](const engine::LogLine& l) {
             if (StartsWith(l.text, "[GameSyncModule] Already in sync.")) {
@@ -388,12 +407,12 @@ OnlineMatch::Outcome OnlineMatch::Run(const Options& options, const std::functio
             } else if (StartsWith(l.text, "[GameSyncModule] Sync Complete.")) {
                 Json out = TableLine("synced", *gm);
                 out["path"] = syncPath;
-                line(out.dump());
+                emit(std::move(out));
                 lastNews = RealClock::now();
             }
         });
         gm->OnTurnEnd.Subscribe([&] {
-            line(TableLine("shot", *gm).dump());
+            emit(TableLine("shot", *gm));
             lastNews = RealClock::now();
         });
         finishedId = match::PoolGameView::OnMatchFinished.Subscribe(
@@ -402,6 +421,16 @@ OnlineMatch::Outcome OnlineMatch::Run(const Options& options, const std::functio
                 won = isWinner;
                 endCause = cause;
             });
+        if (options.timestamps) {
+            playedId = socket->match->OnMatchPlayed.Subscribe([&emit, myIndex](const GameSockets::MatchRoot& r) {
+                Json out = Json::object();
+                out["event"] = "played";
+                out["shotNumber"] = r.state ? Json(r.state->shotNumber) : Json();
+                out["whoPlayed"] = r.whoPlayed ? Json(*r.whoPlayed) : Json();
+                out["mine"] = r.whoPlayed == myIndex;
+                emit(std::move(out));
+            });
+        }
 
         auto* host = engine::GameObject::Create("LocalPlayerBot")->AddComponent<RoutineHost>();
         match::BotSceneLinks links;
@@ -416,7 +445,16 @@ OnlineMatch::Outcome OnlineMatch::Run(const Options& options, const std::functio
         for (const GameSockets::Player& p : *root.players) {
             me = p.index == myIndex ? &p : me;
         }
-        localView = std::make_unique<LocalPlayerView>(*view);
+        std::function<void(int)> onStrike;
+        if (options.timestamps) {
+            onStrike = [&emit](int shotNumber) {
+                Json out = Json::object();
+                out["event"] = "strike";
+                out["shotNumber"] = shotNumber;
+                emit(std::move(out));
+            };
+        }
+        localView = std::make_unique<LocalPlayerView>(*view, std::move(onStrike));
         localBot = std::make_unique<match::BotModule>(
             *localView,
             sim::PoolBotSkillProfile(me && me->skills ? *me->skills : GameSockets::PoolSkillProfile{}, root.jitter),
@@ -466,12 +504,15 @@ OnlineMatch::Outcome OnlineMatch::Run(const Options& options, const std::functio
     if (!outcome.error.empty()) {
         last["error"] = outcome.error;
     }
-    line(last.dump());
+    emit(std::move(last));
 
     localBot.reset();
     localView.reset();
     if (finishedId != 0) {
         match::PoolGameView::OnMatchFinished.Unsubscribe(finishedId);
+    }
+    if (playedId != 0) {
+        socket->match->OnMatchPlayed.Unsubscribe(playedId);
     }
     if (syncSink != 0) {
         engine::Log::RemoveSink(syncSink);

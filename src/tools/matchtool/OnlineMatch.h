@@ -18,6 +18,12 @@ namespace tools {
 // after every reconciliation with the server's state (shot number, path), {"event":"end"} last. Table lines carry
 // "hash", the whole table with what the last shot left for its verdict, and "stateHash", the table as a state at
 // rest (what loading the server's state gives back).
+//
+// With `timestamps`, every line also carries "monotonicMs", the machine's monotonic clock in milliseconds when the
+// line was made (one clock for every process on the machine, so two clients' lines can be set side by side), and
+// two more events are printed: {"event":"strike"} the moment the local player strikes (its move leaves with the
+// next frame) and {"event":"played"} the moment a "PLAYED" push from the server is taken in (whose shot, and
+// whether it was the own one).
 class OnlineMatch {
 public:
     struct Options {
@@ -32,6 +38,7 @@ public:
         double startSeconds = 60.0;
         // Where the engine's log goes; none: nowhere.
         std::string logFile;
+        bool timestamps = false;
     };
     struct Outcome {
         std::optional<int> winner;

@@ -23,7 +23,7 @@ void Usage(FILE* out) {
     std::fprintf(out,
                  "usage: matchtool [--seed N] [--max-shots K] [--content-dir PATH]\n"
                  "       matchtool --online --server-url=URL [--table KEY] [--name NAME] [--speed X]\n"
-                 "                 [--stall-seconds S] [--log FILE] [--seed N] [--max-shots K]\n"
+                 "                 [--stall-seconds S] [--log FILE] [--timestamps] [--seed N] [--max-shots K]\n"
                  "Plays one offline match from the shipped baseline on the match scene, headless, the computer\n"
                  "player on both sides, and prints one JSON line per shot (shot number, shooter, the table before\n"
                  "the shot, ball in hand, the shot as struck with raw values, the table after, the rules' verdict,\n"
@@ -41,6 +41,9 @@ void Usage(FILE* out) {
                  "  --speed X       engine time runs X times real time (0.1 to 50, default 1)\n"
                  "  --stall-seconds S  real seconds without news before giving up (default 120)\n"
                  "  --log FILE      the client's log lines\n"
+                 "  --timestamps    every line also carries \"monotonicMs\" (the machine's monotonic clock, ms), and\n"
+                 "                  {\"event\":\"strike\"} (the local player strikes) and {\"event\":\"played\"} (a\n"
+                 "                  PLAYED push taken in) are printed too\n"
                  "Exit status: 0 a winner, 1 the shot limit reached (or the match stalled), 2 bad arguments,\n"
                  "3 the match could not be set up (online: no sign-in, socket or match).\n");
 }
@@ -84,6 +87,8 @@ int main(int argc, char** argv) {
             }
         } else if (a == "--online") {
             isOnline = true;
+        } else if (a == "--timestamps") {
+            online.timestamps = true;
         } else if (a == "--table" && hasValue) {
             online.table = argv[++i];
         } else if (a == "--name" && hasValue) {
@@ -113,6 +118,9 @@ int main(int argc, char** argv) {
             Usage(stderr);
             return Bad(std::string("unknown or incomplete argument '") + argv[i] + "'");
         }
+    }
+    if (online.timestamps && !isOnline) {
+        return Bad("--timestamps goes with --online");
     }
     engine::Paths::ParseCommandLine(argc, argv);
     if (isOnline) {

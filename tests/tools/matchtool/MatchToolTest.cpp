@@ -114,6 +114,7 @@ TEST(MatchTool, BadArgumentsExitWithTwoAndSayWhy) {
         {{"--online", "--speed", "fast"}, "--speed takes a number from 0.1 to 50"},
         {{"--online", "--speed", "51"}, "--speed takes a number from 0.1 to 50"},
         {{"--online", "--stall-seconds", "0"}, "--stall-seconds takes a whole number"},
+        {{"--timestamps"}, "--timestamps goes with --online"},
     };
     for (const auto& c : cases) {
         const ToolRun run = MatchTool(c.args);
