@@ -155,7 +155,9 @@ void OnlineMatchLoop::Update() {
         }
     }
 
-    if (engine::Text* status = LobbyStatusText(); status != nullptr && shownStatus_ != matchmaker->Status()) {
+    if (engine::Text* status = LobbyStatusText();
+        status != nullptr && (status != shownOn_ || shownStatus_ != matchmaker->Status())) {
+        shownOn_ = status;
         shownStatus_ = matchmaker->Status();
         status->SetText(shownStatus_);
         status->color = matchmaker->CurrentPhase() == OnlineMatchmaker::Phase::Failed
@@ -197,6 +199,7 @@ void TearDownOnlineGame() {
     Tavrin::Network::Auth::Authenticator::Reset();
     foundation::TextResources::Install({});
     music.reset();
+    lobbyStatus.Reset();
 }
 
 } // namespace game

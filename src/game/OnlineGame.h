@@ -57,6 +57,7 @@ private:
     float quitAt_ = -1;
     int matches_ = 0;
     std::string shownStatus_;
+    const engine::Text* shownOn_ = nullptr;
 };
 
 // The online game in the open content catalogue: the parts SetUpGameParts places, the matchmaker for the guest

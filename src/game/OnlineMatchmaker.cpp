@@ -90,7 +90,21 @@ void OnlineMatchmaker::Begin() {
     }
     Enter(Phase::SigningIn, "Signing in as guest " + options.name + " at " + url);
     deadline_ = engine::Time::GameTime() + options.signInSeconds;
-    Tavrin::Network::NetworkInitializer::Initialize([](Tavrin::Network::NetworkInitializeStatus) {});
+    // The REST library first: a sign-in before it is up is refused.
+    std::weak_ptr<Shared> shared = shared_;
+    try {
+        Tavrin::Network::NetworkInitializer::Initialize([shared](Tavrin::Network::NetworkInitializeStatus status) {
+            if (auto s = shared.lock()) {
+                s->initialized = status;
+            }
+        });
+    } catch (const std::exception& e) {
+        Fail(std::string("The network library did not start: ") + e.what());
+    }
+}
+
+void OnlineMatchmaker::SignIn() {
+    shared_->signInSent = true;
     std::weak_ptr<Shared> shared = shared_;
     Tavrin::Network::Api::APIHandler::SignupAsGuest(options.name, [shared](const auto& reply) {
         if (auto s = shared.lock()) {
@@ -190,7 +204,13 @@ void OnlineMatchmaker::Update() {
     const float now = engine::Time::GameTime();
     switch (phase_) {
     case Phase::SigningIn:
-        if (shared_->signInDone) {
+        if (!shared_->signInSent && shared_->initialized) {
+            if (*shared_->initialized == Tavrin::Network::NetworkInitializeStatus::Initialized) {
+                SignIn();
+            } else {
+                Fail("The network library did not start for " + ServerUrl());
+            }
+        } else if (shared_->signInDone) {
             if (!shared_->signInError.empty() || !SignedIn()) {
                 Fail("The guest sign-in at " + ServerUrl() + " failed: " +
                      (shared_->signInError.empty() ? std::string("no user in the reply") : shared_->signInError));

@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "net/auth/NetworkInitializer.h"
 
 #include <memory>
 #include <optional>
@@ -57,6 +58,7 @@ protected:
 private:
     void Enter(Phase phase, std::string status);
     void Fail(const std::string& error);
+    void SignIn();
     void StartSocket();
     void Unbind();
 
@@ -68,6 +70,8 @@ private:
     bool socketReady_ = false;
     // Filled by replies and events, read in Update.
     struct Shared {
+        std::optional<Tavrin::Network::NetworkInitializeStatus> initialized;
+        bool signInSent = false;
         bool signInDone = false;
         std::string signInError;
         std::optional<bool> socketStarted;
