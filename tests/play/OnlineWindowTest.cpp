@@ -82,6 +82,16 @@ protected:
             Pause(100);
         }
     }
+    // Most of the middle of a ball at (x, y) is white: the cue ball, whichever way its marks have rolled.
+    bool WhiteBallAt(int x, int y) const {
+        int bright = 0;
+        for (int dy = -3; dy <= 3; ++dy) {
+            for (int dx = -3; dx <= 3; ++dx) {
+                bright += Bright(screen->At(x + dx, y + dy)) ? 1 : 0;
+            }
+        }
+        return bright >= 25;
+    }
     std::string Diagnosis() const {
         const std::string log = window ? window->Log() : std::string();
         const std::string other = opponent ? opponent->Log() : std::string();
@@ -190,7 +200,7 @@ TEST_F(OnlineWindowTest, APersonBreaksWithTheMouseTheOtherClientAnswersAndTheWin
         const size_t lastSync = log.rfind("[GameSyncModule] Sync Complete. My Turn: ");
         const bool turnAgrees = lastSync != std::string::npos && log.compare(lastSync, synced.size(), synced) == 0 &&
                                 window->Count("[GameSyncModule] Sync Complete.") > static_cast<size_t>(shot);
-        followed = turnAgrees && screen->Grab() && (!cue || Bright(screen->At(cue->first, cue->second)));
+        followed = turnAgrees && screen->Grab() && (!cue || WhiteBallAt(cue->first, cue->second));
         if (!followed) {
             Pause(200);
         }
