@@ -3,15 +3,8 @@
 #include <curl/curl.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
 #include <stdexcept>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace pool::testing {
 
@@ -53,7 +46,7 @@ StandInServer::~StandInServer() {
 std::string StandInServer::BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
 
 void StandInServer::Start() {
-    if (pid_ > 0) {
+    if (process_.Running()) {
         return;
     }
     // The old port may linger briefly in the kernel; try a few times.
@@ -71,117 +64,17 @@ void StandInServer::Start() {
 }
 
 void StandInServer::Launch(int port) {
-    int in[2];
-    int out[2];
-    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) {
-        throw std::runtime_error("stand-in: pipe failed");
-    }
-    std::string script = std::string(POOL_SOURCE_DIR) + "/tests/server/server.js";
-    std::vector<std::string> args = {"node", script, "--port", std::to_string(port), "--users",
-                                     options_.usersFile.string(), "--exit-with-stdin"};
+    std::vector<std::string> args = {"--port", std::to_string(port), "--users", options_.usersFile.string(),
+                                     "--exit-with-stdin"};
 #ifdef POOL_POOLTOOL_PATH
     // The referee of the server's matches: the project's own table.
     args.insert(args.end(), {"--pooltool", POOL_POOLTOOL_PATH});
 #endif
     args.insert(args.end(), options_.extraArgs.begin(), options_.extraArgs.end());
-    std::vector<char*> argv;
-    for (auto& a : args) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    pid_t pid = -1;
-    int rc = posix_spawnp(&pid, "node", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
-        close(in[0]);
-        close(in[1]);
-        close(out[0]);
-        close(out[1]);
-        throw std::runtime_error("stand-in: cannot start node");
-    }
-    close(in[0]);
-    close(out[1]);
-    pid_ = pid;
-    stdinFd_ = in[1];
-    int readFd = out[0];
-
-    // The first line is "LISTENING <port>"; wait for it up to 15 s.
-    std::string first;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    bool gotLine = false;
-    while (!gotLine && std::chrono::steady_clock::now() < deadline) {
-        pollfd p{readFd, POLLIN, 0};
-        if (::poll(&p, 1, 100) <= 0) {
-            continue;
-        }
-        char c;
-        ssize_t n = read(readFd, &c, 1);
-        if (n <= 0) {
-            break;
-        }
-        if (c == '\n') {
-            gotLine = true;
-        } else {
-            first.push_back(c);
-        }
-    }
-    if (!gotLine || !first.starts_with("LISTENING ")) {
-        close(readFd);
-        Stop();
-        throw std::runtime_error("stand-in: server did not start (" + first + ")");
-    }
-    port_ = std::atoi(first.c_str() + 10);
-    reader_ = std::thread([this, readFd] {
-        std::string line;
-        char buf[4096];
-        for (;;) {
-            ssize_t n = read(readFd, buf, sizeof buf);
-            if (n <= 0) {
-                break;
-            }
-            for (ssize_t i = 0; i < n; ++i) {
-                if (buf[i] == '\n') {
-                    std::lock_guard lock(mutex_);
-                    lines_.push_back(line);
-                    line.clear();
-                } else {
-                    line.push_back(buf[i]);
-                }
-            }
-        }
-        close(readFd);
-    });
+    port_ = process_.Start("stand-in", std::string(POOL_SOURCE_DIR) + "/tests/server/server.js", args);
 }
 
-void StandInServer::Stop() {
-    if (pid_ > 0) {
-        kill(pid_, SIGTERM);
-        int status = 0;
-        bool exited = false;
-        for (int i = 0; i < 100 && !exited; ++i) {
-            exited = waitpid(pid_, &status, WNOHANG) == pid_;
-            if (!exited) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            }
-        }
-        if (!exited) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, &status, 0);
-        }
-        pid_ = -1;
-    }
-    if (stdinFd_ >= 0) {
-        close(stdinFd_);
-        stdinFd_ = -1;
-    }
-    if (reader_.joinable()) {
-        reader_.join();
-    }
-}
+void StandInServer::Stop() { process_.Stop(); }
 
 long StandInServer::Http(const std::string& method, const std::string& path, const std::string& body,
                          std::string* out) const {
@@ -232,10 +125,7 @@ std::string StandInServer::LatestOtp(const std::string& mobile) const {
     return j.is_object() && j["otp"].is_string() ? j["otp"].get<std::string>() : std::string();
 }
 
-std::vector<std::string> StandInServer::OutputLines() const {
-    std::lock_guard lock(mutex_);
-    return lines_;
-}
+std::vector<std::string> StandInServer::OutputLines() const { return process_.Lines(); }
 
 std::string StandInServer::DecodeBase64(const std::string& text) {
     static const std::string chars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";

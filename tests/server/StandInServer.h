@@ -1,12 +1,11 @@
 #pragma once
 
+#include "NodeProcess.h"
+
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
-#include <mutex>
 #include <string>
-#include <sys/types.h>
-#include <thread>
 #include <vector>
 
 namespace pool::testing {
@@ -30,7 +29,7 @@ public:
     // Stops the process (its users file stays); Start brings it back on the same port.
     void Stop();
     void Start();
-    bool Running() const { return pid_ > 0; }
+    bool Running() const { return process_.Running(); }
 
     int Port() const { return port_; }
     // "http://127.0.0.1:<port>/": the client's base URL.
@@ -59,12 +58,8 @@ private:
 
     Options options_;
     std::filesystem::path tempDir_;
-    pid_t pid_ = -1;
-    int stdinFd_ = -1;
+    NodeProcess process_;
     int port_ = 0;
-    std::thread reader_;
-    mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
 };
 
 } // namespace pool::testing

@@ -1,6 +1,9 @@
 // From a shot struck on one client to the same table shown on the other: two `matchtool --online --timestamps`
 // processes play a whole match against the stand-in server on 127.0.0.1, both headless, and their lines are set
-// side by side with the server's shot log. One iteration is one match; its time is the match's median.
+// side by side with the server's shot log. One run is one match; its time is the match's median, its counters
+// the match's percentiles of three spans per shot: strike -> the other table shown (shown), strike -> the other
+// client takes in the server's push of the shot (wire), the shooter's own table at rest -> the other table shown
+// (behind).
 #include "tools/matchtool/ShotTimings.h"
 
 #include "StandInServer.h"
@@ -13,6 +16,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <spawn.h>
 #include <sstream>
 #include <string>
@@ -90,14 +94,6 @@ private:
     int status_ = -1;
 };
 
-struct Figures {
-    std::vector<double> shown;    // strike -> the other table at the state after the shot
-    std::vector<double> wire;     // strike -> the other client takes in the server's push of the shot
-    std::vector<double> behind;   // the shooter's own table at rest -> the other table shown
-    std::vector<double> shots;    // per match
-    std::vector<double> matchSeconds;
-};
-
 // One whole match; "" or the reason it cannot be counted.
 std::string PlayMatch(double speed, int seed, tools::MatchTimings& timings, double& wallSeconds) {
     // No computer opponent while the second client connects: the two must be paired with each other.
@@ -145,57 +141,57 @@ std::string PlayMatch(double speed, int seed, tools::MatchTimings& timings, doub
             error += "\nfirst client's log ends:\n" + a.LogTail() + "\nsecond client's log ends:\n" + b.LogTail();
         }
     }
+    if (!error.empty()) {
+        // Both clients' lines and logs, for a look at what went wrong.
+        return error + "\nthe runs' lines (a.out, b.out) and logs are kept in " + folder;
+    }
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
     return error;
 }
 
+// One match a run: its shots' percentiles are the match's. Repetitions play the next seeds.
 void BM_OnlineShotToOtherTable(benchmark::State& state) {
     const double speed = static_cast<double>(state.range(0));
-    Figures f;
-    int seed = 1;
+    static std::map<double, int> nextSeed;
+    int& seed = nextSeed.try_emplace(speed, 1).first->second;
+    std::vector<double> shown, wire, behind;
+    double wallSeconds = 0;
     for (auto _ : state) {
         tools::MatchTimings timings;
-        double wallSeconds = 0;
         const std::string error = PlayMatch(speed, seed, timings, wallSeconds);
         seed += 2;
         if (!error.empty()) {
             failed = true;
             std::fprintf(stderr, "online shot benchmark: %s\n", error.c_str());
             state.SkipWithError(error.substr(0, error.find('\n')).c_str());
-            break;
+            return;
         }
-        std::vector<double> shown;
         for (const tools::ShotTiming& t : timings.shots) {
             shown.push_back(t.shownMs - t.strikeMs);
-            f.shown.push_back(t.shownMs - t.strikeMs);
-            f.wire.push_back(t.receivedMs - t.strikeMs);
-            f.behind.push_back(t.shownMs - t.shooterRestMs);
+            wire.push_back(t.receivedMs - t.strikeMs);
+            behind.push_back(t.shownMs - t.shooterRestMs);
         }
-        f.shots.push_back(static_cast<double>(timings.shots.size()));
-        f.matchSeconds.push_back(wallSeconds);
         state.SetIterationTime(tools::SpreadOf(shown).p50 / 1000.0);
     }
-    if (f.shown.empty()) {
-        return;
-    }
-    const tools::Spread shown = tools::SpreadOf(f.shown);
-    const tools::Spread wire = tools::SpreadOf(f.wire);
-    const tools::Spread behind = tools::SpreadOf(f.behind);
-    state.counters["shots"] = static_cast<double>(f.shown.size());
-    state.counters["p50_ms"] = shown.p50;
-    state.counters["p99_ms"] = shown.p99;
-    state.counters["max_ms"] = shown.max;
-    state.counters["wire_p50_ms"] = wire.p50;
-    state.counters["wire_p99_ms"] = wire.p99;
-    state.counters["wire_max_ms"] = wire.max;
-    state.counters["behind_p50_ms"] = behind.p50;
-    state.counters["behind_p99_ms"] = behind.p99;
-    state.counters["match_s"] = tools::SpreadOf(f.matchSeconds).p50;
+    const tools::Spread s = tools::SpreadOf(shown);
+    const tools::Spread w = tools::SpreadOf(wire);
+    const tools::Spread b = tools::SpreadOf(behind);
+    state.counters["shots"] = static_cast<double>(shown.size());
+    state.counters["p50_ms"] = s.p50;
+    state.counters["p99_ms"] = s.p99;
+    state.counters["max_ms"] = s.max;
+    state.counters["wire_p50_ms"] = w.p50;
+    state.counters["wire_p99_ms"] = w.p99;
+    state.counters["wire_max_ms"] = w.max;
+    state.counters["behind_p50_ms"] = b.p50;
+    state.counters["behind_p99_ms"] = b.p99;
+    state.counters["match_s"] = wallSeconds;
 }
 // Engine time at 50 times real time (a shot's rolling compressed: mostly the wire and the frame loop), and at
 // real time as a player sees it (the other table replays the shot, so the figure holds the balls' rolling).
-BENCHMARK(BM_OnlineShotToOtherTable)->Arg(50)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OnlineShotToOtherTable)->Arg(50)->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(
+    benchmark::kMillisecond);
 BENCHMARK(BM_OnlineShotToOtherTable)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

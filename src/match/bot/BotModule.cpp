@@ -114,74 +114,94 @@ void BotModule::SimulateTurn() {
 
 engine::Routine BotModule::SimulateBotShotCoroutine() {
     SimulatingGuard guard{_isSimulating};
-    while (gameManager.onShot) {
-        co_await engine::WaitNextFrame();
+    // One pass per table the turn is planned on; a pass ends with the strike unless the table changed under it.
+    for (;;) {
+        while (gameManager.onShot) {
+            co_await engine::WaitNextFrame();
+        }
+        const int plannedShotNumber = gameManager.shotNumber;
+        const int plannedPlayer = gameManager.turnPlayer != nullptr ? gameManager.turnPlayer->index : -1;
+        if (gameManager.ballInHand) {
+            co_await engine::WaitForSeconds(3.0f);
+            co_await placementModule->TryPlaceCueBallCoroutine();
+        }
+
+        const double planStart = engine::Time::RealtimeSinceStartup();
+        PoolBall* targetBall = nullptr;
+        int pocketIndex = -1;
+        F64Vec2 desiredAimDir;
+        ShotType shotType = ShotType::Direct;
+        const bool found =
+            gameManager.TrySelectBotShot(opponentSkillProfile, targetBall, pocketIndex, desiredAimDir, shotType);
+        const float planningTime = static_cast<float>(engine::Time::RealtimeSinceStartup() - planStart);
+
+        const bool botTurn = gameManager.turnPlayer != nullptr && gameManager.turnPlayer->isBot.value_or(false);
+        if (!botTurn || !found || EndMatchCalled()) {
+            co_return;
+        }
+        const bool isBreakShot = shotType == ShotType::Break;
+        co_await engine::WaitForSeconds(isBreakShot ? 0.0f : std::max(3.0f, planningTime));
+
+        if (gameManager.ShouldDeclare()) {
+            // The engine's integer range excludes its upper end, so the last pocket is never drawn here.
+            gameManager.declaredPocket =
+                pocketIndex >= 0 ? pocketIndex
+                                 : engine::Random::Range(0, static_cast<int>(gameManager.pocketPositions.size()) - 1);
+        }
+
+        const float pressure = isBreakShot ? 0.0f : ComputePressure(nullptr, opponentSkillProfile);
+        co_await BotAimTargetHumanLike(ToFloat(desiredAimDir), opponentSkillProfile, targetBall, pocketIndex, shotType,
+                                       pressure);
+
+        co_await engine::WaitForSeconds(
+            isBreakShot ? 0.0f : 0.65f + 0.35f * Clamp01(Skill01(opponentSkillProfile.Aiming) + pressure));
+
+        const BotShotParams shot =
+            isBreakShot ? ChooseBreakPowerSpin(opponentSkillProfile, gameManager.LastBreakStrategy())
+                        : ChooseBotPowerSpinTiered(opponentSkillProfile, targetBall, pocketIndex, pocketIndex >= 0, shotType);
+        const float multiplier = isBreakShot ? 1.0f : PowerMultiplier(shotType);
+        inputState.Spin = shot.spin01;
+        inputState.Power = shot.power01 * multiplier;
+
+        engine::Log::Info(FormatShotLine(shotType, targetBall != nullptr ? targetBall->Id : -1, pocketIndex,
+                                         ToFloat(desiredAimDir), inputState.Power, shot.power01, multiplier,
+                                         inputState.Spin));
+
+        co_await engine::WaitForSeconds(0.7f + 0.5f * Clamp01(Skill01(opponentSkillProfile.Power) + pressure));
+
+        while (IsDisconnected()) {
+            co_await engine::WaitNextFrame();
+        }
+        if (botAimCompletedWhileDisconnected) {
+            inputState.AimTarget = DirFromAngleDeg(lastAimFinalAngleDeg);
+            inputState.AimDirection = inputState.AimTarget;
+            view.VisualizeAim();
+            co_await engine::WaitForSeconds(1.0f);
+        }
+
+        // A state from the server may have replaced the table during the pauses (a reconnection's recall, a shot
+        // caught up): a strike planned on the old table would be a shot of the wrong turn or number, so the turn is
+        // planned again from the table as it is, or given up when it is no longer the bot's.
+        if (gameManager.onShot || gameManager.shotNumber != plannedShotNumber || gameManager.turnPlayer == nullptr ||
+            gameManager.turnPlayer->index != plannedPlayer || !gameManager.turnPlayer->isBot.value_or(false)) {
+            engine::Log::Info("[BOT-SHOT] the table changed during the turn: nothing struck");
+            inputState.Power = 0.0f;
+            inputState.Reset();
+            const bool stillBot = gameManager.turnPlayer != nullptr && gameManager.turnPlayer->isBot.value_or(false);
+            if (stillBot && !EndMatchCalled()) {
+                continue;
+            }
+            co_return;
+        }
+        if (inputState.Power > C::MIN_POWER.Float()) {
+            view.StrikeShot(true);
+            view.TurnOffHighlight();
+            view.TurnOffBallInHand();
+        }
+        inputState.Power = 0.0f;
+        inputState.Reset();
+        break;
     }
-    if (gameManager.ballInHand) {
-        co_await engine::WaitForSeconds(3.0f);
-        co_await placementModule->TryPlaceCueBallCoroutine();
-    }
-
-    const double planStart = engine::Time::RealtimeSinceStartup();
-    PoolBall* targetBall = nullptr;
-    int pocketIndex = -1;
-    F64Vec2 desiredAimDir;
-    ShotType shotType = ShotType::Direct;
-    const bool found =
-        gameManager.TrySelectBotShot(opponentSkillProfile, targetBall, pocketIndex, desiredAimDir, shotType);
-    const float planningTime = static_cast<float>(engine::Time::RealtimeSinceStartup() - planStart);
-
-    const bool botTurn = gameManager.turnPlayer != nullptr && gameManager.turnPlayer->isBot.value_or(false);
-    if (!botTurn || !found || EndMatchCalled()) {
-        co_return;
-    }
-    const bool isBreakShot = shotType == ShotType::Break;
-    co_await engine::WaitForSeconds(isBreakShot ? 0.0f : std::max(3.0f, planningTime));
-
-    if (gameManager.ShouldDeclare()) {
-        // The engine's integer range excludes its upper end, so the last pocket is never drawn here.
-        gameManager.declaredPocket =
-            pocketIndex >= 0 ? pocketIndex
-                             : engine::Random::Range(0, static_cast<int>(gameManager.pocketPositions.size()) - 1);
-    }
-
-    const float pressure = isBreakShot ? 0.0f : ComputePressure(nullptr, opponentSkillProfile);
-    co_await BotAimTargetHumanLike(ToFloat(desiredAimDir), opponentSkillProfile, targetBall, pocketIndex, shotType,
-                                   pressure);
-
-    co_await engine::WaitForSeconds(
-        isBreakShot ? 0.0f : 0.65f + 0.35f * Clamp01(Skill01(opponentSkillProfile.Aiming) + pressure));
-
-    const BotShotParams shot =
-        isBreakShot ? ChooseBreakPowerSpin(opponentSkillProfile, gameManager.LastBreakStrategy())
-                    : ChooseBotPowerSpinTiered(opponentSkillProfile, targetBall, pocketIndex, pocketIndex >= 0, shotType);
-    const float multiplier = isBreakShot ? 1.0f : PowerMultiplier(shotType);
-    inputState.Spin = shot.spin01;
-    inputState.Power = shot.power01 * multiplier;
-
-    engine::Log::Info(FormatShotLine(shotType, targetBall != nullptr ? targetBall->Id : -1, pocketIndex,
-                                     ToFloat(desiredAimDir), inputState.Power, shot.power01, multiplier,
-                                     inputState.Spin));
-
-    co_await engine::WaitForSeconds(0.7f + 0.5f * Clamp01(Skill01(opponentSkillProfile.Power) + pressure));
-
-    while (IsDisconnected()) {
-        co_await engine::WaitNextFrame();
-    }
-    if (botAimCompletedWhileDisconnected) {
-        inputState.AimTarget = DirFromAngleDeg(lastAimFinalAngleDeg);
-        inputState.AimDirection = inputState.AimTarget;
-        view.VisualizeAim();
-        co_await engine::WaitForSeconds(1.0f);
-    }
-
-    if (inputState.Power > C::MIN_POWER.Float()) {
-        view.StrikeShot(true);
-        view.TurnOffHighlight();
-        view.TurnOffBallInHand();
-    }
-    inputState.Power = 0.0f;
-    inputState.Reset();
 }
 
 std::string BotModule::FormatShotLine(ShotType shotType, int ballId, int pocketIndex, engine::Vector2 aimDir,

@@ -107,6 +107,34 @@ TEST_F(BotTurnTest, NoShotWhenItIsNotTheBotsTurnOrTheMatchIsEnding) {
     }
 }
 
+TEST_F(BotTurnTest, AStateLoadedDuringTheTurnIsPlayedFromAgainOrEndsTheTurnWithoutAStrike) {
+    // The server's state replaces the table while the bot thinks (a recall after a reconnection, a shot caught up):
+    // it must not strike what it planned on the old table.
+    const struct {
+        const char* name;
+        int nowPlaying; // in the loaded state
+        size_t strikes;
+    } cases[] = {{"the turn passed to the person", 1, 0}, {"still the bot's turn, one shot later", 2, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start(DirectPotTable(), Profile(SkillLevel::Medium));
+        const int before = Table().shotNumber;
+        bot->SimulateTurn();
+        RunFor(1.0); // within the thinking pause
+        ASSERT_TRUE(bot->IsSimulating());
+        const MatchRootPtr later = BotTable({{0, 0.2f, -0.1f}, {9, 0.9f, -0.4f}, {1, -0.6f, 0.3f}, {8, -0.9f, 0.0f}},
+                                            c.nowPlaying, before + 1, "Decided", 3, 4);
+        ASSERT_TRUE(Table().LoadMatchState(*later).Ok());
+        ASSERT_TRUE(RunTurn());
+        RunFor(1.0);
+        ASSERT_EQ(view->struck.size(), c.strikes);
+        EXPECT_TRUE(log.Contains("[BOT-SHOT] the table changed during the turn: nothing struck"));
+        if (c.strikes == 1) {
+            EXPECT_EQ(view->struck[0].shotNumber, before + 2) << "the shot of the table as loaded";
+        }
+    }
+}
+
 TEST_F(BotTurnTest, APocketlessShotOnTheEightCallsARandomPocketButNeverTheLast) {
     // The bot is on the black, walled off by three of the opponent's balls: no pot, no contact, only a kick.
     MatchRootPtr root = BotTable({{0, -0.8f, 0.0f}, {8, 0.8f, 0.3f}, {9, 0.0f, 0.07f}, {10, 0.0f, 0.15f},

@@ -1,5 +1,7 @@
 // matchtool run as a program: whole matches to a winner, the same output from the same seed, the exit codes, and
 // every shot it reports replayed through pooltool on the table it was struck on.
+#include "ToolProcess.h"
+
 #include "json/Json.h"
 
 #include <gtest/gtest.h>
@@ -26,25 +28,9 @@ struct ToolRun {
     std::vector<Json> lines;
 };
 
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) {
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return q + "'";
-}
-
-// Each test process keeps its own files (ctest runs them in parallel).
-std::string TempPath(const std::string& name) {
-    return testing::TempDir() + "matchtool_test_" + std::to_string(getpid()) + "_" + name;
-}
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using matchtool_test::Quote;
+using matchtool_test::ReadAll;
+using matchtool_test::TempPath;
 
 // Runs `tool` with `args`, in `dir` when one is given (else in the test's working directory, the repository).
 ToolRun Exec(const std::string& tool, const std::vector<std::string>& args, const std::string& dir = {}) {

@@ -2,104 +2,20 @@
 // paired with each other and play a whole match on the real match scene through the socket, each side's shots
 // struck by its own computer player. The server plays every shot through pooltool; the three tables must agree
 // shot by shot.
+#include "OnlineClient.h"
 #include "StandInServer.h"
-
-#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-using Json = nlohmann::json;
-
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) {
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return q + "'";
-}
-
-std::string TempPath(const std::string& name) {
-    return testing::TempDir() + "matchtool_online_" + std::to_string(getpid()) + "_" + name;
-}
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// One client as a child process; its lines go to a file so neither client can stall the other on a full pipe.
-class Client {
-public:
-    Client(const std::string& name, const std::vector<std::string>& args)
-        : out_(TempPath(name + ".out")), err_(TempPath(name + ".err")), log_(TempPath(name + ".log")) {
-        std::string command = Quote(MATCHTOOL_PATH);
-        for (const std::string& a : args) {
-            command += " " + Quote(a);
-        }
-        command += " --log " + Quote(log_) + " >" + Quote(out_) + " 2>" + Quote(err_);
-        pipe_ = popen(command.c_str(), "r");
-    }
-    ~Client() {
-        Wait();
-        std::remove(out_.c_str());
-        std::remove(err_.c_str());
-        std::remove(log_.c_str());
-    }
-    int Wait() {
-        if (pipe_ != nullptr) {
-            const int status = pclose(pipe_);
-            pipe_ = nullptr;
-            status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            std::istringstream lines(ReadAll(out_));
-            for (std::string line; std::getline(lines, line);) {
-                lines_.push_back(Json::parse(line, nullptr, false));
-            }
-        }
-        return status_;
-    }
-    const std::vector<Json>& Lines() const { return lines_; }
-    std::vector<Json> Events(const std::string& event) const {
-        std::vector<Json> out;
-        for (const Json& l : lines_) {
-            if (l.is_object() && l.value("event", "") == event) {
-                out.push_back(l);
-            }
-        }
-        return out;
-    }
-    // What to show when the run went wrong: its error output and the end of the client's log.
-    std::string Diagnosis() const {
-        const std::string log = ReadAll(log_);
-        return "stderr: " + ReadAll(err_) + "\nlast lines: " + (lines_.empty() ? "" : lines_.back().dump()) +
-               "\nlog tail:\n" + log.substr(log.size() > 4000 ? log.size() - 4000 : 0);
-    }
-
-private:
-    std::string out_, err_, log_;
-    FILE* pipe_ = nullptr;
-    int status_ = -1;
-    std::vector<Json> lines_;
-};
-
-std::vector<std::string> OnlineArgs(const pool::testing::StandInServer& server, const std::string& name, int seed) {
-    // Sign-in and matchmaking at real time; the match at 50 times real time.
-    return {"--online", "--server-url=" + server.BaseUrl(), "--name", name, "--seed", std::to_string(seed),
-            "--speed", "50", "--stall-seconds", "30", "--max-shots", "200"};
-}
+using matchtool_test::Json;
+using matchtool_test::OnlineArgs;
+using Client = matchtool_test::OnlineClient;
 
 // The server's record of one match: every shot applied once, in order, none refused, the last one ending it.
 void ReadServedShots(const pool::testing::StandInServer& server, const std::string& matchId, std::map<int, Json>* served) {
@@ -118,8 +34,8 @@ void ReadServedShots(const pool::testing::StandInServer& server, const std::stri
 TEST(MatchToolOnline, TwoClientsPlayAWholeMatchThroughTheServerAndAgreeShotByShot) {
     // No computer opponent while the second client connects: the two must be paired with each other.
     pool::testing::StandInServer server({{}, {"--quiet", "--bot-after-ms", "60000"}});
-    Client a("a", OnlineArgs(server, "Arya", 5));
-    Client b("b", OnlineArgs(server, "Babak", 6));
+    Client a("a", OnlineArgs(server.BaseUrl(), "Arya", 5));
+    Client b("b", OnlineArgs(server.BaseUrl(), "Babak", 6));
     ASSERT_EQ(a.Wait(), 0) << a.Diagnosis();
     ASSERT_EQ(b.Wait(), 0) << b.Diagnosis();
 
@@ -137,8 +53,12 @@ TEST(MatchToolOnline, TwoClientsPlayAWholeMatchThroughTheServerAndAgreeShotBySho
     ASSERT_NO_FATAL_FAILURE(ReadServedShots(server, matchId, &served));
     const Json& last = served.rbegin()->second;
 
-    // Each client's table after each shot, and its state after the reconciliation that followed it.
+    // Each client's table every time it came to rest after a shot, and its state after the reconciliation that
+    // followed the last of them. A table can come to rest twice after one shot: a slow server's state for the
+    // shot before, pending while the shooter's next shot rolled, puts the table back one shot, and the state that
+    // follows replays the shot (both reconciliations wait for the table to stop, then compare numbers).
     struct Side {
+        std::map<int, std::vector<Json>> rests;
         std::map<int, Json> shot;
         std::map<int, Json> synced;
         std::string userId;
@@ -150,8 +70,9 @@ TEST(MatchToolOnline, TwoClientsPlayAWholeMatchThroughTheServerAndAgreeShotBySho
             const std::string event = l.value("event", "");
             const int n = l.value("shotNumber", -1);
             if (event == "shot") {
-                EXPECT_EQ(s.shot.count(n), 0u) << "a shot came to rest twice: " << l.dump();
+                s.rests[n].push_back(l);
                 s.shot[n] = l;
+                s.synced.erase(n);
             } else if (event == "synced" && s.shot.count(n) == 1 && s.synced.count(n) == 0) {
                 // The first reconciliation after the shot: later ones may find the opponent's aim stream moving
                 // the cue ball on this table.
@@ -168,12 +89,17 @@ TEST(MatchToolOnline, TwoClientsPlayAWholeMatchThroughTheServerAndAgreeShotBySho
         ASSERT_TRUE(aShot || e["user"] == sides[1].userId);
         const Side& shooter = sides[aShot ? 0 : 1];
         const Side& watcher = sides[aShot ? 1 : 0];
-        ASSERT_EQ(shooter.shot.count(n), 1u);
-        ASSERT_EQ(watcher.shot.count(n), 1u) << "the other client did not replay the shot";
-        // The shooter's table and the server's, bit for bit.
-        EXPECT_EQ(shooter.shot.at(n)["hash"], e["hash"]);
+        ASSERT_EQ(shooter.rests.count(n), 1u);
+        ASSERT_EQ(watcher.rests.count(n), 1u) << "the other client did not replay the shot";
+        // The shooter's table and the server's, bit for bit, each time: a shot played twice or differently
+        // shows here.
+        for (const Json& rest : shooter.rests.at(n)) {
+            EXPECT_EQ(rest["hash"], e["hash"]);
+        }
         if (e["declaredPocket"] == -1) {
-            EXPECT_EQ(watcher.shot.at(n)["hash"], e["hash"]);
+            for (const Json& rest : watcher.rests.at(n)) {
+                EXPECT_EQ(rest["hash"], e["hash"]);
+            }
         } else {
             // A called pocket reaches the other table with the aim stream, not with the replay; the server's state
             // settles it below.
@@ -189,22 +115,13 @@ TEST(MatchToolOnline, TwoClientsPlayAWholeMatchThroughTheServerAndAgreeShotBySho
     EXPECT_LT(replayedCalls, static_cast<int>(served.size()));
 
     // Both saw the server end the match with the same winner; one of them won.
-    const Json endA = a.Lines().back();
-    const Json endB = b.Lines().back();
-    for (const Json* end : {&endA, &endB}) {
-        EXPECT_EQ((*end)["event"], "end");
-        EXPECT_EQ((*end)["ended"], true);
-        EXPECT_EQ((*end)["endCause"], "WINNER");
-        EXPECT_EQ((*end)["winner"], last["winner"]);
-        EXPECT_EQ((*end)["shots"], static_cast<int>(served.size()));
-    }
-    EXPECT_NE(endA["won"], endB["won"]);
-    EXPECT_EQ(endA["won"], last["winner"] == beginA[0]["myIndex"]);
+    matchtool_test::ExpectBothSawTheEnd(a, b, last["winner"], static_cast<int>(served.size()));
+    EXPECT_EQ(a.Lines().back()["won"], last["winner"] == beginA[0]["myIndex"]);
 }
 
 TEST(MatchToolOnline, AgainstAComputerOpponentTheClientPlaysItsTurnsAsTheBotToTheEnd) {
     pool::testing::StandInServer server({{}, {"--quiet", "--bot-after-ms", "300"}});
-    Client c("solo", OnlineArgs(server, "Sara", 3));
+    Client c("solo", OnlineArgs(server.BaseUrl(), "Sara", 3));
     ASSERT_EQ(c.Wait(), 0) << c.Diagnosis();
     const std::vector<Json> begin = c.Events("begin");
     ASSERT_EQ(begin.size(), 1u);

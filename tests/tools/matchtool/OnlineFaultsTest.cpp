@@ -1,0 +1,298 @@
+// Two matchtool --online clients play a match while one of them reaches the server through the fault-injecting
+// proxy. Watching the server's shot log, the test cuts that client's connection, stalls it for 3 s and delays what
+// the server sends it past its 2 s acknowledgement limit, each once while it is the one to shoot and once while
+// it watches. The match must still end with both clients agreeing with the server: no shot lost, none applied
+// twice, every table the server's after every shot.
+#include "FaultProxy.h"
+#include "OnlineClient.h"
+#include "StandInServer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using matchtool_test::Json;
+using matchtool_test::OnlineArgs;
+using Client = matchtool_test::OnlineClient;
+using Clock = std::chrono::steady_clock;
+
+// The clients run the game at 50 times real time (OnlineArgs), so their 2 s acknowledgement limit is 40 ms of
+// real time. A late packet is held 1.5 s of real time: 75 s of the client's clock, beyond the limit even when a
+// loaded machine runs the client twenty times slower than asked.
+constexpr int kLateMs = 1500;
+constexpr int kStallMs = 3000;
+
+// The shots the server applied, in its log's order.
+std::vector<Json> Applied(const pool::testing::StandInServer& server) {
+    std::string body;
+    std::vector<Json> out;
+    if (server.Http("GET", "/__test/match/log", "", &body) == 200) {
+        for (const Json& e : Json::parse(body, nullptr, false)) {
+            if (e.is_object() && e.value("result", "") == "applied") {
+                out.push_back(e);
+            }
+        }
+    }
+    return out;
+}
+
+int CountOf(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) {
+        ++n;
+    }
+    return n;
+}
+
+// Polls until `done` holds, the clients end or `seconds` pass; true when `done` held.
+bool WaitFor(const std::function<bool()>& done, double seconds) {
+    const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    while (Clock::now() < end) {
+        if (done()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
+}
+
+enum class Role { Shooter, Watcher };
+enum class Fault { Cut, Stall, Late };
+
+struct Step {
+    Role role;
+    Fault fault;
+    bool done = false;
+    int atShot = 0; // shots applied when it began
+};
+
+const char* Name(const Step& s) {
+    static const char* names[2][3] = {{"cut while shooting", "stall while shooting", "late acks while shooting"},
+                                      {"cut while watching", "stall while watching", "late acks while watching"}};
+    return names[s.role == Role::Shooter ? 0 : 1][static_cast<int>(s.fault)];
+}
+
+// One client's lines read back per shot number, tolerating what faults make of them: a shot struck again after
+// the server undid it, shots the table skipped by loading the server's state.
+struct Side {
+    std::string userId;
+    int myIndex = -1;
+    std::map<int, Json> shot;   // the last time the table came to rest after shot n
+    std::map<int, Json> synced; // the first reconciliation to shot n after that
+    // Every state the table was found in when reconciled to shot n after that: the other player's aim stream
+    // moves this table's cue ball between reconciliations, and late packets bring it in before the first.
+    std::map<int, std::set<std::string>> states;
+    std::map<int, bool> covered; // shot n reached by a replay, a strike or a loaded state
+};
+
+Side Read(const Client& c) {
+    Side s;
+    const std::vector<Json> begin = c.Events("begin");
+    if (begin.size() == 1) {
+        s.userId = begin[0]["userId"];
+        s.myIndex = begin[0]["myIndex"];
+    }
+    int lastSynced = 0;
+    for (const Json& l : c.Lines()) {
+        const std::string event = l.value("event", "");
+        const int n = l.value("shotNumber", -1);
+        if (event == "shot") {
+            s.shot[n] = l;
+            s.synced.erase(n);
+            s.states.erase(n);
+            s.covered[n] = true;
+        } else if (event == "synced") {
+            if (s.synced.count(n) == 0) {
+                s.synced[n] = l;
+            }
+            s.states[n].insert(l["stateHash"].get<std::string>());
+            for (int k = lastSynced + 1; k <= n && l.value("path", "") == "hard"; ++k) {
+                s.covered[k] = true;
+            }
+            s.covered[n] = true;
+            lastSynced = n;
+        }
+    }
+    return s;
+}
+
+bool Shared(const std::set<std::string>& a, const std::set<std::string>& b) {
+    return std::any_of(a.begin(), a.end(), [&](const std::string& x) { return b.count(x) == 1; });
+}
+
+TEST(MatchToolOnline, AMatchSurvivesCutsStallsAndLateAcknowledgementsOnOneClientsLink) {
+    pool::testing::StandInServer server({{}, {"--quiet", "--bot-after-ms", "60000"}});
+    pool::testing::FaultProxy proxy(server.Port());
+    // Arya reaches the server through the proxy, from sign-in on; Babak directly.
+    Client a("faulty", OnlineArgs(proxy.BaseUrl(), "Arya", 5));
+    Client b("direct", OnlineArgs(server.BaseUrl(), "Babak", 6));
+
+    int myIndex = -1;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            for (const Json& l : a.LinesSoFar()) {
+                if (l.is_object() && l.value("event", "") == "begin") {
+                    myIndex = l["myIndex"];
+                }
+                if (l.is_object() && l.value("event", "") == "end") {
+                    return true;
+                }
+            }
+            return myIndex >= 0;
+        },
+        90))
+        << a.Diagnosis();
+    ASSERT_GE(myIndex, 0) << "the proxied client entered no match: " << a.Diagnosis();
+
+    // Each fault at the first turn that fits it: while it is this client's turn to shoot, its shot goes out into
+    // the fault and the server's answers come back through it; while the other shoots, the news of that shot does.
+    std::vector<Step> steps = {{Role::Shooter, Fault::Cut},   {Role::Watcher, Fault::Cut},
+                               {Role::Shooter, Fault::Stall}, {Role::Watcher, Fault::Stall},
+                               {Role::Shooter, Fault::Late},  {Role::Watcher, Fault::Late}};
+    std::vector<std::string> notes;
+    auto ended = [&] {
+        const std::vector<Json> lines = a.LinesSoFar();
+        return !lines.empty() && lines.back().is_object() && lines.back().value("event", "") == "end";
+    };
+    bool over = false;
+    while (!over) {
+        const std::vector<Json> applied = Applied(server);
+        over = (!applied.empty() && !applied.back()["winner"].is_null()) || ended();
+        if (over || applied.empty()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            continue;
+        }
+        const int count = static_cast<int>(applied.size());
+        const Role now = applied.back()["nowPlaying"] == myIndex ? Role::Shooter : Role::Watcher;
+        Step* next = nullptr;
+        for (Step& s : steps) {
+            if (!s.done && s.role == now) {
+                next = &s;
+                break;
+            }
+        }
+        if (next == nullptr) {
+            if (std::all_of(steps.begin(), steps.end(), [](const Step& s) { return s.done; })) {
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            continue;
+        }
+        next->done = true;
+        next->atShot = count;
+        // The shot this turn brings: its PLAY (ours or the other's) reaching the server.
+        auto nextShotApplied = [&] { return static_cast<int>(Applied(server).size()) > count; };
+        switch (next->fault) {
+        case Fault::Cut:
+            // Everything the server sends this client is held until the turn's shot has been played, then the
+            // connection is cut with it: the acknowledgement or the PLAYED push never arrives.
+            proxy.DelayDownstream(600000, 600000);
+            WaitFor(nextShotApplied, 30);
+            proxy.Cut();
+            proxy.Clear();
+            break;
+        case Fault::Stall:
+            proxy.Stall(kStallMs);
+            std::this_thread::sleep_for(std::chrono::milliseconds(kStallMs));
+            WaitFor(nextShotApplied, 30);
+            break;
+        case Fault::Late:
+            proxy.DelayDownstream(kLateMs, 600000);
+            WaitFor(nextShotApplied, 30);
+            // What the server sent for that shot is still on its way: let it arrive late, then end the delay.
+            std::this_thread::sleep_for(std::chrono::milliseconds(kLateMs + 200));
+            proxy.Clear();
+            break;
+        }
+        notes.push_back(std::string(Name(*next)) + " at shot " + std::to_string(count));
+        // The turn that follows gets the next fault.
+        WaitFor([&] { return static_cast<int>(Applied(server).size()) > next->atShot + 1 || ended(); }, 30);
+    }
+
+    ASSERT_EQ(a.Wait(), 0) << a.Diagnosis();
+    ASSERT_EQ(b.Wait(), 0) << b.Diagnosis();
+    std::string applied;
+    for (const std::string& n : notes) {
+        applied += n + "; ";
+    }
+    SCOPED_TRACE("faults: " + applied);
+    for (const Step& s : steps) {
+        EXPECT_TRUE(s.done) << "the match ended before this fault: " << Name(s);
+    }
+
+    // The server's record: every shot number applied exactly once, in order, in one match that ended on a shot.
+    std::string body;
+    ASSERT_EQ(server.Http("GET", "/__test/match/log", "", &body), 200);
+    std::map<int, Json> served;
+    std::string matchId;
+    for (const Json& e : Json::parse(body)) {
+        if (e["result"] != "applied") {
+            continue;
+        }
+        if (matchId.empty()) {
+            matchId = e["matchId"];
+        }
+        ASSERT_EQ(e["matchId"], matchId);
+        ASSERT_EQ(e["shotNumber"], static_cast<int>(served.size()) + 1) << e.dump();
+        served[e["shotNumber"].get<int>()] = e;
+    }
+    ASSERT_GE(served.size(), 2u);
+    const Json& last = served.rbegin()->second;
+    ASSERT_FALSE(last["winner"].is_null()) << "the match did not end on a shot";
+
+    const Side sides[2] = {Read(a), Read(b)};
+    ASSERT_EQ(sides[0].myIndex, myIndex);
+    ASSERT_NE(sides[1].myIndex, myIndex);
+    for (const auto& [n, e] : served) {
+        SCOPED_TRACE("shot " + std::to_string(n));
+        const bool aShot = e["user"] == sides[0].userId;
+        ASSERT_TRUE(aShot || e["user"] == sides[1].userId);
+        const Side& shooter = sides[aShot ? 0 : 1];
+        const Side& watcher = sides[aShot ? 1 : 0];
+        // The shot the server applied is the one the shooter's table played last under that number.
+        ASSERT_EQ(shooter.shot.count(n), 1u);
+        EXPECT_EQ(shooter.shot.at(n)["hash"], e["hash"]);
+        // The other table replayed it to the same end, or took the server's state over it.
+        EXPECT_TRUE(watcher.covered.count(n) == 1) << "the other table never reached this shot";
+        if (watcher.shot.count(n) == 1 && e["declaredPocket"] == -1) {
+            EXPECT_EQ(watcher.shot.at(n)["hash"], e["hash"]);
+        }
+        // After the server's state for this shot, both tables were one state at rest with the server's turn.
+        if (shooter.states.count(n) == 1 && watcher.states.count(n) == 1) {
+            EXPECT_TRUE(Shared(shooter.states.at(n), watcher.states.at(n))) << "no common state after this shot";
+        }
+        for (const Side* s : {&shooter, &watcher}) {
+            if (s->synced.count(n) == 1) {
+                EXPECT_EQ(s->synced.at(n)["nowPlaying"], e["nowPlaying"]);
+            }
+        }
+    }
+    const int lastShot = static_cast<int>(served.size());
+    ASSERT_EQ(sides[0].states.count(lastShot), 1u);
+    ASSERT_EQ(sides[1].states.count(lastShot), 1u);
+    EXPECT_TRUE(Shared(sides[0].states.at(lastShot), sides[1].states.at(lastShot)));
+
+    // Both saw the server end the match with its winner; one of them won.
+    matchtool_test::ExpectBothSawTheEnd(a, b, last["winner"], lastShot);
+    EXPECT_EQ(a.Lines().back()["won"], last["winner"] == myIndex);
+
+    // The faults bit: the proxied client lost its connection twice and came back, and requests timed out.
+    const pool::testing::FaultProxy::Status status = proxy.GetStatus();
+    EXPECT_GE(status.cut, 2);
+    const std::string log = a.Log();
+    EXPECT_GE(CountOf(log, "[Socket]->[reconnect]"), 2) << a.Diagnosis();
+    EXPECT_GE(CountOf(log, "Move failed ("), 1) << a.Diagnosis();
+    EXPECT_GE(CountOf(log, "[MatchState] Request timed out"), 1) << a.Diagnosis();
+    EXPECT_EQ(CountOf(b.Log(), "[Socket]->[reconnect]"), 0);
+}
+
+} // namespace
