@@ -142,6 +142,41 @@ TEST_F(SyncTest, ARefusedShotIsUndoneByTheHardSync) {
     EXPECT_EQ(TableOf(shooter.Table()), TableOf(other.Table()));
 }
 
+TEST_F(SyncTest, AnotherShotUnderTheSameNumberIsReplacedByTheServersState) {
+    // The server played one shot under the number, this table struck another (its own earlier strike had been
+    // sent before an older state put the table back, and the turn was struck again): equal numbers, two tables.
+    const MatchRootPtr start = AfterTheBreak();
+    TwoPeerHarness h(start);
+    TwoPeerHarness::Peer& shooter = Shooter(h);
+    GameSockets::PoolShot kept;
+    kept.shotNumber = start->state->shotNumber + 1;
+    kept.declaredPocket = -1;
+    kept.cueBallX = shooter.Table().cueBall->Position.RawX;
+    kept.cueBallY = shooter.Table().cueBall->Position.RawY;
+    kept.shotDirectionX = R(-1.0f);
+    kept.shotDirectionY = R(0.3f);
+    ServerTable elsewhere(start);
+    const MatchRootPtr served = elsewhere.Play(kept);
+    shooter.view->Shoot(0.4f, -0.9f, 0.8f);
+    Settle(h);
+    ASSERT_EQ(shooter.Table().shotNumber, served->state->shotNumber);
+    ASSERT_NE(TableOf(shooter.Table()), Loaded(served));
+
+    h.Push(shooter, served);
+    Settle(h);
+    Frame();
+    EXPECT_TRUE(log.Contains("[GameSyncModule] Out of sync (Server: " + std::to_string(kept.shotNumber) +
+                             ", Local: " + std::to_string(kept.shotNumber) + ", another shot). Hard syncing."));
+    EXPECT_EQ(TableOf(shooter.Table()), Loaded(served));
+    // The table is the server's now: the same state again finds it in sync.
+    log.Clear();
+    h.Push(shooter, served);
+    Settle(h);
+    EXPECT_TRUE(log.Contains("[GameSyncModule] Already in sync."));
+    EXPECT_FALSE(log.Contains("Hard syncing."));
+    EXPECT_EQ(TableOf(shooter.Table()), Loaded(served));
+}
+
 TEST_F(SyncTest, TheAcknowledgementAndThePushOfOneShotApplyOnce) {
     TwoPeerHarness h(AfterTheBreak());
     TwoPeerHarness::Peer& shooter = Shooter(h);

@@ -61,7 +61,7 @@ engine::Routine GameSyncModule::Apply(MatchRootPtr root) {
     }
     const int server = root->state->shotNumber;
     const int local = _gameManager.shotNumber;
-    if (server == local) {
+    if (server == local && !PlayedAnotherShot(*root)) {
         engine::Log::Info("[GameSyncModule] Already in sync.");
     } else {
         if (server == local + 1) {
@@ -69,6 +69,9 @@ engine::Routine GameSyncModule::Apply(MatchRootPtr root) {
             _gameView.TurnOffHighlight();
             _gameView.TurnOffBallInHand();
             co_await PerformCatchUpShot(root);
+        } else if (server == local) {
+            engine::Log::Info(engine::Format(
+                "[GameSyncModule] Out of sync (Server: {0}, Local: {1}, another shot). Hard syncing.", server, local));
         } else {
             engine::Log::Info(engine::Format("[GameSyncModule] Out of sync (Server: {0}, Local: {1}). Hard syncing.",
                                              server, local));
@@ -89,6 +92,20 @@ engine::Routine GameSyncModule::Apply(MatchRootPtr root) {
     OnStateSynced.Raise(root);
     engine::Log::Info(
         engine::Format("[GameSyncModule] Sync Complete. My Turn: {0}", view.IsMyTurn() ? "True" : "False"));
+}
+
+// Equal shot numbers mean the same table only when both played the same shot last. This table can have struck
+// another one under the server's number: its own shot, sent but not yet counted when an older state put the table
+// back, is then struck again differently, and the server refuses the second while it keeps the first.
+bool GameSyncModule::PlayedAnotherShot(const GameSockets::MatchRoot& root) const {
+    const auto& move = root.state->lastPerformedMove;
+    const auto& strike = _gameManager.lastStrike;
+    if (!move || !strike) {
+        return false;
+    }
+    return move->cueBallX != strike->from.RawX || move->cueBallY != strike->from.RawY ||
+           move->shotDirectionX != strike->direction.RawX || move->shotDirectionY != strike->direction.RawY ||
+           move->topSpin != strike->topSpin.Raw || move->sideSpin != strike->sideSpin.Raw;
 }
 
 engine::Routine GameSyncModule::PerformCatchUpShot(MatchRootPtr root) {

@@ -38,6 +38,7 @@ public:
 private:
     engine::Routine Apply(MatchRootPtr root);
     engine::Routine PerformCatchUpShot(MatchRootPtr root);
+    bool PlayedAnotherShot(const GameSockets::MatchRoot& root) const;
 
     sim::PoolGameManager& _gameManager;
     IPoolGameView& _gameView;

@@ -43,6 +43,7 @@ PoolGameManager::PoolGameManager(std::string_view mode) {
     declaredPocket = -1;
     ballInHand = true;
     shotNumber = 0;
+    lastStrike.reset();
     state = "OpenTable";
     botPlanner = std::make_unique<PoolBotPlanner>(*this);
 }
@@ -185,6 +186,7 @@ base::Result<void> PoolGameManager::LoadMatchState(const GameSockets::MatchRoot&
     turnPlayer = *m.nowPlaying == players[0].index ? &players[0] : &players[1];
     state = s.tableType;
     shotNumber = s.shotNumber;
+    lastStrike.reset();
     declaredPocket = s.declaredPocket;
     players[0].colorType = s.p1Color;
     players[1].colorType = s.p2Color;
@@ -232,6 +234,7 @@ void PoolGameManager::StrikeCueBall(F64Vec2 shotDirection, F64 topSpin, F64 side
     if (cueBall == nullptr) {
         return;
     }
+    lastStrike = Strike{cueBall->Position, shotDirection, topSpin, sideSpin};
     ballInHand = false;
     onShot = true;
     cueBall->ApplyShot(shotDirection, topSpin, sideSpin);

@@ -80,6 +80,15 @@ public:
     PoolBall* cueBall = nullptr;
     PoolBall* ball8 = nullptr;
     int shotNumber = 0;
+    // How the table's last shot was struck, in raw values: where the cue ball stood and how it was hit. None
+    // on a new or loaded table. Lets a reconciliation tell another shot under the same number from this one.
+    struct Strike {
+        F64Vec3 from;
+        F64Vec2 direction;
+        F64 topSpin;
+        F64 sideSpin;
+    };
+    std::optional<Strike> lastStrike;
     std::string state;
     std::optional<int> winner;
     std::vector<PoolPlayer> players; // two once a match state is loaded
