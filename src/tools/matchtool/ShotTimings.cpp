@@ -203,12 +203,25 @@ MatchTimings PairShotTimings(std::string_view first, std::string_view second, st
                 return fail(shotName + " came to rest twice on " + r->name + "'s table");
             }
         }
-        const double strike = shooter.strike.at(n).back();
-        const Json* rest = FirstFrom(shooter.rest, n, strike);
-        if (rest == nullptr) {
+        // The strike the server kept is the one after which the shooter's table rests as the server's does: the
+        // last one after a refusal, the first one when an older state put the table back before it was counted
+        // and the shot struck again was refused.
+        double strike = 0;
+        const Json* rest = nullptr;
+        bool rested = false;
+        for (const double t : shooter.strike.at(n)) {
+            const Json* r = FirstFrom(shooter.rest, n, t);
+            rested = rested || r != nullptr;
+            if (r != nullptr && TextAt(*r, "hash") == TextAt(e, "hash")) {
+                strike = t;
+                rest = r;
+                break;
+            }
+        }
+        if (!rested) {
             return fail(shotName + " never came to rest on its shooter's table");
         }
-        if (TextAt(*rest, "hash") != TextAt(e, "hash")) {
+        if (rest == nullptr) {
             return fail(shotName + ": the shooter's table and the server's differ");
         }
         if (watcher.theirsPlayed.count(n) == 0) {

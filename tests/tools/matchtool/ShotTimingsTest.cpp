@@ -112,6 +112,23 @@ TEST(ShotTimings, ARefusedShotStruckAgainIsTimedFromTheStrikeThatWasPlayed) {
     EXPECT_EQ(t.shots[1].shownMs, 402);
 }
 
+TEST(ShotTimings, AShotStruckAgainAfterAnOlderStateIsTimedFromTheStrikeTheServerKept) {
+    // Shot 2 rests as the server played it, an older state puts the shooter's table back, the shot is struck again
+    // differently and refused, and the server's state replaces the table.
+    Fixture f;
+    f.b.insert(f.b.begin() + 8, {Line("synced", 392, {{"shotNumber", 1}, {"stateHash", "s1"}, {"nowPlaying", 1}}),
+                                 Line("strike", 420, {{"shotNumber", 2}}),
+                                 Line("shot", 500, {{"shotNumber", 2}, {"hash", "hx"}, {"stateHash", "sx"}}),
+                                 Line("synced", 510, {{"shotNumber", 2}, {"stateHash", "s2"}, {"nowPlaying", 1}})});
+    Erase(f.b, "synced", 2); // the first one, at 391: the state came only after the refusal
+    f.log.push_back(Json{{"matchId", "m1"}, {"shotNumber", 2}, {"user", "ub"}, {"result", "refused"}});
+    const tools::MatchTimings t = f.Pair();
+    ASSERT_EQ(t.error, "");
+    ASSERT_EQ(t.shots.size(), 2u);
+    EXPECT_EQ(t.shots[1].strikeMs, 300);
+    EXPECT_EQ(t.shots[1].shooterRestMs, 390);
+}
+
 TEST(ShotTimings, RunsThatDisagreeGiveNoFiguresAndSayWhy) {
     const struct {
         const char* says;
