@@ -108,19 +108,22 @@ void OfflineMatchLoop::LateUpdate() {
     }
 }
 
-OfflineMatchLoop* SetUpOfflineGame(engine::Renderer* screen) {
+std::shared_ptr<IMusicPlayer> SetUpGameParts() {
     RedesignScripts::EffectManager::RegisterEffectContentTypes();
     RedesignScripts::AudioManager::RegisterAudioContentTypes();
     foundation::TextResources::InstallCatalogue();
     Registry::SingletonRegister<AppRouter>::instance() = std::make_shared<AppRouter>();
     match::PoolGameplayScene::Register();
+    PlaceEffectManager();
+    return PlaceMusicPlayer();
+}
 
+OfflineMatchLoop* SetUpOfflineGame(engine::Renderer* screen) {
     engine::GameObject* root = engine::GameObject::Create("[Game]");
     engine::GameObject::DontDestroyOnLoad(root);
     auto* loop = root->AddComponent<OfflineMatchLoop>();
     loop->screen = screen;
-    PlaceEffectManager();
-    loop->music = PlaceMusicPlayer();
+    loop->music = SetUpGameParts();
     return loop;
 }
 

@@ -41,6 +41,12 @@ private:
     int matches_ = 0;
 };
 
+// The process-wide parts every game window places from the open content catalogue, each kept across scenes: the
+// text resources (the computer player's aim profiles among them), the router, the match scene's registration, the
+// effect manager with a screen canvas above the match's own for its announcements, and the music player, which it
+// returns (null when the content has none). A part missing from the content is warned about and left out.
+std::shared_ptr<Kavo::Navigation::Routing::IMusicPlayer> SetUpGameParts();
+
 // The process-wide parts of the game from the open content catalogue, each kept across scenes: the text
 // resources (the computer player's aim profiles among them), the router, the effect manager with a screen canvas
 // above the match's own for its announcements, the music player, and the loop, which it returns. A part missing

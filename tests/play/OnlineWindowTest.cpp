@@ -1,0 +1,229 @@
+// The online match as a person plays it: `pool --online` in a window on an X server the test starts, against a
+// headless matchtool --online client, both through the stand-in server on a free port. The person breaks with
+// real mouse events, the server applies that shot for the window's player, the other client plays, the window's
+// table follows the server (its cue ball where the server left it, the turn as the server says), and Escape leaves
+// the match on the socket, which the other client sees as its win. Screenshots are kept beside the build
+// (test-artifacts/play) for a look; they are not goldens.
+#include "StandInServer.h"
+#include "tests/play/GameWindow.h"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <regex>
+#include <string>
+
+namespace {
+
+using namespace playtest;
+using Json = nlohmann::json;
+
+class OnlineWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string binary = enginetest::FindXvfb();
+        if (binary.empty()) {
+            GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb); the window test needs an X server";
+        }
+        xserver = std::make_unique<enginetest::Xvfb>(binary, "1280x720x24");
+        ASSERT_FALSE(xserver->Display().empty()) << "Xvfb did not start";
+        screen = std::make_unique<Screen>(xserver->Display());
+        ASSERT_TRUE(screen->Ok());
+        artifacts = fs::path(POOL_ARTIFACT_DIR) / "play";
+        fs::create_directories(artifacts);
+        data = fs::temp_directory_path() / ("pool-online-window-test-" + std::to_string(::getpid()));
+        fs::create_directories(data);
+        // No computer opponent: the window must be paired with the other client.
+        server = std::make_unique<pool::testing::StandInServer>(
+            pool::testing::StandInServer::Options{{}, {"--quiet", "--bot-after-ms", "120000"}});
+    }
+    void TearDown() override {
+        window.reset();
+        opponent.reset();
+        server.reset();
+        std::error_code ignored;
+        fs::remove_all(data, ignored);
+    }
+
+    void Shot(const char* name) {
+        ASSERT_TRUE(screen->Grab());
+        ASSERT_TRUE(screen->Save(artifacts / name)) << SDL_GetError();
+    }
+    Json Get(const std::string& path) const {
+        std::string body;
+        EXPECT_EQ(server->Http("GET", path, "", &body), 200) << path;
+        return Json::parse(body, nullptr, false);
+    }
+    // The server's record of an applied shot, once it is there.
+    std::optional<Json> Served(int shotNumber) const {
+        const Json log = Get("/__test/match/log");
+        for (const Json& e : log) {
+            if (e.value("shotNumber", 0) == shotNumber && e.value("result", "") == "applied") {
+                return e;
+            }
+        }
+        return std::nullopt;
+    }
+    std::optional<Json> WaitForServed(int shotNumber, double seconds) const {
+        const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+        for (;;) {
+            if (auto e = Served(shotNumber)) {
+                return e;
+            }
+            if (Clock::now() > end) {
+                return std::nullopt;
+            }
+            Pause(100);
+        }
+    }
+    // Most of the middle of a ball at (x, y) is white: the cue ball, whichever way its marks have rolled.
+    bool WhiteBallAt(int x, int y) const {
+        int bright = 0;
+        for (int dy = -3; dy <= 3; ++dy) {
+            for (int dx = -3; dx <= 3; ++dx) {
+                bright += Bright(screen->At(x + dx, y + dy)) ? 1 : 0;
+            }
+        }
+        return bright >= 25;
+    }
+    std::string Diagnosis() const {
+        const std::string log = window ? window->Log() : std::string();
+        const std::string other = opponent ? opponent->Log() : std::string();
+        auto tail = [](const std::string& s) { return s.substr(s.size() > 6000 ? s.size() - 6000 : 0); };
+        return "\nwindow log tail:\n" + tail(log) + "\nopponent output tail:\n" + tail(other) +
+               "\nserver shots: " + Get("/__test/match/log").dump();
+    }
+
+    std::unique_ptr<enginetest::Xvfb> xserver;
+    std::unique_ptr<Screen> screen;
+    std::unique_ptr<pool::testing::StandInServer> server;
+    std::unique_ptr<GameProcess> window;
+    std::unique_ptr<GameProcess> opponent;
+    fs::path artifacts;
+    fs::path data;
+};
+
+TEST_F(OnlineWindowTest, APersonBreaksWithTheMouseTheOtherClientAnswersAndTheWindowFollowsTheServer) {
+    window = std::make_unique<GameProcess>(data / "window.log", data);
+    ASSERT_TRUE(window->Start(POOL_GAME_PATH, xserver->Display(),
+                              {"--online", "--server-url=" + server->BaseUrl(), "--name", "Person",
+                               "--data-dir=" + (data / "data").string(),
+                               std::string("--content-dir=") + POOL_SOURCE_DIR + "/content"}));
+    // Queued first, the window's player is the first player and breaks.
+    ASSERT_TRUE(window->WaitForLog("[Matchmaking] Ack:", 1, 30.0)) << Diagnosis();
+    Pause(300);
+    Shot("online-1-waiting.png");
+    std::smatch signedIn;
+    const std::string windowLog = window->Log();
+    ASSERT_TRUE(std::regex_search(windowLog, signedIn, std::regex("Just signed in ([0-9a-f]+)"))) << Diagnosis();
+    const std::string me = signedIn[1];
+
+    // The other client, its computer player on its side, its engine at four times real time.
+    opponent = std::make_unique<GameProcess>(data / "opponent.out", data);
+    ASSERT_TRUE(opponent->Start(MATCHTOOL_PATH, xserver->Display(),
+                                {"--online", "--server-url=" + server->BaseUrl(), "--name", "Opponent", "--seed",
+                                 "3", "--speed", "4", "--stall-seconds", "60",
+                                 "--log", (data / "opponent.log").string(),
+                                 std::string("--content-dir=") + POOL_SOURCE_DIR + "/content"}));
+
+    bool racked = false;
+    const auto until = Clock::now() + std::chrono::seconds(30);
+    while (!racked && Clock::now() < until) {
+        racked = window->Count("[Online] The match starts") > 0 && screen->RackShows();
+        Pause(100);
+    }
+    ASSERT_TRUE(racked) << "no racked table in the online match" << Diagnosis();
+    Shot("online-2-racked.png");
+
+    // The person strikes until the turn passes (a pot keeps it); each shot is applied for the window's player.
+    const std::string strike = "<color=yellow> {";
+    int shot = 0;
+    Json served;
+    do {
+        ++shot;
+        ASSERT_LE(shot, 4) << "the person kept the turn four times" << Diagnosis();
+        const size_t struck = window->Count(strike);
+        // The turn and the table are back after the previous shot: the cue ball rests, the power bar answers.
+        Pause(shot == 1 ? 300 : 1500);
+        screen->DragPower(shot == 1 ? 0.35f : 0.5f);
+        ASSERT_TRUE(window->WaitForLog(strike, struck + 1, 5.0)) << "the release did not strike" << Diagnosis();
+        if (shot == 1) {
+            Pause(1500);
+            Shot("online-3-break.png");
+        }
+        const std::optional<Json> applied = WaitForServed(shot, 40.0);
+        ASSERT_TRUE(applied) << "the server did not apply shot " << shot << Diagnosis();
+        served = *applied;
+        EXPECT_EQ(served["user"], me) << served.dump();
+        EXPECT_EQ(served["action"], "PLAY") << served.dump();
+        ASSERT_TRUE(served["winner"].is_null()) << served.dump();
+        if (served["nowPlaying"] == 1) {
+            // Still the person's: the window catches up with the server's state before the next stroke.
+            ASSERT_TRUE(window->WaitForLog("[GameSyncModule] Sync Complete. My Turn: True", static_cast<size_t>(shot),
+                                           30.0))
+                << Diagnosis();
+        }
+    } while (served["nowPlaying"] == 1);
+
+    // The other client plays its turn; the window replays it and lands on the server's table.
+    const int theirs = shot + 1;
+    const std::optional<Json> answer = WaitForServed(theirs, 60.0);
+    ASSERT_TRUE(answer) << "the other client's shot never reached the server" << Diagnosis();
+    EXPECT_NE((*answer)["user"], me);
+    const Json matches = Get("/__test/match/matches");
+    ASSERT_EQ(matches.size(), 1u) << matches.dump();
+    const Json& match = matches.begin().value();
+    const bool myTurnNext = (*answer)["nowPlaying"] == 1;
+    const std::string synced =
+        std::string("[GameSyncModule] Sync Complete. My Turn: ") + (myTurnNext ? "True" : "False");
+
+    // Where the server left the cue ball (when its shot left it on the table, not in hand), in window pixels.
+    std::optional<std::pair<int, int>> cue;
+    if (match["state"]["shotNumber"] == theirs && !match["state"]["ballInHand"].get<bool>()) {
+        const Json& balls = match["state"]["onTableBalls"];
+        if (std::find(balls.begin(), balls.end(), 0) != balls.end()) {
+            const double x = match["state"]["ballPositionsX"][0].get<double>() / 4294967296.0;
+            const double y = match["state"]["ballPositionsY"][0].get<double>() / 4294967296.0;
+            cue = std::make_pair(ScreenX(static_cast<float>(x)), ScreenY(static_cast<float>(y)));
+        }
+    }
+    bool followed = false;
+    const auto followUntil = Clock::now() + std::chrono::seconds(40);
+    while (!followed && Clock::now() < followUntil) {
+        const std::string log = window->Log();
+        const size_t lastSync = log.rfind("[GameSyncModule] Sync Complete. My Turn: ");
+        const bool turnAgrees = lastSync != std::string::npos && log.compare(lastSync, synced.size(), synced) == 0 &&
+                                window->Count("[GameSyncModule] Sync Complete.") > static_cast<size_t>(shot);
+        followed = turnAgrees && screen->Grab() && (!cue || WhiteBallAt(cue->first, cue->second));
+        if (!followed) {
+            Pause(200);
+        }
+    }
+    Shot("online-4-opponent-played.png");
+    ASSERT_TRUE(followed) << "the window's table did not follow the server after shot " << theirs
+                          << (cue ? " (cue ball expected at " + std::to_string(cue->first) + "," +
+                                        std::to_string(cue->second) + ")"
+                                  : std::string())
+                          << Diagnosis();
+    EXPECT_TRUE(window->Running());
+
+    // Escape leaves the match on the socket: the other client sees the match end as its win.
+    screen->Key(XK_Escape);
+    EXPECT_EQ(window->WaitForExit(15.0), 0) << "Escape did not close the window" << Diagnosis();
+    EXPECT_EQ(window->Count("[Game] Escape: leaving"), 1u);
+    EXPECT_EQ(opponent->WaitForExit(60.0), 0) << Diagnosis();
+    const std::string out = opponent->Log();
+    const size_t endAt = out.rfind("{\"event\":\"end\"");
+    ASSERT_NE(endAt, std::string::npos) << out;
+    const Json end = Json::parse(out.substr(endAt, out.find('\n', endAt) - endAt), nullptr, false);
+    EXPECT_EQ(end["ended"], true) << end.dump();
+    EXPECT_EQ(end["won"], true) << end.dump();
+}
+
+} // namespace
