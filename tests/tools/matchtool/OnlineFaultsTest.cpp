@@ -13,6 +13,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -87,6 +88,9 @@ struct Side {
     int myIndex = -1;
     std::map<int, Json> shot;   // the last time the table came to rest after shot n
     std::map<int, Json> synced; // the first reconciliation to shot n after that
+    // Every state the table was found in when reconciled to shot n after that: the other player's aim stream
+    // moves this table's cue ball between reconciliations, and late packets bring it in before the first.
+    std::map<int, std::set<std::string>> states;
     std::map<int, bool> covered; // shot n reached by a replay, a strike or a loaded state
 };
 
@@ -104,11 +108,13 @@ Side Read(const Client& c) {
         if (event == "shot") {
             s.shot[n] = l;
             s.synced.erase(n);
+            s.states.erase(n);
             s.covered[n] = true;
         } else if (event == "synced") {
             if (s.synced.count(n) == 0) {
                 s.synced[n] = l;
             }
+            s.states[n].insert(l["stateHash"].get<std::string>());
             for (int k = lastSynced + 1; k <= n && l.value("path", "") == "hard"; ++k) {
                 s.covered[k] = true;
             }
@@ -117,6 +123,10 @@ Side Read(const Client& c) {
         }
     }
     return s;
+}
+
+bool Shared(const std::set<std::string>& a, const std::set<std::string>& b) {
+    return std::any_of(a.begin(), a.end(), [&](const std::string& x) { return b.count(x) == 1; });
 }
 
 TEST(MatchToolOnline, AMatchSurvivesCutsStallsAndLateAcknowledgementsOnOneClientsLink) {
@@ -256,9 +266,9 @@ TEST(MatchToolOnline, AMatchSurvivesCutsStallsAndLateAcknowledgementsOnOneClient
         if (watcher.shot.count(n) == 1 && e["declaredPocket"] == -1) {
             EXPECT_EQ(watcher.shot.at(n)["hash"], e["hash"]);
         }
-        // After the server's state for this shot, both tables are one state at rest with the server's turn.
-        if (shooter.synced.count(n) == 1 && watcher.synced.count(n) == 1) {
-            EXPECT_EQ(watcher.synced.at(n)["stateHash"], shooter.synced.at(n)["stateHash"]);
+        // After the server's state for this shot, both tables were one state at rest with the server's turn.
+        if (shooter.states.count(n) == 1 && watcher.states.count(n) == 1) {
+            EXPECT_TRUE(Shared(shooter.states.at(n), watcher.states.at(n))) << "no common state after this shot";
         }
         for (const Side* s : {&shooter, &watcher}) {
             if (s->synced.count(n) == 1) {
@@ -267,9 +277,9 @@ TEST(MatchToolOnline, AMatchSurvivesCutsStallsAndLateAcknowledgementsOnOneClient
         }
     }
     const int lastShot = static_cast<int>(served.size());
-    ASSERT_EQ(sides[0].synced.count(lastShot), 1u);
-    ASSERT_EQ(sides[1].synced.count(lastShot), 1u);
-    EXPECT_EQ(sides[0].synced.at(lastShot)["stateHash"], sides[1].synced.at(lastShot)["stateHash"]);
+    ASSERT_EQ(sides[0].states.count(lastShot), 1u);
+    ASSERT_EQ(sides[1].states.count(lastShot), 1u);
+    EXPECT_TRUE(Shared(sides[0].states.at(lastShot), sides[1].states.at(lastShot)));
 
     // Both saw the server end the match with its winner; one of them won.
     matchtool_test::ExpectBothSawTheEnd(a, b, last["winner"], lastShot);
