@@ -3,7 +3,7 @@
 // real mouse events, the server applies that shot for the window's player, the other client plays, the window's
 // table follows the server (its cue ball where the server left it, the turn as the server says), and Escape leaves
 // the match on the socket, which the other client sees as its win. Screenshots are kept beside the build
-// (test-artifacts/play) for a look; they are not goldens.
+// (test-artifacts/play) for a look; they are not goldens. Also: the online options' mistakes on the command line.
 #include "StandInServer.h"
 #include "tests/play/GameWindow.h"
 
@@ -13,11 +13,13 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <memory>
 #include <optional>
 #include <regex>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -224,6 +226,39 @@ TEST_F(OnlineWindowTest, APersonBreaksWithTheMouseTheOtherClientAnswersAndTheWin
     const Json end = Json::parse(out.substr(endAt, out.find('\n', endAt) - endAt), nullptr, false);
     EXPECT_EQ(end["ended"], true) << end.dump();
     EXPECT_EQ(end["won"], true) << end.dump();
+}
+
+// The online options' mistakes stop the program before any window, with exit status 2 and the reason.
+TEST(PoolArguments, BadOnlineArgumentsExitWithTwoAndSayWhy) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string says;
+    };
+    const Case cases[] = {
+        {{"--online", "--name", ""}, "pool: --name takes 1 to 64 bytes, not ''"},
+        {{"--online", "--table", std::string(65, 't')}, "pool: --table takes 1 to 64 bytes"},
+        {{"--online", "--name"}, "pool: unknown or incomplete argument '--name'"},
+        {{"--online", "--server-url"}, "pool: unknown or incomplete argument '--server-url'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        std::string command = POOL_GAME_PATH;
+        for (const std::string& a : c.args) {
+            command += " '" + a + "'";
+        }
+        command += " 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string out;
+        char buffer[512];
+        while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) {
+            out.append(buffer, n);
+        }
+        const int status = pclose(pipe);
+        ASSERT_TRUE(WIFEXITED(status)) << out;
+        EXPECT_EQ(WEXITSTATUS(status), 2) << out;
+        EXPECT_NE(out.find(c.says), std::string::npos) << out;
+    }
 }
 
 } // namespace

@@ -135,6 +135,9 @@ std::string PlayMatch(double speed, int seed, tools::MatchTimings& timings, doub
             } else {
                 timings = tools::PairShotTimings(a.Output(), b.Output(), log);
                 error = timings.error;
+                if (!error.empty()) {
+                    std::ofstream(folder + "/server-log.json") << log;
+                }
             }
         }
         if (!error.empty()) {
@@ -143,7 +146,7 @@ std::string PlayMatch(double speed, int seed, tools::MatchTimings& timings, doub
     }
     if (!error.empty()) {
         // Both clients' lines and logs, for a look at what went wrong.
-        return error + "\nthe runs' lines (a.out, b.out) and logs are kept in " + folder;
+        return error + "\nthe runs' lines (a.out, b.out), logs and the server's shot log are kept in " + folder;
     }
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);

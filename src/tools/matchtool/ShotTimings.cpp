@@ -26,16 +26,16 @@ std::string TextAt(const Json& j, const char* key) {
     return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-// One run's lines, by event and shot number. The first of each kind counts, except for strikes: a refused shot
-// is struck again with the same number, and the last strike is the one that was played.
+// One run's lines, by event and shot number, in the order printed. A shot the server refused is struck again
+// with the same number, so one number can have several strikes and rests on the shooter's side.
 struct Run {
     std::string name;
     Json begin;
     Json end;
-    std::map<int, double> strike;
-    std::map<int, Json> rest;
-    std::map<int, double> theirsPlayed; // pushes of the other side's shots
-    std::map<int, Json> synced;
+    std::map<int, std::vector<double>> strike;
+    std::map<int, std::vector<Json>> rest;
+    std::map<int, double> theirsPlayed; // the first push of each of the other side's shots
+    std::map<int, std::vector<Json>> synced;
 };
 
 std::string Read(std::string_view text, Run& run) {
@@ -74,18 +74,16 @@ std::string Read(std::string_view text, Run& run) {
                 return where + ": \"" + event + "\" without a shot number";
             }
         } else if (event == "strike") {
-            run.strike[*shot] = ms;
+            run.strike[*shot].push_back(ms);
         } else if (event == "shot") {
-            if (!run.rest.emplace(*shot, line).second) {
-                return where + ": shot " + std::to_string(*shot) + " came to rest twice";
-            }
+            run.rest[*shot].push_back(line);
         } else if (event == "played") {
             const auto mine = line.find("mine");
             if (mine != line.end() && mine->is_boolean() && !mine->get<bool>()) {
                 run.theirsPlayed.emplace(*shot, ms);
             }
         } else if (event == "synced") {
-            run.synced.emplace(*shot, line);
+            run.synced[*shot].push_back(line);
         }
     }
     if (run.begin.is_null()) {
@@ -105,6 +103,24 @@ std::string Read(std::string_view text, Run& run) {
 }
 
 double Ms(const Json& line) { return line["monotonicMs"].get<double>(); }
+
+// The first line of that shot number printed at or after `from`, or null.
+const Json* FirstFrom(const std::map<int, std::vector<Json>>& lines, int n, double from) {
+    const auto it = lines.find(n);
+    if (it != lines.end()) {
+        for (const Json& l : it->second) {
+            if (Ms(l) >= from) {
+                return &l;
+            }
+        }
+    }
+    return nullptr;
+}
+
+size_t CountOf(const std::map<int, std::vector<Json>>& lines, int n) {
+    const auto it = lines.find(n);
+    return it == lines.end() ? 0 : it->second.size();
+}
 
 } // namespace
 
@@ -146,12 +162,15 @@ MatchTimings PairShotTimings(std::string_view first, std::string_view second, st
         return fail("the server's shot log is not a JSON array");
     }
     std::vector<Json> applied;
+    std::map<int, bool> refused;
     for (const Json& e : log.Value()) {
         if (!e.is_object() || TextAt(e, "matchId") != matchId) {
             return fail("the server's shot log holds another match: " + e.dump());
         }
         if (TextAt(e, "result") != "applied") {
-            continue; // refused: the shooter strikes it again
+            // The shooter's table is brought back and the shot struck again.
+            refused[IntAt(e, "shotNumber").value_or(-1)] = true;
+            continue;
         }
         if (IntAt(e, "shotNumber") != static_cast<int>(applied.size()) + 1) {
             return fail("the server applied shots out of order or twice: " + e.dump());
@@ -179,32 +198,54 @@ MatchTimings PairShotTimings(std::string_view first, std::string_view second, st
         if (shooter.strike.count(n) == 0 || watcher.strike.count(n) != 0) {
             return fail(shotName + " was not struck by its shooter alone");
         }
-        if (shooter.rest.count(n) == 0) {
+        for (const Run* r : {&shooter, &watcher}) {
+            if (CountOf(r->rest, n) > 1 && (r == &watcher || !refused.count(n))) {
+                return fail(shotName + " came to rest twice on " + r->name + "'s table");
+            }
+        }
+        // The strike the server kept is the one after which the shooter's table rests as the server's does: the
+        // last one after a refusal, the first one when an older state put the table back before it was counted
+        // and the shot struck again was refused.
+        double strike = 0;
+        const Json* rest = nullptr;
+        bool rested = false;
+        for (const double t : shooter.strike.at(n)) {
+            const Json* r = FirstFrom(shooter.rest, n, t);
+            rested = rested || r != nullptr;
+            if (r != nullptr && TextAt(*r, "hash") == TextAt(e, "hash")) {
+                strike = t;
+                rest = r;
+                break;
+            }
+        }
+        if (!rested) {
             return fail(shotName + " never came to rest on its shooter's table");
         }
-        if (TextAt(shooter.rest.at(n), "hash") != TextAt(e, "hash")) {
+        if (rest == nullptr) {
             return fail(shotName + ": the shooter's table and the server's differ");
         }
         if (watcher.theirsPlayed.count(n) == 0) {
             return fail(shotName + " never reached the other client");
         }
-        if (shooter.synced.count(n) == 0 || watcher.synced.count(n) == 0) {
+        const double received = watcher.theirsPlayed.at(n);
+        const Json* shooterSynced = FirstFrom(shooter.synced, n, Ms(*rest));
+        const Json* shown = FirstFrom(watcher.synced, n, received);
+        if (shooterSynced == nullptr || shown == nullptr) {
             return fail(shotName + " was not reconciled with the server on both clients");
         }
-        const Json& shown = watcher.synced.at(n);
-        if (TextAt(shown, "stateHash") != TextAt(shooter.synced.at(n), "stateHash")) {
+        if (TextAt(*shown, "stateHash") != TextAt(*shooterSynced, "stateHash")) {
             return fail(shotName + ": the two tables differ after it");
         }
-        if (shown.value("nowPlaying", Json()) != e.value("nowPlaying", Json())) {
+        if (shown->value("nowPlaying", Json()) != e.value("nowPlaying", Json())) {
             return fail(shotName + ": the other client and the server disagree on whose turn is next");
         }
         ShotTiming t;
         t.shotNumber = n;
         t.shooter = s;
-        t.strikeMs = shooter.strike.at(n);
-        t.shooterRestMs = Ms(shooter.rest.at(n));
-        t.receivedMs = watcher.theirsPlayed.at(n);
-        t.shownMs = Ms(shown);
+        t.strikeMs = strike;
+        t.shooterRestMs = Ms(*rest);
+        t.receivedMs = received;
+        t.shownMs = Ms(*shown);
         if (!(t.strikeMs <= t.receivedMs && t.receivedMs <= t.shownMs && t.strikeMs <= t.shooterRestMs)) {
             return fail(shotName + ": its times are out of order (not one clock?)");
         }

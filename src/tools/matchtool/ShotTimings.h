@@ -13,7 +13,7 @@ namespace tools {
 struct ShotTiming {
     int shotNumber = 0;
     int shooter = 0;          // 0: the first run struck it, 1: the second
-    double strikeMs = 0;      // the shooter strikes (the last strike of that number: a refused one is struck again)
+    double strikeMs = 0;      // the shooter strikes (the strike the server kept, where a refused one was struck again)
     double shooterRestMs = 0; // the shooter's own table at rest after it
     double receivedMs = 0;    // the watcher takes in the server's "PLAYED" push of it
     double shownMs = 0;       // the watcher's table holds the state after it (replayed and reconciled)

@@ -96,13 +96,37 @@ TEST(ShotTimings, AnAgreedMatchGivesEachShotsStrikeArrivalAndShownTable) {
 }
 
 TEST(ShotTimings, ARefusedShotStruckAgainIsTimedFromTheStrikeThatWasPlayed) {
+    // The server refuses the first strike of shot 2; the shooter's table rests, is brought back to the state after
+    // shot 1, and the shot is struck again.
     Fixture f;
-    f.b.insert(f.b.begin() + 4, Line("strike", 250, {{"shotNumber", 2}}));
+    f.b.insert(f.b.begin() + 4, {Line("strike", 250, {{"shotNumber", 2}}),
+                                 Line("shot", 260, {{"shotNumber", 2}, {"hash", "hx"}, {"stateHash", "sx"}}),
+                                 Line("synced", 261, {{"shotNumber", 2}, {"stateHash", "sx"}, {"nowPlaying", 1}}),
+                                 Line("synced", 280, {{"shotNumber", 1}, {"stateHash", "s1"}, {"nowPlaying", 1}})});
     f.log.insert(f.log.begin() + 1, Json{{"matchId", "m1"}, {"shotNumber", 2}, {"user", "ub"}, {"result", "refused"}});
     const tools::MatchTimings t = f.Pair();
     ASSERT_EQ(t.error, "");
     ASSERT_EQ(t.shots.size(), 2u);
     EXPECT_EQ(t.shots[1].strikeMs, 300);
+    EXPECT_EQ(t.shots[1].shooterRestMs, 390);
+    EXPECT_EQ(t.shots[1].shownMs, 402);
+}
+
+TEST(ShotTimings, AShotStruckAgainAfterAnOlderStateIsTimedFromTheStrikeTheServerKept) {
+    // Shot 2 rests as the server played it, an older state puts the shooter's table back, the shot is struck again
+    // differently and refused, and the server's state replaces the table.
+    Fixture f;
+    f.b.insert(f.b.begin() + 8, {Line("synced", 392, {{"shotNumber", 1}, {"stateHash", "s1"}, {"nowPlaying", 1}}),
+                                 Line("strike", 420, {{"shotNumber", 2}}),
+                                 Line("shot", 500, {{"shotNumber", 2}, {"hash", "hx"}, {"stateHash", "sx"}}),
+                                 Line("synced", 510, {{"shotNumber", 2}, {"stateHash", "s2"}, {"nowPlaying", 1}})});
+    Erase(f.b, "synced", 2); // the first one, at 391: the state came only after the refusal
+    f.log.push_back(Json{{"matchId", "m1"}, {"shotNumber", 2}, {"user", "ub"}, {"result", "refused"}});
+    const tools::MatchTimings t = f.Pair();
+    ASSERT_EQ(t.error, "");
+    ASSERT_EQ(t.shots.size(), 2u);
+    EXPECT_EQ(t.shots[1].strikeMs, 300);
+    EXPECT_EQ(t.shots[1].shooterRestMs, 390);
 }
 
 TEST(ShotTimings, RunsThatDisagreeGiveNoFiguresAndSayWhy) {
@@ -115,6 +139,10 @@ TEST(ShotTimings, RunsThatDisagreeGiveNoFiguresAndSayWhy) {
         {"shot 1: the other client and the server disagree on whose turn",
          [](Fixture& f) { Find(f.b, "synced", 1)["nowPlaying"] = 0; }},
         {"shot 1 never reached the other client", [](Fixture& f) { Erase(f.b, "played", 1); }},
+        {"shot 2 came to rest twice on the second client's table",
+         [](Fixture& f) { f.b.insert(f.b.begin() + 7, Find(f.b, "shot", 2)); }},
+        {"shot 1 came to rest twice on the second client's table",
+         [](Fixture& f) { f.b.insert(f.b.begin() + 3, Find(f.b, "shot", 1)); }},
         {"shot 2 was not reconciled with the server on both clients", [](Fixture& f) { Erase(f.a, "synced", 2); }},
         {"shot 1 never came to rest on its shooter's table", [](Fixture& f) { Erase(f.a, "shot", 1); }},
         {"shot 2 was not struck by its shooter alone", [](Fixture& f) { Erase(f.b, "strike", 2); }},
