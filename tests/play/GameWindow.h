@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -216,6 +218,48 @@ private:
     fs::path home_;
     pid_t pid_ = -1;
     Clock::time_point started_;
+};
+
+// A test's X server with the 1280 x 720 screen, its mouse and keys, the folder the screenshots are kept in
+// (test-artifacts/play beside the build) and a data folder of the test's own, removed afterwards. A derived
+// SetUp calls this one first and stops when it skipped or failed.
+class WindowTest : public ::testing::Test {
+protected:
+    explicit WindowTest(std::string name) : name_(std::move(name)) {}
+
+    void SetUp() override {
+        const std::string binary = enginetest::FindXvfb();
+        if (binary.empty()) {
+            GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb); the window test needs an X server";
+        }
+        xserver = std::make_unique<enginetest::Xvfb>(binary, "1280x720x24");
+        ASSERT_FALSE(xserver->Display().empty()) << "Xvfb did not start";
+        screen = std::make_unique<Screen>(xserver->Display());
+        ASSERT_TRUE(screen->Ok());
+        artifacts = fs::path(POOL_ARTIFACT_DIR) / "play";
+        fs::create_directories(artifacts);
+        data = fs::temp_directory_path() / (name_ + "-" + std::to_string(::getpid()));
+        fs::create_directories(data);
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(data, ignored);
+    }
+    bool Ready() const { return !IsSkipped() && !HasFatalFailure(); }
+
+    // The screen now, kept under `name` among the artifacts.
+    void Shot(const char* name) {
+        ASSERT_TRUE(screen->Grab());
+        ASSERT_TRUE(screen->Save(artifacts / name)) << SDL_GetError();
+    }
+
+    std::unique_ptr<enginetest::Xvfb> xserver;
+    std::unique_ptr<Screen> screen;
+    fs::path artifacts;
+    fs::path data;
+
+private:
+    std::string name_;
 };
 
 } // namespace playtest

@@ -26,21 +26,14 @@ namespace {
 using namespace playtest;
 using Json = nlohmann::json;
 
-class OnlineWindowTest : public ::testing::Test {
+class OnlineWindowTest : public WindowTest {
 protected:
+    OnlineWindowTest() : WindowTest("pool-online-window-test") {}
     void SetUp() override {
-        const std::string binary = enginetest::FindXvfb();
-        if (binary.empty()) {
-            GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb); the window test needs an X server";
+        WindowTest::SetUp();
+        if (!Ready()) {
+            return;
         }
-        xserver = std::make_unique<enginetest::Xvfb>(binary, "1280x720x24");
-        ASSERT_FALSE(xserver->Display().empty()) << "Xvfb did not start";
-        screen = std::make_unique<Screen>(xserver->Display());
-        ASSERT_TRUE(screen->Ok());
-        artifacts = fs::path(POOL_ARTIFACT_DIR) / "play";
-        fs::create_directories(artifacts);
-        data = fs::temp_directory_path() / ("pool-online-window-test-" + std::to_string(::getpid()));
-        fs::create_directories(data);
         // No computer opponent: the window must be paired with the other client.
         server = std::make_unique<pool::testing::StandInServer>(
             pool::testing::StandInServer::Options{{}, {"--quiet", "--bot-after-ms", "120000"}});
@@ -49,14 +42,9 @@ protected:
         window.reset();
         opponent.reset();
         server.reset();
-        std::error_code ignored;
-        fs::remove_all(data, ignored);
+        WindowTest::TearDown();
     }
 
-    void Shot(const char* name) {
-        ASSERT_TRUE(screen->Grab());
-        ASSERT_TRUE(screen->Save(artifacts / name)) << SDL_GetError();
-    }
     Json Get(const std::string& path) const {
         std::string body;
         EXPECT_EQ(server->Http("GET", path, "", &body), 200) << path;
@@ -102,13 +90,9 @@ protected:
                "\nserver shots: " + Get("/__test/match/log").dump();
     }
 
-    std::unique_ptr<enginetest::Xvfb> xserver;
-    std::unique_ptr<Screen> screen;
     std::unique_ptr<pool::testing::StandInServer> server;
     std::unique_ptr<GameProcess> window;
     std::unique_ptr<GameProcess> opponent;
-    fs::path artifacts;
-    fs::path data;
 };
 
 TEST_F(OnlineWindowTest, APersonBreaksWithTheMouseTheOtherClientAnswersAndTheWindowFollowsTheServer) {

@@ -16,33 +16,22 @@ namespace {
 
 using namespace playtest;
 
-class PlayWindowTest : public ::testing::Test {
+class PlayWindowTest : public WindowTest {
 protected:
+    PlayWindowTest() : WindowTest("pool-play-test") {}
     void SetUp() override {
-        const std::string binary = enginetest::FindXvfb();
-        if (binary.empty()) {
-            GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb); the window test needs an X server";
-        }
-        server = std::make_unique<enginetest::Xvfb>(binary, "1280x720x24");
-        ASSERT_FALSE(server->Display().empty()) << "Xvfb did not start";
-        screen = std::make_unique<Screen>(server->Display());
-        ASSERT_TRUE(screen->Ok());
-        artifacts = fs::path(POOL_ARTIFACT_DIR) / "play";
-        fs::create_directories(artifacts);
-        data = fs::temp_directory_path() / ("pool-play-test-" + std::to_string(::getpid()));
-        fs::create_directories(data);
+        WindowTest::SetUp();
         logPath = data / "game.log";
     }
     void TearDown() override {
         game.reset();
-        std::error_code ignored;
-        fs::remove_all(data, ignored);
+        WindowTest::TearDown();
     }
 
     // Starts the game the way scripts/play does, with the window filling the X screen.
     void StartGame() {
         game = std::make_unique<GameProcess>(logPath, data);
-        ASSERT_TRUE(game->Start(POOL_GAME_PATH, server->Display(),
+        ASSERT_TRUE(game->Start(POOL_GAME_PATH, xserver->Display(),
                                 {"--data-dir=" + (data / "data").string(),
                                  std::string("--content-dir=") + POOL_SOURCE_DIR + "/content"}))
             << "could not start " << POOL_GAME_PATH;
@@ -54,17 +43,9 @@ protected:
         return game->WaitForLog(text, times, seconds);
     }
     bool Running() { return game->Running(); }
-    void Shot(const char* name) {
-        ASSERT_TRUE(screen->Grab());
-        ASSERT_TRUE(screen->Save(artifacts / name)) << SDL_GetError();
-    }
     bool RackShows() { return screen->RackShows(); }
     void DragPower(float pull) { screen->DragPower(pull); }
 
-    std::unique_ptr<enginetest::Xvfb> server;
-    std::unique_ptr<Screen> screen;
-    fs::path artifacts;
-    fs::path data;
     fs::path logPath;
     std::unique_ptr<GameProcess> game;
     Clock::time_point started;
