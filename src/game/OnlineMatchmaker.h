@@ -45,6 +45,8 @@ public:
     const std::string& Status() const { return status_; }
     // Failed while queueing (no opponent, matchmaking refused): the sign-in and the socket still stand.
     bool FailedInQueue() const { return phase_ == Phase::Failed && failedIn_ == Phase::Queueing; }
+    // The phase a failure ended (Idle: no server address).
+    Phase FailedIn() const { return failedIn_; }
     // The server's base URL from the settings ("" when none is set).
     std::string ServerUrl() const;
 

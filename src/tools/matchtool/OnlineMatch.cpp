@@ -1,12 +1,9 @@
 #include "tools/matchtool/OnlineMatch.h"
 #include "tools/matchtool/RunSupport.h"
 
-#include "app/launch/AppLaunchContext.h"
 #include "app/routing/AppRouter.h"
 #include "app/routing/RouteContext.h"
-#include "app/routing/StartMatchIntent.h"
 #include "app/state/AppState.h"
-#include "economy/currency/Economy.h"
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Component.h"
@@ -18,22 +15,15 @@
 #include "engine/core/SceneManager.h"
 #include "foundation/events/Simulation.h"
 #include "foundation/io/TextResources.h"
+#include "game/OnlineMatchmaker.h"
 #include "json/Json.h"
 #include "match/bot/BotModule.h"
 #include "match/view/GameplayModel.h"
 #include "match/view/NetworkSyncModule.h"
 #include "match/view/PoolGameView.h"
 #include "match/view/PoolGameplayScene.h"
-#include "net/api/APIHandler.h"
 #include "net/auth/Authenticator.h"
-#include "net/auth/EconomyStorage.h"
-#include "net/auth/NetworkInitializer.h"
-#include "net/auth/SessionCookies.h"
-#include "net/http/WebCore.h"
-#include "net/models/TableItem.h"
 #include "net/socket/MorvixSocket.h"
-#include "net/socket/NavigateToGame.h"
-#include "net/socket/NetworkManager.h"
 #include "sim/game/PoolGameManager.h"
 #include "sim/game/TableSnapshot.h"
 #include "sim/state/InterfaceObjectsJson.h"
@@ -258,101 +248,46 @@ OnlineMatch::Outcome OnlineMatch::Run(const Options& options, const std::functio
     // Sign-in, the socket's start-up and matchmaking at real time: their time limits run on the engine's clock
     // while the replies take real time. The match itself runs at the asked speed.
     PacedLoop loop(1.0);
-    // A player past the first launch: a new guest would otherwise be sent to the tutorial.
-    app::AppLaunchContext::SetFirstInteraction(false);
     auto state = std::make_shared<app::AppState>();
-    app::AppState::SetSignedInCheck([] { return Auth::Authenticator::User() != nullptr; });
     Registry::SingletonRegister<RouteContext>::instance() =
         std::make_shared<RouteContext>(nullptr, nullptr, state, nullptr, nullptr);
     Registry::SingletonRegister<AppRouter>::instance() = std::make_shared<AppRouter>();
-    std::vector<Qarn::Economy::CurrencyDefinition> currencies{{"COIN", "Coin", 1000000000, 0, false},
-                                                              {"CASH", "Cash", 1000000000, 0, false}};
-    Qarn::Economy::Configuration::Load().UpdateCurrencies(&currencies);
-    Qarn::Economy::Economy::OverrideEconomyStorage(std::make_shared<Auth::EconomyStorage>());
-    Kavo::Core::WebCore::SetCookieStore(Auth::SessionCookieStore());
-
-    // The boot scene's network objects, kept across the scene loads.
-    engine::GameObject* network = engine::GameObject::Create("Network");
-    network->AddComponent<Tavrin::Network::NetworkInitializer>();
-    NetworkManager* networkManager = network->AddComponent<NetworkManager>();
-    engine::GameObject::DontDestroyOnLoad(network);
     auto fail = [&outcome](const std::string& error) {
         if (outcome.error.empty()) {
             outcome.error = error;
         }
     };
-    if (networkManager->configSO->BASE_URL.empty()) {
-        fail("no server address: give --server-url=URL (or POOL_SERVER_URL, or \"serverUrl\" in the settings)");
-    }
 
-    // Sign-in as a guest, as the login page's guest button does.
-    if (outcome.error.empty()) {
-        Tavrin::Network::NetworkInitializer::Initialize([](Tavrin::Network::NetworkInitializeStatus) {});
-        bool signedUp = false;
-        Tavrin::Network::Api::APIHandler::SignupAsGuest(options.name, [&](const auto&) { signedUp = true; });
-        // The reply, success or not, ends the wait.
-        loop.RunUntil([&] { return signedUp; }, options.startSeconds);
-        const auto user = Auth::Authenticator::User();
-        if (!signedUp || !user || !user->UserId || user->UserId->empty()) {
+    // Guest sign-in, the socket's start-up step and matchmaking on the table, as the game window enters a match.
+    engine::GameObject* entry = engine::GameObject::Create("Matchmaker");
+    engine::GameObject::DontDestroyOnLoad(entry);
+    auto* matchmaker = entry->AddComponent<game::OnlineMatchmaker>();
+    matchmaker->options.name = options.name;
+    matchmaker->options.table = options.table;
+    matchmaker->options.signInSeconds = static_cast<float>(options.startSeconds);
+    matchmaker->options.socketSeconds = static_cast<float>(options.startSeconds);
+    matchmaker->options.queueSeconds = static_cast<float>(options.startSeconds);
+    matchmaker->Begin();
+    using Phase = game::OnlineMatchmaker::Phase;
+    loop.RunUntil([&] { return matchmaker->CurrentPhase() == Phase::Matched || matchmaker->CurrentPhase() == Phase::Failed; },
+                  3 * options.startSeconds + 5);
+    if (matchmaker->CurrentPhase() != Phase::Matched) {
+        switch (matchmaker->CurrentPhase() == Phase::Failed ? matchmaker->FailedIn() : matchmaker->CurrentPhase()) {
+        case Phase::Idle:
+            fail("no server address: give --server-url=URL (or POOL_SERVER_URL, or \"serverUrl\" in the settings)");
+            break;
+        case Phase::SigningIn:
             fail("the guest sign-in did not complete");
-        }
-    }
-
-    // The start-up step of the socket.
-    if (outcome.error.empty()) {
-        std::optional<bool> started;
-        auto step = [](NetworkManager* m, std::optional<bool>& out) -> engine::Task<void> {
-            out = co_await m->InitializeAsync();
-        };
-        step(networkManager, started).Forget();
-        if (!loop.RunUntil([&] { return started.has_value(); }, options.startSeconds) || !*started) {
+            break;
+        case Phase::StartingSocket:
             fail("the match socket did not start (no state from the server)");
+            break;
+        default:
+            fail("no match started: " + matchmaker->Status());
+            break;
         }
     }
-
-    // The lobby with its match-start listener, and the matchmaking page's part: queue on "free", ready on a
-    // paired match.
     std::shared_ptr<MorvixSocket> socket = MorvixSocket::Shared();
-    std::vector<std::function<void()>> unbind;
-    if (outcome.error.empty()) {
-        engine::GameObject::Create("Lobby")->AddComponent<NavigateToGame>();
-        Tavrin::Network::Api::TableItem table;
-        table.key = options.table;
-        const auto onFree = socket->state.OnFree.Subscribe([socket, table] {
-            socket->matchmaking->SendMatchmakingRequest(table, [](const GameSockets::MakingRoot&) {});
-        });
-        const auto onPending = socket->match->OnMatchPending.Subscribe([socket](const GameSockets::MatchRoot& m) {
-            const auto user = Auth::Authenticator::User();
-            for (const GameSockets::Player& p : m.players.value_or(std::vector<GameSockets::Player>{})) {
-                if (user && user->UserId && p.id == *user->UserId && !p.isReady) {
-                    socket->SendReadyRequest("", "", "", {});
-                }
-            }
-        });
-        const auto onMakingError = socket->matchmaking->OnError.Subscribe(
-            [&fail](const std::string& e) { fail("matchmaking refused: " + e); });
-        const auto onTimedOut =
-            socket->matchmaking->OnTimedOut.Subscribe([&fail] { fail("matchmaking found no opponent"); });
-        unbind = {[socket, onFree] { socket->state.OnFree.Unsubscribe(onFree); },
-                  [socket, onPending] { socket->match->OnMatchPending.Unsubscribe(onPending); },
-                  [socket, onMakingError] { socket->matchmaking->OnError.Unsubscribe(onMakingError); },
-                  [socket, onTimedOut] { socket->matchmaking->OnTimedOut.Unsubscribe(onTimedOut); }};
-        socket->state.SendStateRequest();
-        const auto& router = Registry::SingletonRegister<AppRouter>::instance();
-        const bool entered = loop.RunUntil(
-            [&] {
-                return !outcome.error.empty() ||
-                       (router->NavigationCount() > 0 &&
-                        router->LastIntentId() == Kavo::Navigation::Intents::StartMatchIntent::IntentId);
-            },
-            options.startSeconds);
-        if (!entered) {
-            fail("no match started within the time limit");
-        }
-    }
-    for (auto& u : unbind) {
-        u();
-    }
 
     // The match scene, loaded as the navigation's plan loads it.
     match::PoolGameView* view = nullptr;
