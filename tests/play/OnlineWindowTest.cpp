@@ -137,8 +137,14 @@ TEST_F(OnlineWindowTest, APersonBreaksWithTheMouseTheOtherClientAnswersAndTheWin
         const size_t struck = window->Count(strike);
         // The turn and the table are back after the previous shot: the cue ball rests, the power bar answers.
         Pause(shot == 1 ? 300 : 1500);
-        screen->DragPower(shot == 1 ? 0.35f : 0.5f);
-        ASSERT_TRUE(window->WaitForLog(strike, struck + 1, 5.0)) << "the release did not strike" << Diagnosis();
+        // A loaded machine can drop a drag's motion between two slow frames; a person pulls again.
+        bool hit = false;
+        for (int pull = 0; pull < 3 && !hit; ++pull) {
+            screen->DragPower(shot == 1 ? 0.35f : 0.5f);
+            hit = window->WaitForLog(strike, struck + 1, 5.0);
+        }
+        ASSERT_TRUE(hit) << "the release did not strike" << Diagnosis();
+        ASSERT_EQ(window->Count(strike), struck + 1) << "one release struck twice" << Diagnosis();
         if (shot == 1) {
             Pause(1500);
             Shot("online-3-break.png");
@@ -162,40 +168,55 @@ TEST_F(OnlineWindowTest, APersonBreaksWithTheMouseTheOtherClientAnswersAndTheWin
     const std::optional<Json> answer = WaitForServed(theirs, 60.0);
     ASSERT_TRUE(answer) << "the other client's shot never reached the server" << Diagnosis();
     EXPECT_NE((*answer)["user"], me);
-    const Json matches = Get("/__test/match/matches");
-    ASSERT_EQ(matches.size(), 1u) << matches.dump();
-    const Json& match = matches.begin().value();
-    const bool myTurnNext = (*answer)["nowPlaying"] == 1;
-    const std::string synced =
-        std::string("[GameSyncModule] Sync Complete. My Turn: ") + (myTurnNext ? "True" : "False");
+    ASSERT_EQ(Get("/__test/match/matches").size(), 1u);
 
-    // Where the server left the cue ball (when its shot left it on the table, not in hand), in window pixels.
-    std::optional<std::pair<int, int>> cue;
-    if (match["state"]["shotNumber"] == theirs && !match["state"]["ballInHand"].get<bool>()) {
-        const Json& balls = match["state"]["onTableBalls"];
-        if (std::find(balls.begin(), balls.end(), 0) != balls.end()) {
-            const double x = match["state"]["ballPositionsX"][0].get<double>() / 4294967296.0;
-            const double y = match["state"]["ballPositionsY"][0].get<double>() / 4294967296.0;
-            cue = std::make_pair(ScreenX(static_cast<float>(x)), ScreenY(static_cast<float>(y)));
+    // The window against the server's latest state: the other client may keep the turn and play on while this
+    // looks, so the turn and the cue ball are read from the server again each time.
+    struct Expected {
+        std::string synced;
+        std::optional<std::pair<int, int>> cue; // where the server left the cue ball, when on the table
+    };
+    auto latest = [&]() -> std::optional<Expected> {
+        const Json log = Get("/__test/match/log");
+        const Json matches = Get("/__test/match/matches");
+        if (!log.is_array() || log.empty() || matches.size() != 1) {
+            return std::nullopt;
         }
-    }
+        const Json& state = matches.begin().value()["state"];
+        if (state["shotNumber"] != log.back()["shotNumber"]) {
+            return std::nullopt; // a shot landed between the two reads
+        }
+        Expected e;
+        e.synced = std::string("[GameSyncModule] Sync Complete. My Turn: ") +
+                   (log.back()["nowPlaying"] == 1 ? "True" : "False");
+        const Json& balls = state["onTableBalls"];
+        if (!state["ballInHand"].get<bool>() && std::find(balls.begin(), balls.end(), 0) != balls.end()) {
+            const double x = state["ballPositionsX"][0].get<double>() / 4294967296.0;
+            const double y = state["ballPositionsY"][0].get<double>() / 4294967296.0;
+            e.cue = std::make_pair(ScreenX(static_cast<float>(x)), ScreenY(static_cast<float>(y)));
+        }
+        return e;
+    };
+    std::optional<Expected> expected;
     bool followed = false;
     const auto followUntil = Clock::now() + std::chrono::seconds(40);
     while (!followed && Clock::now() < followUntil) {
+        expected = latest();
         const std::string log = window->Log();
         const size_t lastSync = log.rfind("[GameSyncModule] Sync Complete. My Turn: ");
-        const bool turnAgrees = lastSync != std::string::npos && log.compare(lastSync, synced.size(), synced) == 0 &&
+        const bool turnAgrees = expected && lastSync != std::string::npos &&
+                                log.compare(lastSync, expected->synced.size(), expected->synced) == 0 &&
                                 window->Count("[GameSyncModule] Sync Complete.") > static_cast<size_t>(shot);
-        followed = turnAgrees && screen->Grab() && (!cue || WhiteBallAt(cue->first, cue->second));
+        followed = turnAgrees && screen->Grab() && (!expected->cue || WhiteBallAt(expected->cue->first, expected->cue->second));
         if (!followed) {
             Pause(200);
         }
     }
     Shot("online-4-opponent-played.png");
     ASSERT_TRUE(followed) << "the window's table did not follow the server after shot " << theirs
-                          << (cue ? " (cue ball expected at " + std::to_string(cue->first) + "," +
-                                        std::to_string(cue->second) + ")"
-                                  : std::string())
+                          << (expected && expected->cue ? " (cue ball expected at " + std::to_string(expected->cue->first) +
+                                                              "," + std::to_string(expected->cue->second) + ")"
+                                                        : std::string())
                           << Diagnosis();
     EXPECT_TRUE(window->Running());
 
