@@ -2,13 +2,17 @@
 
 // One `matchtool --online` client as a child process, for the tests that play online matches through the
 // stand-in server.
+#include "StandInServer.h"
 #include "ToolProcess.h"
+
+#include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -97,6 +101,29 @@ private:
 };
 
 // Both clients' last lines: the server ended the match with `winner` after `shots` shots, and one of them won.
+// The server's record of one match: the applied shots by number, every number once and in order, the last one
+// ending the match. `matchId` empty: the match of the first applied shot, written back. With `refusalsAllowed` a
+// refused move (a late or repeated one, under faults) is passed over; without it any refusal fails.
+inline void ReadServedShots(const pool::testing::StandInServer& server, std::string* matchId, bool refusalsAllowed,
+                            std::map<int, Json>* served) {
+    std::string body;
+    ASSERT_EQ(server.Http("GET", "/__test/match/log", "", &body), 200);
+    for (const Json& e : Json::parse(body)) {
+        if (refusalsAllowed && e["result"] != "applied") {
+            continue;
+        }
+        ASSERT_EQ(e["result"], "applied") << e.dump();
+        if (matchId->empty()) {
+            *matchId = e["matchId"];
+        }
+        ASSERT_EQ(e["matchId"], *matchId);
+        ASSERT_EQ(e["shotNumber"], static_cast<int>(served->size()) + 1) << e.dump();
+        (*served)[e["shotNumber"].get<int>()] = e;
+    }
+    ASSERT_GE(served->size(), 2u);
+    ASSERT_FALSE(served->rbegin()->second["winner"].is_null()) << "the match did not end on a shot";
+}
+
 inline void ExpectBothSawTheEnd(const OnlineClient& a, const OnlineClient& b, const Json& winner, int shots) {
     ASSERT_FALSE(a.Lines().empty());
     ASSERT_FALSE(b.Lines().empty());

@@ -230,24 +230,10 @@ TEST(MatchToolOnline, AMatchSurvivesCutsStallsAndLateAcknowledgementsOnOneClient
     }
 
     // The server's record: every shot number applied exactly once, in order, in one match that ended on a shot.
-    std::string body;
-    ASSERT_EQ(server.Http("GET", "/__test/match/log", "", &body), 200);
     std::map<int, Json> served;
     std::string matchId;
-    for (const Json& e : Json::parse(body)) {
-        if (e["result"] != "applied") {
-            continue;
-        }
-        if (matchId.empty()) {
-            matchId = e["matchId"];
-        }
-        ASSERT_EQ(e["matchId"], matchId);
-        ASSERT_EQ(e["shotNumber"], static_cast<int>(served.size()) + 1) << e.dump();
-        served[e["shotNumber"].get<int>()] = e;
-    }
-    ASSERT_GE(served.size(), 2u);
+    ASSERT_NO_FATAL_FAILURE(matchtool_test::ReadServedShots(server, &matchId, true, &served));
     const Json& last = served.rbegin()->second;
-    ASSERT_FALSE(last["winner"].is_null()) << "the match did not end on a shot";
 
     const Side sides[2] = {Read(a), Read(b)};
     ASSERT_EQ(sides[0].myIndex, myIndex);

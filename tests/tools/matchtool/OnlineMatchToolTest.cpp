@@ -16,20 +16,7 @@ namespace {
 using matchtool_test::Json;
 using matchtool_test::OnlineArgs;
 using Client = matchtool_test::OnlineClient;
-
-// The server's record of one match: every shot applied once, in order, none refused, the last one ending it.
-void ReadServedShots(const pool::testing::StandInServer& server, const std::string& matchId, std::map<int, Json>* served) {
-    std::string body;
-    ASSERT_EQ(server.Http("GET", "/__test/match/log", "", &body), 200);
-    for (const Json& e : Json::parse(body)) {
-        ASSERT_EQ(e["result"], "applied") << e.dump();
-        ASSERT_EQ(e["matchId"], matchId);
-        ASSERT_EQ(e["shotNumber"], static_cast<int>(served->size()) + 1) << e.dump();
-        (*served)[e["shotNumber"].get<int>()] = e;
-    }
-    ASSERT_GE(served->size(), 2u);
-    ASSERT_FALSE(served->rbegin()->second["winner"].is_null()) << "the match did not end on a shot";
-}
+using matchtool_test::ReadServedShots;
 
 TEST(MatchToolOnline, TwoClientsPlayAWholeMatchThroughTheServerAndAgreeShotByShot) {
     // No computer opponent while the second client connects: the two must be paired with each other.
@@ -43,14 +30,14 @@ TEST(MatchToolOnline, TwoClientsPlayAWholeMatchThroughTheServerAndAgreeShotBySho
     const std::vector<Json> beginB = b.Events("begin");
     ASSERT_EQ(beginA.size(), 1u);
     ASSERT_EQ(beginB.size(), 1u);
-    const std::string matchId = beginA[0]["matchId"];
+    std::string matchId = beginA[0]["matchId"];
     EXPECT_EQ(beginB[0]["matchId"], matchId);
     EXPECT_NE(beginA[0]["myIndex"], beginB[0]["myIndex"]);
     EXPECT_EQ(beginA[0]["opponents"], Json::array({{{"id", beginB[0]["userId"]}, {"isBot", false}}}));
     EXPECT_EQ(beginB[0]["opponents"], Json::array({{{"id", beginA[0]["userId"]}, {"isBot", false}}}));
 
     std::map<int, Json> served;
-    ASSERT_NO_FATAL_FAILURE(ReadServedShots(server, matchId, &served));
+    ASSERT_NO_FATAL_FAILURE(ReadServedShots(server, &matchId, false, &served));
     const Json& last = served.rbegin()->second;
 
     // Each client's table every time it came to rest after a shot, and its state after the reconciliation that
@@ -130,7 +117,8 @@ TEST(MatchToolOnline, AgainstAComputerOpponentTheClientPlaysItsTurnsAsTheBotToTh
     const int me = begin[0]["myIndex"];
 
     std::map<int, Json> served;
-    ASSERT_NO_FATAL_FAILURE(ReadServedShots(server, begin[0]["matchId"], &served));
+    std::string matchId = begin[0]["matchId"];
+    ASSERT_NO_FATAL_FAILURE(ReadServedShots(server, &matchId, false, &served));
     std::map<int, Json> shots;
     for (const Json& l : c.Events("shot")) {
         shots[l["shotNumber"].get<int>()] = l;
