@@ -3,6 +3,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <poll.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -19,37 +20,43 @@ inline std::string FindXvfb() {
     return {};
 }
 
-// Starts Xvfb (the window tests' X server) on the first display number that nobody uses; stops it when done.
+// Starts Xvfb (the window tests' X server) on a display number nobody uses; stops it when done. The server picks
+// the number itself and writes it once it takes connections: a number checked free here could be taken by another
+// test's server before this one starts, and the two tests would then share one screen and one mouse.
 class Xvfb {
 public:
     explicit Xvfb(const std::string& binary, const std::string& screen = "1024x768x24") {
-        for (int n = 90 + static_cast<int>(::getpid() % 200); n < 600; ++n) {
-            if (std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock") ||
-                std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n))) {
+        int fds[2];
+        if (::pipe(fds) != 0) {
+            return;
+        }
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            ::execl(binary.c_str(), binary.c_str(), "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
+                    "-nolisten", "tcp", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        std::string number;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (pid_ > 0 && std::chrono::steady_clock::now() < deadline) {
+            pollfd p{fds[0], POLLIN, 0};
+            if (::poll(&p, 1, 100) <= 0) {
                 continue;
             }
-            const std::string display = ":" + std::to_string(n);
-            pid_ = ::fork();
-            if (pid_ == 0) {
-                ::execl(binary.c_str(), binary.c_str(), display.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-                        static_cast<char*>(nullptr));
-                ::_exit(127);
+            char c;
+            if (::read(fds[0], &c, 1) <= 0 || c == '\n') {
+                break;
             }
-            for (int i = 0; i < 100; ++i) {
-                if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n))) {
-                    display_ = display;
-                    return;
-                }
-                int status = 0;
-                if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-                    pid_ = -1;
-                    break; // lost the race for this number: try the next one
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-            if (pid_ > 0) {
-                Stop();
-            }
+            number.push_back(c);
+        }
+        ::close(fds[0]);
+        if (!number.empty() && number.find_first_not_of("0123456789") == std::string::npos) {
+            display_ = ":" + number;
+        } else {
+            Stop();
         }
     }
     ~Xvfb() { Stop(); }
