@@ -100,6 +100,9 @@ bool BotModule::IsDisconnected() const { return links.socketDisconnected && link
 
 bool BotModule::EndMatchCalled() const { return links.endMatchCalled && links.endMatchCalled(); }
 
+// The table's own winner counts too: the server's end of the match may arrive only after the winning shot came to rest.
+bool BotModule::MatchOver() const { return EndMatchCalled() || gameManager.winner.has_value(); }
+
 void BotModule::SimulateTurn() {
     if (_isSimulating) {
         return;
@@ -136,7 +139,7 @@ engine::Routine BotModule::SimulateBotShotCoroutine() {
         const float planningTime = static_cast<float>(engine::Time::RealtimeSinceStartup() - planStart);
 
         const bool botTurn = gameManager.turnPlayer != nullptr && gameManager.turnPlayer->isBot.value_or(false);
-        if (!botTurn || !found || EndMatchCalled()) {
+        if (!botTurn || !found || MatchOver()) {
             co_return;
         }
         const bool isBreakShot = shotType == ShotType::Break;
@@ -181,14 +184,21 @@ engine::Routine BotModule::SimulateBotShotCoroutine() {
 
         // A state from the server may have replaced the table during the pauses (a reconnection's recall, a shot
         // caught up): a strike planned on the old table would be a shot of the wrong turn or number, so the turn is
-        // planned again from the table as it is, or given up when it is no longer the bot's.
+        // planned again from the table as it is, or given up when it is no longer the bot's. A match that ended
+        // meanwhile takes no further shot: the server would refuse it.
+        if (MatchOver()) {
+            engine::Log::Info("[BOT-SHOT] the match ended during the turn: nothing struck");
+            inputState.Power = 0.0f;
+            inputState.Reset();
+            co_return;
+        }
         if (gameManager.onShot || gameManager.shotNumber != plannedShotNumber || gameManager.turnPlayer == nullptr ||
             gameManager.turnPlayer->index != plannedPlayer || !gameManager.turnPlayer->isBot.value_or(false)) {
             engine::Log::Info("[BOT-SHOT] the table changed during the turn: nothing struck");
             inputState.Power = 0.0f;
             inputState.Reset();
             const bool stillBot = gameManager.turnPlayer != nullptr && gameManager.turnPlayer->isBot.value_or(false);
-            if (stillBot && !EndMatchCalled()) {
+            if (stillBot) {
                 continue;
             }
             co_return;

@@ -86,6 +86,7 @@ public:
 private:
     engine::Routine SimulateBotShotCoroutine();
     bool EndMatchCalled() const;
+    bool MatchOver() const;
 
     IPoolGameView& view;
     sim::PoolBotSkillProfile opponentSkillProfile;

@@ -107,6 +107,41 @@ TEST_F(BotTurnTest, NoShotWhenItIsNotTheBotsTurnOrTheMatchIsEnding) {
     }
 }
 
+TEST_F(BotTurnTest, AMatchThatEndsBeforeOrDuringTheTurnTakesNoShot) {
+    // The winning shot comes to rest before the server's end of the match arrives; a strike after either would be
+    // refused by the server as a move outside the match.
+    const struct {
+        const char* name;
+        bool winnerBeforeTurn;
+        bool winnerDuringTurn;
+        bool endCalledDuringTurn;
+    } cases[] = {
+        {"the table already has its winner", true, false, false},
+        {"the table gets its winner while the bot thinks", false, true, false},
+        {"the server ends the match while the bot thinks", false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start(DirectPotTable(), Profile(SkillLevel::Medium));
+        bool endCalled = false;
+        BotSceneLinks links;
+        links.startRoutine = [this](engine::Routine r) { return owner->StartRoutine(std::move(r)); };
+        links.endMatchCalled = [&] { return endCalled; };
+        bot = std::make_unique<BotModule>(*view, Profile(SkillLevel::Medium), *view->gameManager, links);
+        if (c.winnerBeforeTurn) {
+            Table().winner = 2;
+        }
+        bot->SimulateTurn();
+        RunFor(1.0); // within the thinking pause
+        Table().winner = c.winnerDuringTurn ? std::optional<int>(2) : Table().winner;
+        endCalled = c.endCalledDuringTurn;
+        ASSERT_TRUE(RunTurn());
+        RunFor(1.0);
+        EXPECT_TRUE(view->struck.empty());
+        EXPECT_FALSE(bot->IsSimulating());
+    }
+}
+
 TEST_F(BotTurnTest, AStateLoadedDuringTheTurnIsPlayedFromAgainOrEndsTheTurnWithoutAStrike) {
     // The server's state replaces the table while the bot thinks (a recall after a reconnection, a shot caught up):
     // it must not strike what it planned on the old table.
