@@ -72,15 +72,23 @@ protected:
             Pause(100);
         }
     }
-    // Most of the middle of a ball at (x, y) is white: the cue ball, whichever way its marks have rolled.
+    // The cue ball is drawn at (x, y): no cloth shows in its middle and much of it is white. Part of it may lie
+    // under the aim line or the aim marker's cross, and its marks may have rolled to the top.
     bool WhiteBallAt(int x, int y) const {
-        int bright = 0;
-        for (int dy = -3; dy <= 3; ++dy) {
-            for (int dx = -3; dx <= 3; ++dx) {
-                bright += Bright(screen->At(x + dx, y + dy)) ? 1 : 0;
+        constexpr int r = 7; // well inside a ball's radius on this screen
+        int disc = 0, cloth = 0, white = 0;
+        for (int dy = -r; dy <= r; ++dy) {
+            for (int dx = -r; dx <= r; ++dx) {
+                if (dx * dx + dy * dy > r * r) {
+                    continue;
+                }
+                ++disc;
+                const Rgb c = screen->At(x + dx, y + dy);
+                cloth += c.g > c.r + 40 && c.g > c.b + 20 ? 1 : 0;
+                white += std::min({c.r, c.g, c.b}) > 150 ? 1 : 0;
             }
         }
-        return bright >= 25;
+        return cloth * 20 <= disc && white * 10 >= disc * 3;
     }
     std::string Diagnosis() const {
         const std::string log = window ? window->Log() : std::string();
