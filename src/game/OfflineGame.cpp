@@ -33,11 +33,6 @@ using Kavo::Navigation::Routing::IMusicPlayer;
 using Kavo::Navigation::Routing::RouteContext;
 using RedesignScripts::EffectManager::EffectManager;
 
-int Navigations() {
-    const auto& router = Registry::SingletonRegister<AppRouter>::instance();
-    return router ? router->NavigationCount() : 0;
-}
-
 // The effect manager from the content, its announcements (the group toast, the game-over banner) drawn at the
 // middle of a screen canvas above the match's.
 void PlaceEffectManager() {
@@ -78,7 +73,7 @@ void OfflineMatchLoop::StartMatch() {
     state->SetGameProvider(std::make_shared<match::OfflineGameProvider>());
     Registry::SingletonRegister<RouteContext>::instance() =
         std::make_shared<RouteContext>(nullptr, nullptr, state, nullptr, music);
-    navigationsAtStart_ = Navigations();
+    navigationsAtStart_ = RouterNavigations();
     nextMatchAt_ = -1;
     ++matches_;
     engine::SceneManager::LoadSceneAsync(match::PoolGameplayScene::Name);
@@ -93,7 +88,7 @@ void OfflineMatchLoop::Update() {
         }
         return;
     }
-    if (nextMatchAt_ < 0 && Navigations() > navigationsAtStart_) {
+    if (nextMatchAt_ < 0 && RouterNavigations() > navigationsAtStart_) {
         nextMatchAt_ = engine::Time::GameTime() + kNextMatchDelay;
     }
     if (nextMatchAt_ >= 0 && engine::Time::GameTime() >= nextMatchAt_) {
@@ -102,7 +97,14 @@ void OfflineMatchLoop::Update() {
     }
 }
 
-void OfflineMatchLoop::LateUpdate() {
+void OfflineMatchLoop::LateUpdate() { FitCameraToScreen(screen); }
+
+int RouterNavigations() {
+    const auto& router = Registry::SingletonRegister<AppRouter>::instance();
+    return router ? router->NavigationCount() : 0;
+}
+
+void FitCameraToScreen(const engine::Renderer* screen) {
     if (engine::Camera* camera = engine::Camera::Main(); camera != nullptr && screen != nullptr) {
         camera->SetViewport(screen->Width(), screen->Height());
     }

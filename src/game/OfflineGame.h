@@ -46,11 +46,13 @@ private:
 // effect manager with a screen canvas above the match's own for its announcements, and the music player, which it
 // returns (null when the content has none). A part missing from the content is warned about and left out.
 std::shared_ptr<Kavo::Navigation::Routing::IMusicPlayer> SetUpGameParts();
+// How many navigations the registered router has taken (0 without a router): the match scene navigates away once
+// its match is over.
+int RouterNavigations();
+// Keeps the main camera on the size of `screen` (the window or an offscreen target), when both exist.
+void FitCameraToScreen(const engine::Renderer* screen);
 
-// The process-wide parts of the game from the open content catalogue, each kept across scenes: the text
-// resources (the computer player's aim profiles among them), the router, the effect manager with a screen canvas
-// above the match's own for its announcements, the music player, and the loop, which it returns. A part missing
-// from the content is warned about and left out.
+// SetUpGameParts and the offline loop, which it returns.
 OfflineMatchLoop* SetUpOfflineGame(engine::Renderer* screen);
 // Ends the scenes and drops what SetUpOfflineGame registered, before the catalogue closes.
 void TearDownOfflineGame();

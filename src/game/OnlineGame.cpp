@@ -9,8 +9,6 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
-#include "engine/render/Camera.h"
-#include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/MediaFrame.h"
 #include "engine/ui/RectTransform.h"
@@ -33,11 +31,6 @@ using Kavo::Navigation::Routing::RouteContext;
 
 engine::Ref<engine::Text> lobbyStatus;
 std::shared_ptr<Kavo::Navigation::Routing::IMusicPlayer> music;
-
-int Navigations() {
-    const auto& router = Registry::SingletonRegister<AppRouter>::instance();
-    return router ? router->NavigationCount() : 0;
-}
 
 engine::Text* Label(engine::GameObject* canvas, const char* name, float y, float height, float size) {
     engine::GameObject* go = engine::CreateUiObject(name, canvas);
@@ -104,7 +97,7 @@ void OnlineMatchLoop::Update() {
     Registry::Tick();
     const float now = engine::Time::GameTime();
     if (quitAt_ >= 0) {
-        if (now >= quitAt_ || Navigations() > navigationsAtMatch_) {
+        if (now >= quitAt_ || RouterNavigations() > navigationsAtMatch_) {
             Quit();
         }
         return;
@@ -132,12 +125,12 @@ void OnlineMatchLoop::Update() {
         // The lobby's listener navigated to the match: the match scene reads the started match from the socket.
         inMatch_ = true;
         ++matches_;
-        navigationsAtMatch_ = Navigations();
+        navigationsAtMatch_ = RouterNavigations();
         nextQueueAt_ = -1;
         engine::SceneManager::LoadSceneAsync(match::PoolGameplayScene::Name);
         return;
     }
-    if (inMatch_ && nextQueueAt_ < 0 && Navigations() > navigationsAtMatch_) {
+    if (inMatch_ && nextQueueAt_ < 0 && RouterNavigations() > navigationsAtMatch_) {
         // The match scene went back to the menu: the match is over.
         nextQueueAt_ = now + OfflineMatchLoop::kNextMatchDelay;
     }
@@ -166,11 +159,7 @@ void OnlineMatchLoop::Update() {
     }
 }
 
-void OnlineMatchLoop::LateUpdate() {
-    if (engine::Camera* camera = engine::Camera::Main(); camera != nullptr && screen != nullptr) {
-        camera->SetViewport(screen->Width(), screen->Height());
-    }
-}
+void OnlineMatchLoop::LateUpdate() { FitCameraToScreen(screen); }
 
 OnlineMatchLoop* SetUpOnlineGame(engine::Renderer* screen, const OnlineMatchmaker::Options& options) {
     music = SetUpGameParts();

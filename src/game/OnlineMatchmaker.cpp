@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "foundation/events/Simulation.h"
+#include "game/OfflineGame.h"
 #include "net/api/APIHandler.h"
 #include "net/auth/Authenticator.h"
 #include "net/auth/EconomyStorage.h"
@@ -27,11 +28,6 @@ namespace {
 namespace Auth = Tavrin::Network::Auth;
 using Registry = Kavo::EventManager::Simulation;
 using Kavo::Navigation::Routing::AppRouter;
-
-int Navigations() {
-    const auto& router = Registry::SingletonRegister<AppRouter>::instance();
-    return router ? router->NavigationCount() : 0;
-}
 
 bool SignedIn() {
     const auto user = Auth::Authenticator::User();
@@ -176,7 +172,7 @@ void OnlineMatchmaker::Queue() {
                [socket, onPending] { socket->match->OnMatchPending.Unsubscribe(onPending); },
                [socket, onError] { socket->matchmaking->OnError.Unsubscribe(onError); },
                [socket, onTimedOut] { socket->matchmaking->OnTimedOut.Unsubscribe(onTimedOut); }};
-    navigationsAtQueue_ = Navigations();
+    navigationsAtQueue_ = RouterNavigations();
     deadline_ = engine::Time::GameTime() + options.queueSeconds;
     Enter(Phase::Queueing, "Looking for an opponent on " + options.table);
     socket->state.SendStateRequest();
