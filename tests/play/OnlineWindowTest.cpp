@@ -72,23 +72,52 @@ protected:
             Pause(100);
         }
     }
-    // The cue ball is drawn at (x, y): no cloth shows in its middle and much of it is white. Part of it may lie
-    // under the aim line or the aim marker's cross, and its marks may have rolled to the top.
-    bool WhiteBallAt(int x, int y) const {
+    // The pixels of the disc in the middle of a ball at (x, y) that show cloth, and those that are white.
+    struct Disc {
+        int pixels = 0, cloth = 0, white = 0;
+    };
+    Disc DiscAt(int x, int y) const {
         constexpr int r = 7; // well inside a ball's radius on this screen
-        int disc = 0, cloth = 0, white = 0;
+        Disc d;
         for (int dy = -r; dy <= r; ++dy) {
             for (int dx = -r; dx <= r; ++dx) {
                 if (dx * dx + dy * dy > r * r) {
                     continue;
                 }
-                ++disc;
+                ++d.pixels;
                 const Rgb c = screen->At(x + dx, y + dy);
-                cloth += c.g > c.r + 40 && c.g > c.b + 20 ? 1 : 0;
-                white += std::min({c.r, c.g, c.b}) > 150 ? 1 : 0;
+                d.cloth += c.g > c.r + 40 && c.g > c.b + 20 ? 1 : 0;
+                d.white += std::min({c.r, c.g, c.b}) > 150 ? 1 : 0;
             }
         }
-        return cloth * 20 <= disc && white * 10 >= disc * 3;
+        return d;
+    }
+    // The cue ball is drawn at (x, y): no cloth shows in its middle and much of it is white. Part of it may lie
+    // under the aim line or the aim marker's cross, and its marks may have rolled to the top.
+    bool WhiteBallAt(int x, int y) const {
+        const Disc d = DiscAt(x, y);
+        return d.cloth * 20 <= d.pixels && d.white * 10 >= d.pixels * 3;
+    }
+    // For a failure message: what the screen shows at (x, y), and the nearest place within 12 px where the cue
+    // ball check would hold (an offset drawing tells apart from a covered or missing ball).
+    std::string WhiteBallReport(int x, int y) const {
+        const Disc d = DiscAt(x, y);
+        std::string text = "at " + std::to_string(x) + "," + std::to_string(y) + ": " + std::to_string(d.cloth) +
+                           " cloth and " + std::to_string(d.white) + " white of " + std::to_string(d.pixels) +
+                           " pixels; ";
+        std::optional<std::pair<int, int>> nearest;
+        for (int dy = -12; dy <= 12; ++dy) {
+            for (int dx = -12; dx <= 12; ++dx) {
+                const bool closer = !nearest || dx * dx + dy * dy < nearest->first * nearest->first +
+                                                                       nearest->second * nearest->second;
+                if (closer && WhiteBallAt(x + dx, y + dy)) {
+                    nearest = std::make_pair(dx, dy);
+                }
+            }
+        }
+        return text + (nearest ? "the check holds " + std::to_string(nearest->first) + "," +
+                                     std::to_string(nearest->second) + " px off"
+                               : std::string("it holds nowhere within 12 px"));
     }
     std::string Diagnosis() const {
         const std::string log = window ? window->Log() : std::string();
@@ -207,6 +236,7 @@ TEST_F(OnlineWindowTest, APersonBreaksWithTheMouseTheOtherClientAnswersAndTheWin
     };
     std::optional<Expected> expected;
     bool followed = false;
+    bool turnAgreed = false;
     const auto followUntil = Clock::now() + std::chrono::seconds(40);
     while (!followed && Clock::now() < followUntil) {
         expected = latest();
@@ -215,6 +245,7 @@ TEST_F(OnlineWindowTest, APersonBreaksWithTheMouseTheOtherClientAnswersAndTheWin
         const bool turnAgrees = expected && lastSync != std::string::npos &&
                                 log.compare(lastSync, expected->synced.size(), expected->synced) == 0 &&
                                 window->Count("[GameSyncModule] Sync Complete.") > static_cast<size_t>(shot);
+        turnAgreed = turnAgrees;
         followed = turnAgrees && screen->Grab() && (!expected->cue || WhiteBallAt(expected->cue->first, expected->cue->second));
         if (!followed) {
             Pause(200);
@@ -222,9 +253,10 @@ TEST_F(OnlineWindowTest, APersonBreaksWithTheMouseTheOtherClientAnswersAndTheWin
     }
     Shot("online-4-opponent-played.png");
     ASSERT_TRUE(followed) << "the window's table did not follow the server after shot " << theirs
-                          << (expected && expected->cue ? " (cue ball expected at " + std::to_string(expected->cue->first) +
-                                                              "," + std::to_string(expected->cue->second) + ")"
-                                                        : std::string())
+                          << (turnAgreed ? "; the turn agreed" : "; the turn did not agree")
+                          << (expected && expected->cue
+                                  ? " (cue ball expected " + WhiteBallReport(expected->cue->first, expected->cue->second) + ")"
+                                  : std::string())
                           << Diagnosis();
     EXPECT_TRUE(window->Running());
 
