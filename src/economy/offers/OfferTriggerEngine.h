@@ -99,6 +99,7 @@ public:
     static std::optional<std::pair<std::string, int>> DetectTableUnlock(int currentLevel);
     static int GetHoursSinceFirstPurchase();
     static int GetDaysUntilVipExpiry();
+    // The daily free-coins slot can be claimed now.
     static bool IsFreeRewardAvailable();
     static bool IsRewardedAdAvailable();
     static int GetRewardedAdCountRemaining();

@@ -159,11 +159,9 @@ bool OfferTriggerEngine::IsFreeRewardAvailable() {
     if (!rewards) {
         return true;
     }
+    // The daily slot alone: the videos are the ladder's next rung, with facts of their own.
     const std::optional<Network::Api::UserStatus> status = Users::GetStatus();
-    if (CanClaim(rewards->lastFreeCoinsDate, status ? status->freeCoinInterval : 0)) {
-        return true;
-    }
-    return GetRewardedAdCountRemaining() > 0;
+    return CanClaim(rewards->lastFreeCoinsDate, status ? status->freeCoinInterval : 0);
 }
 
 bool OfferTriggerEngine::IsRewardedAdAvailable() { return GetRewardedAdCountRemaining() > 0; }
