@@ -6,6 +6,7 @@ const path = require('path');
 const crypto = require('crypto');
 
 const SETTINGS = JSON.parse(fs.readFileSync(path.join(__dirname, 'content', 'settings.json'), 'utf8'));
+require('./offers').extend(SETTINGS);
 const VERSIONS = {
   versions: Object.keys(SETTINGS).map((key) => ({ key, version: 3 })),
   releases: [
