@@ -58,7 +58,7 @@ void OfferTriggerEngine::Subscribe() {
     _unsubscribe.push_back(Listen(match::PoolGameView::OnMatchFinished, &OnMatchFinished));
     _unsubscribe.push_back(Listen(APIListener::OnUserProfileRecived, &OnUserProfileRecived));
     _unsubscribe.push_back(Listen(APIListener::OnFreeCoinReceived, &OnFreeCoinReceived));
-    _unsubscribe.push_back(Listen(Authenticator::OnUserSignedIn, &OnUserSignedIn));
+    ListenForSignIn();
     _unsubscribe.push_back(Listen(Authenticator::OnUserSignedOut, &OnUserSignedOut));
     // A page that did not open was never shown: its entry may be shown again.
     _unsubscribe.push_back(Listen(OfferPresenter::OnShowFailed, [](const std::string& key) {
@@ -72,7 +72,15 @@ void OfferTriggerEngine::Subscribe() {
     SubscribeSources();
 }
 
+void OfferTriggerEngine::ListenForSignIn() {
+    if (!_signInSubscribed) {
+        _signInSubscribed = true;
+        _unsubscribe.push_back(Listen(Authenticator::OnUserSignedIn, &OnUserSignedIn));
+    }
+}
+
 void OfferTriggerEngine::ConnectTriggerSources(const TriggerSources& sources) {
+    ListenForSignIn(); // a sign-in before the start-up's own starts the engine
     _sources = sources;
     _sourcesSubscribed = false;
     if (_initialized) {
@@ -473,6 +481,7 @@ void OfferTriggerEngine::ResetForTests() {
     _daysSinceLastLogin = 0;
     _sources = TriggerSources{};
     _sourcesSubscribed = false;
+    _signInSubscribed = false;
     Store::ResetForTests();
     OfferPresenter::Reset();
 }

@@ -67,7 +67,9 @@ public:
     static constexpr const char* LogTag = "[OfferTriggerEngine]";
     static inline bool VerboseLogging = true;
 
-    // Sources connected before Initialize are subscribed by it; after it, at once.
+    // The app's start connects the sources once, before the start-up runs; from then on a sign-in starts the
+    // engine if the start-up's sign-in step has not (Initialize subscribes the sources, or at once when it ran).
+    // The start-up's sign-in step calls Initialize; the end of the boot sequence raises bootstrapComplete.
     static void ConnectTriggerSources(const TriggerSources& sources);
     static void Initialize();
     static bool IsInitialized() { return _initialized; }
@@ -118,6 +120,7 @@ public:
 private:
     static void Log(const std::string& message);
     static void Subscribe();
+    static void ListenForSignIn();
     static void SubscribeSources();
     static void Evaluate(TriggerPoint point, const MatchContext* match = nullptr, const ItemContext* item = nullptr);
     static bool CheckFrequency(const OfferRule& rule, const OfferEligibilityContext& c);
@@ -148,6 +151,7 @@ private:
     static TriggerSources _sources;
     static inline std::vector<std::function<void()>> _unsubscribe;
     static inline bool _sourcesSubscribed = false;
+    static inline bool _signInSubscribed = false;
 };
 
 } // namespace Tavrin::OfferEngine

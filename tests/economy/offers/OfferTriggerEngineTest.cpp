@@ -229,6 +229,30 @@ TEST_F(OfferEngineTest, FreeClaimsAreCountedOnTheUtcDay) {
     }
 }
 
+TEST_F(OfferEngineTest, StartsOnSignInAndEvaluatesTheSessionStartOnce) {
+    Stats(1, 5000);
+    Engine::ConnectTriggerSources({&matchResultShown, &shopOpened, &inventoryPreview, &shopPreview, &entryFailed,
+                                   &skyRewardsClosed, &specialClosed, &vipClosed, &lobbyReady, &bootComplete});
+    bootComplete.Raise(); // before the engine runs: lost, as every trigger before the start
+    Engine::TryEvaluateSessionStart();
+    EXPECT_TRUE(log->Contains("TryEvaluateSessionStart — engine not initialized yet; deferring."));
+    Tavrin::Network::Auth::Authenticator::OnUserSignedIn.Raise(nullptr);
+    EXPECT_TRUE(log->Contains("Engine not initialized — initializing now (late sign-in path)."));
+    ASSERT_TRUE(Engine::IsInitialized());
+    Tavrin::Network::Auth::Authenticator::OnUserSignedIn.Raise(nullptr);
+    EXPECT_EQ(Store::GetDailySessionsCount(), 2); // one per sign-in, not one per subscription
+    // Three sessions today and two free claims: the VIP offer for busy players, once per process.
+    Api::UserRewards r;
+    r.lastFreeCoinsDate = r.lastVideoAdsDate = engine::DateTime::UtcNow().ToRoundTrip();
+    Users::UpdateRewards(r);
+    Tavrin::Network::Auth::Authenticator::OnUserSignedIn.Raise(nullptr);
+    bootComplete.Raise();
+    EXPECT_EQ(PendingKeys(), Strings{"OFFER_VIP_HIGH_ENGAGEMENT"});
+    log->Clear();
+    bootComplete.Raise();
+    EXPECT_FALSE(log->Contains("evaluating SessionStarted"));
+}
+
 TEST_F(OfferEngineTest, SignOutForgetsTheHistoryAndThePendingOffers) {
     Stats(1, 150);
     NothingFree();
