@@ -362,6 +362,24 @@ void OfferTriggerEngine::SortPending(std::vector<PendingOffer>& list) {
     });
 }
 
+std::vector<const OfferRule*> OfferTriggerEngine::CollectCandidates(TriggerPoint point,
+                                                                    const OfferEligibilityContext& context) {
+    std::vector<const OfferRule*> candidates;
+    for (const auto& rule : _rules) {
+        const std::optional<TriggerPoint> secondary = rule->SecondaryTrigger();
+        if ((rule->Trigger() == point || (secondary && *secondary == point)) && PassesGates(*rule, context)) {
+            candidates.push_back(rule.get());
+        }
+    }
+    std::stable_sort(candidates.begin(), candidates.end(), [](const OfferRule* a, const OfferRule* b) {
+        if (a->Category() != b->Category()) {
+            return a->Category() > b->Category();
+        }
+        return a->Priority() > b->Priority();
+    });
+    return candidates;
+}
+
 void OfferTriggerEngine::Evaluate(TriggerPoint point, const MatchContext* match, const ItemContext* item) {
     if (!_initialized || _isEvaluating) {
         return;
@@ -377,25 +395,12 @@ void OfferTriggerEngine::Evaluate(TriggerPoint point, const MatchContext* match,
         _heldTableUnlock.reset(); // this evaluation is the one the unlock was kept for
     }
 
-    std::vector<const OfferRule*> candidates;
-    for (const auto& rule : _rules) {
-        const std::optional<TriggerPoint> secondary = rule->SecondaryTrigger();
-        if ((rule->Trigger() == point || (secondary && *secondary == point)) && PassesGates(*rule, context)) {
-            candidates.push_back(rule.get());
-        }
-    }
+    const std::vector<const OfferRule*> candidates = CollectCandidates(point, context);
     if (candidates.empty()) {
         Log(base::Format("No eligible offers for {0}.", pointName));
         return;
     }
     Log(base::Format("{0} eligible candidate(s) for {1}.", candidates.size(), pointName));
-    std::stable_sort(candidates.begin(), candidates.end(), [](const OfferRule* a, const OfferRule* b) {
-        if (a->Category() != b->Category()) {
-            return a->Category() > b->Category();
-        }
-        return a->Priority() > b->Priority();
-    });
-
     for (const OfferRule* rule : candidates) {
         const std::string key = rule->OfferKey();
         const bool paid = rule->DisplayType() != OfferDisplayType::FreeCoins;

@@ -94,6 +94,10 @@ public:
     static void OnUserSignedIn(const Network::Auth::UserPtr& user);
     static void OnUserSignedOut();
 
+    // The rules considered at `point` that pass suppression, kill, eligibility and frequency on these facts, best
+    // first (category, then priority).
+    static std::vector<const OfferRule*> CollectCandidates(TriggerPoint point, const OfferEligibilityContext& context);
+
     // The facts of one evaluation.
     static OfferEligibilityContext BuildEligibilityContext(const MatchContext* match, const ItemContext* item);
     static MatchContext BuildMatchContext(bool isWinner, const std::string& tableId, const std::string& opponentType);
