@@ -22,6 +22,13 @@ constexpr std::int64_t TicksPerDay = 24 * TicksPerHour;
 DateTime Now() { return DateTime::UtcNow(); }
 std::string Today() { return Now().ToDateString(); }
 
+// Counts read from disk may already stand at the largest int.
+void Increment(std::int32_t& count) {
+    if (count < std::numeric_limits<std::int32_t>::max()) {
+        ++count;
+    }
+}
+
 int ClampToInt(std::int64_t v) {
     return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
@@ -165,8 +172,8 @@ void OfferFrequencyStore::PruneOldShownEntries(OfferFrequencyEntry& entry, int d
 
 void OfferFrequencyStore::RecordOfferShown(std::string_view offerKey, std::string_view perItemKey) {
     OfferFrequencyEntry& e = Entry(offerKey);
-    e.ShownCountSession += 1;
-    e.ShownCountEver += 1;
+    Increment(e.ShownCountSession);
+    Increment(e.ShownCountEver);
     const std::string now = Now().ToRoundTrip();
     e.LastShownTimestamp = now;
     PruneOldShownEntries(e, ShownLogDays);
@@ -221,7 +228,7 @@ bool OfferFrequencyStore::WasShownForMilestone(std::string_view offerKey, int mi
 
 void OfferFrequencyStore::RecordDismiss(std::string_view offerKey) {
     OfferFrequencyEntry& e = Entry(offerKey);
-    e.DismissCount += 1;
+    Increment(e.DismissCount);
     // The count is never reset: from the third dismiss on, each one blocks again from that moment.
     if (e.DismissCount >= SuppressAfterDismisses) {
         e.BlockedUntil = DateTime{Now().ticks + SuppressDays * TicksPerDay}.ToRoundTrip();
