@@ -171,6 +171,16 @@ TEST_F(OfferFrequencyStoreTest, ListsStayBoundedAndOldShowingsAreDropped) {
     EXPECT_EQ(Store::HoursSinceLastShown("OFFER_FIRST_WIN"), 0);
 }
 
+TEST_F(OfferFrequencyStoreTest, CountsReadAtTheLargestIntStayThere) {
+    auto& e = Store::Data().Offers["OFFER_STARTER_01"];
+    e.ShownCountSession = e.ShownCountEver = e.DismissCount = 2147483647;
+    Store::RecordOfferShown("OFFER_STARTER_01", "");
+    Store::RecordDismiss("OFFER_STARTER_01");
+    EXPECT_EQ(Store::GetShownCountEver("OFFER_STARTER_01"), 2147483647);
+    EXPECT_EQ(Store::GetShownCountSession("OFFER_STARTER_01"), 2147483647);
+    EXPECT_TRUE(Store::IsSuppressed("OFFER_STARTER_01"));
+}
+
 TEST_F(OfferFrequencyStoreTest, DaysSinceLastLoginCountsCalendarDays) {
     EXPECT_EQ(Store::GetDaysSinceLastLogin(), 0);
     clock.Advance(23 * Hour);
