@@ -66,32 +66,113 @@ std::array<std::string, 3> VideoDates(const Network::Api::UserRewards& r) {
     return {r.lastVideoAdsDate, r.lastVideoAdsSecondDate, r.lastVideoAdsThirdDate};
 }
 
+// The stored records one evaluation reads, each once.
+struct Records {
+    std::optional<Network::Api::UserStats> stats = Users::GetStats();
+    std::optional<Network::Api::UserProfile> profile = Users::GetProfile();
+    std::optional<Network::Api::UserRewards> rewards = Users::GetRewards();
+    std::optional<Network::Api::UserStatus> status = Users::GetStatus();
+    std::optional<std::vector<Network::Api::UserConsumable>> consumables = Users::GetConsumables();
+    std::optional<Network::Api::Inventory> inventory = LocalDB::Queries::Settings::GetInventorySettings();
+};
+
+int HoursSinceFirstPurchase(const std::optional<Network::Api::UserStats>& stats) {
+    std::optional<DateTime> first = stats ? Store::ParseTime(std::string_view(stats->firstPurchaseDate)) : std::nullopt;
+    return first ? Store::WholeHoursSince(*first) : -1;
+}
+
+int DaysUntilVipExpiry(const std::optional<Network::Api::UserProfile>& profile) {
+    if (!profile || !profile->isVip) {
+        return -1;
+    }
+    std::optional<DateTime> expiry = Store::ParseTime(std::string_view(profile->vipExpiryDate));
+    if (!expiry) {
+        return -1;
+    }
+    return ClampToInt(expiry->ticks / TicksPerDay - DateTime::UtcNow().ticks / TicksPerDay);
+}
+
+// The daily slot alone: the videos are the ladder's next rung, with facts of their own.
+bool FreeRewardAvailable(const Records& r) {
+    return !r.rewards ||
+           OfferTriggerEngine::CanClaim(r.rewards->lastFreeCoinsDate, r.status ? r.status->freeCoinInterval : 0);
+}
+
+int RewardedAdCountRemaining(const Records& r) {
+    if (!r.rewards) {
+        return 3;
+    }
+    const std::int64_t interval = r.status ? r.status->videoAdCoinInterval : 0;
+    int count = 0;
+    for (const std::string& date : VideoDates(*r.rewards)) {
+        count += OfferTriggerEngine::CanClaim(date, interval) ? 1 : 0;
+    }
+    return count;
+}
+
+int FreeRewardsClaimedToday(const std::optional<Network::Api::UserRewards>& rewards) {
+    if (!rewards) {
+        return 0;
+    }
+    // Both sides in UTC: a claim near midnight in Tehran (UTC+3:30) belongs to the UTC day it happened on.
+    const std::string today = DateTime::UtcNow().ToDateString();
+    int count = 0;
+    for (const std::string& date : {rewards->lastFreeCoinsDate, rewards->lastVideoAdsDate,
+                                    rewards->lastVideoAdsSecondDate, rewards->lastVideoAdsThirdDate}) {
+        std::optional<DateTime> t = Store::ParseTime(std::string_view(date));
+        count += t && t->ToDateString() == today ? 1 : 0;
+    }
+    return count;
+}
+
+int ConsumableAmountByCategory(const Records& r, const std::string& categoryTag) {
+    if (!r.consumables || !r.inventory) {
+        return 0;
+    }
+    std::set<std::string, std::less<>> keys;
+    const auto& inv = *r.inventory;
+    for (const auto* list : {&inv.cue, &inv.avatar, &inv.frame, &inv.emote, &inv.sentence, &inv.cueEffect}) {
+        for (const InventoryItemAPI& item : *list) {
+            if (std::find(item.tags.begin(), item.tags.end(), categoryTag) != item.tags.end()) {
+                keys.insert(item.key);
+            }
+        }
+    }
+    std::int64_t sum = 0;
+    for (const auto& c : *r.consumables) {
+        if (keys.contains(c.key)) {
+            sum += c.amount.value_or(0);
+        }
+    }
+    return ClampToInt(sum);
+}
+
 } // namespace
 
 OfferEligibilityContext OfferTriggerEngine::BuildEligibilityContext(const MatchContext* match,
                                                                     const ItemContext* item) {
     OfferEligibilityContext c;
-    const std::optional<Network::Api::UserStats> stats = Users::GetStats();
-    if (stats) {
-        c.Level = stats->level;
-        c.MatchesPlayed = stats->matchTotalCount;
-        c.TotalWins = stats->matchWinCount;
-        c.TotalPurchases = stats->totalPurchases;
-        c.CurrencyPurchasesInLast30Days = stats->purchaseCountInLast30Days;
+    const Records r;
+    if (r.stats) {
+        c.Level = r.stats->level;
+        c.MatchesPlayed = r.stats->matchTotalCount;
+        c.TotalWins = r.stats->matchWinCount;
+        c.TotalPurchases = r.stats->totalPurchases;
+        c.CurrencyPurchasesInLast30Days = r.stats->purchaseCountInLast30Days;
     }
     // At LobbyEntered the library still holds the balances from before the profile reply that raised it.
-    c.Coins = Balance(Currency::Configuration::CURRENCY::COIN, stats);
-    c.Cash = Balance(Currency::Configuration::CURRENCY::CASH, stats);
+    c.Coins = Balance(Currency::Configuration::CURRENCY::COIN, r.stats);
+    c.Cash = Balance(Currency::Configuration::CURRENCY::CASH, r.stats);
     const Network::Auth::UserPtr user = Network::Auth::Authenticator::User();
     c.IsVipActive = user && user->IsVIP;
-    c.HoursSinceFirstPurchase = GetHoursSinceFirstPurchase();
-    c.DaysUntilVipExpiry = GetDaysUntilVipExpiry();
-    c.Free6hRewardAvailable = IsFreeRewardAvailable();
-    c.RewardedAdAvailable = IsRewardedAdAvailable();
-    c.RewardedAdCountRemaining = GetRewardedAdCountRemaining();
-    c.FreeRewardsClaimedToday = GetFreeRewardsClaimedToday();
-    c.EmojiUsesRemaining = GetConsumableAmountByCategory("EMOTE");
-    c.ChatUsesRemaining = GetConsumableAmountByCategory("SENTENCE");
+    c.HoursSinceFirstPurchase = HoursSinceFirstPurchase(r.stats);
+    c.DaysUntilVipExpiry = DaysUntilVipExpiry(r.profile);
+    c.Free6hRewardAvailable = FreeRewardAvailable(r);
+    c.RewardedAdCountRemaining = RewardedAdCountRemaining(r);
+    c.RewardedAdAvailable = c.RewardedAdCountRemaining > 0;
+    c.FreeRewardsClaimedToday = FreeRewardsClaimedToday(r.rewards);
+    c.EmojiUsesRemaining = ConsumableAmountByCategory(r, "EMOTE");
+    c.ChatUsesRemaining = ConsumableAmountByCategory(r, "SENTENCE");
     c.ConsumableBalance = c.EmojiUsesRemaining + c.ChatUsesRemaining;
     c.DailySessionsCount = Store::GetDailySessionsCount();
     c.DaysSinceLastLogin = std::max(_daysSinceLastLogin, Store::GetDaysSinceLastLogin());
@@ -124,23 +205,9 @@ OfferEligibilityContext OfferTriggerEngine::BuildEligibilityContext(const MatchC
     return c;
 }
 
-int OfferTriggerEngine::GetHoursSinceFirstPurchase() {
-    const std::optional<Network::Api::UserStats> stats = Users::GetStats();
-    std::optional<DateTime> first = stats ? Store::ParseTime(std::string_view(stats->firstPurchaseDate)) : std::nullopt;
-    return first ? Store::WholeHoursSince(*first) : -1;
-}
+int OfferTriggerEngine::GetHoursSinceFirstPurchase() { return HoursSinceFirstPurchase(Users::GetStats()); }
 
-int OfferTriggerEngine::GetDaysUntilVipExpiry() {
-    const std::optional<Network::Api::UserProfile> profile = Users::GetProfile();
-    if (!profile || !profile->isVip) {
-        return -1;
-    }
-    std::optional<DateTime> expiry = Store::ParseTime(std::string_view(profile->vipExpiryDate));
-    if (!expiry) {
-        return -1;
-    }
-    return ClampToInt(expiry->ticks / TicksPerDay - DateTime::UtcNow().ticks / TicksPerDay);
-}
+int OfferTriggerEngine::GetDaysUntilVipExpiry() { return DaysUntilVipExpiry(Users::GetProfile()); }
 
 bool OfferTriggerEngine::CanClaim(const std::string& lastClaimDate, std::int64_t intervalMs) {
     if (intervalMs <= 0) {
@@ -154,70 +221,16 @@ bool OfferTriggerEngine::CanClaim(const std::string& lastClaimDate, std::int64_t
     return elapsedMs >= intervalMs;
 }
 
-bool OfferTriggerEngine::IsFreeRewardAvailable() {
-    const std::optional<Network::Api::UserRewards> rewards = Users::GetRewards();
-    if (!rewards) {
-        return true;
-    }
-    // The daily slot alone: the videos are the ladder's next rung, with facts of their own.
-    const std::optional<Network::Api::UserStatus> status = Users::GetStatus();
-    return CanClaim(rewards->lastFreeCoinsDate, status ? status->freeCoinInterval : 0);
-}
+bool OfferTriggerEngine::IsFreeRewardAvailable() { return FreeRewardAvailable(Records{}); }
 
 bool OfferTriggerEngine::IsRewardedAdAvailable() { return GetRewardedAdCountRemaining() > 0; }
 
-int OfferTriggerEngine::GetRewardedAdCountRemaining() {
-    const std::optional<Network::Api::UserRewards> rewards = Users::GetRewards();
-    if (!rewards) {
-        return 3;
-    }
-    const std::optional<Network::Api::UserStatus> status = Users::GetStatus();
-    const std::int64_t interval = status ? status->videoAdCoinInterval : 0;
-    int count = 0;
-    for (const std::string& date : VideoDates(*rewards)) {
-        count += CanClaim(date, interval) ? 1 : 0;
-    }
-    return count;
-}
+int OfferTriggerEngine::GetRewardedAdCountRemaining() { return RewardedAdCountRemaining(Records{}); }
 
-int OfferTriggerEngine::GetFreeRewardsClaimedToday() {
-    const std::optional<Network::Api::UserRewards> rewards = Users::GetRewards();
-    if (!rewards) {
-        return 0;
-    }
-    // Both sides in UTC: a claim near midnight in Tehran (UTC+3:30) belongs to the UTC day it happened on.
-    const std::string today = DateTime::UtcNow().ToDateString();
-    int count = 0;
-    for (const std::string& date : {rewards->lastFreeCoinsDate, rewards->lastVideoAdsDate,
-                                    rewards->lastVideoAdsSecondDate, rewards->lastVideoAdsThirdDate}) {
-        std::optional<DateTime> t = Store::ParseTime(std::string_view(date));
-        count += t && t->ToDateString() == today ? 1 : 0;
-    }
-    return count;
-}
+int OfferTriggerEngine::GetFreeRewardsClaimedToday() { return FreeRewardsClaimedToday(Users::GetRewards()); }
 
 int OfferTriggerEngine::GetConsumableAmountByCategory(const std::string& categoryTag) {
-    const auto consumables = Users::GetConsumables();
-    const auto inventory = LocalDB::Queries::Settings::GetInventorySettings();
-    if (!consumables || !inventory) {
-        return 0;
-    }
-    std::set<std::string> keys;
-    for (const auto* list : {&inventory->cue, &inventory->avatar, &inventory->frame, &inventory->emote,
-                             &inventory->sentence, &inventory->cueEffect}) {
-        for (const InventoryItemAPI& item : *list) {
-            if (std::find(item.tags.begin(), item.tags.end(), categoryTag) != item.tags.end()) {
-                keys.insert(item.key);
-            }
-        }
-    }
-    std::int64_t sum = 0;
-    for (const auto& c : *consumables) {
-        if (keys.contains(c.key)) {
-            sum += c.amount.value_or(0);
-        }
-    }
-    return ClampToInt(sum);
+    return ConsumableAmountByCategory(Records{}, categoryTag);
 }
 
 ItemRarity OfferTriggerEngine::ParseRarityFromTags(const std::vector<std::string>& tags) {
