@@ -39,8 +39,9 @@ void OfferPresenter::Show(OfferDisplayType displayType, const std::string& offer
                           const std::string& perItemKey, std::optional<int> milestone) {
     std::optional<std::string> page = ResolveUiTypeName(displayType);
     if (!page) {
-        engine::Log::Warning(std::string("[OfferPresenter] No UI type for display type ") + ToString(displayType) +
-                             " — skipping.");
+        // A value without a name is written as its number.
+        engine::Log::Warning("[OfferPresenter] No UI type for display type " +
+                             std::to_string(static_cast<int>(displayType)) + " — skipping.");
         return;
     }
     engine::Log::Info("[OfferPresenter] Showing offer '" + offerKey + "' via " + *page + ".");

@@ -101,7 +101,7 @@ TEST_F(OfferPresenterTest, AServerItemOfferWithoutAPerItemKeyIsAnItemOffer) {
     EXPECT_EQ(OfferContext::ViewType, SpecialOfferViewType::Item);
     EXPECT_EQ(OfferContext::DisplayType, OfferDisplayType::SpecialOffer);
     OfferPresenter::Show(static_cast<OfferDisplayType>(7), "X", true, "");
-    EXPECT_TRUE(log->Contains(engine::LogLevel::Warning, "[OfferPresenter] No UI type for display type ? — skipping."));
+    EXPECT_TRUE(log->Contains(engine::LogLevel::Warning, "[OfferPresenter] No UI type for display type 7 — skipping."));
 }
 
 } // namespace
