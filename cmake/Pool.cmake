@@ -121,7 +121,12 @@ function(pool_test name)
     endif()
     add_executable(${name} ${T_SOURCES})
     set_property(GLOBAL APPEND PROPERTY POOL_EXECUTABLES ${name})
-    target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest GTest::gtest_main)
+    # Every test program's main runs the registered resets after each test (tests/support/TestMain.cpp).
+    if(NOT TARGET pool_test_main)
+        add_library(pool_test_main STATIC ${PROJECT_SOURCE_DIR}/tests/support/TestMain.cpp)
+        target_link_libraries(pool_test_main PUBLIC pool_base GTest::gmock GTest::gtest)
+    endif()
+    target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest pool_test_main)
     target_compile_definitions(${name} PRIVATE POOL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     # One label and one environment variable per test: the discovered tests' properties cannot carry a list. The sanitizer run needs no
     # label, since POOL_SANITIZE_ONLY defines only the SANITIZE targets.

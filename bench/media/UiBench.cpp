@@ -27,8 +27,9 @@ RectTransform* Rect(GameObject* go) { return static_cast<RectTransform*>(go->Get
 
 // A 1280 x 720 screen with one canvas: a title, and a scroll view of 500 rows (a background, a name and a coin
 // count each), laid out by a vertical group in a content that fits its height: the shop's and leaderboard's shape.
+// About ten rows show in the viewport; the rest are below it. Above it, on a canvas of its own, a toast.
 struct ListScene {
-    ListScene() {
+    explicit ListScene(int rows = 500) {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         SdlSystem::InitVideo();
         Input::Reset();
@@ -64,7 +65,7 @@ struct ListScene {
         group->childForceExpandHeight = false;
         content->AddComponent<ContentSizeFitter>()->verticalFit = true;
         scroll->content = content_;
-        for (int i = 0; i < 500; ++i) {
+        for (int i = 0; i < rows; ++i) {
             GameObject* row = CreateUiObject("Row", content);
             row->AddComponent<Image>()->color = Color{0.2f, 0.2f, 0.3f, 1};
             auto* element = row->AddComponent<LayoutElement>();
@@ -78,6 +79,12 @@ struct ListScene {
             Rect(coins)->SetSizeDelta({0, 0});
             coins->AddComponent<Text>()->SetText(std::to_string(1000 * (i + 1)) + " سکه");
         }
+        GameObject* toastCanvas = CreateUiObject("Toast Canvas", nullptr);
+        toastCanvas->AddComponent<Canvas>()->sortingOrder = 10;
+        toast = CreateUiObject("Toast", toastCanvas);
+        Rect(toast)->SetSizeDelta({400, 60});
+        toast->AddComponent<Image>()->color = Color{0, 0, 0, 0.6f};
+        toast->AddComponent<Text>()->SetText("ذخیره شد");
         app.Step(1.0 / 60.0);
         app.Step(1.0 / 60.0);
     }
@@ -92,6 +99,7 @@ struct ListScene {
     std::unique_ptr<MediaFrame> frame;
     ScrollRect* scroll = nullptr;
     RectTransform* content_ = nullptr;
+    GameObject* toast = nullptr;
 };
 
 // A whole frame (input step, updates, layout, drawing offscreen) when nothing changed.
@@ -103,6 +111,27 @@ void BM_ListFrameUnchanged(benchmark::State& state) {
     state.SetLabel("500-row scroll list, us per frame");
 }
 BENCHMARK(BM_ListFrameUnchanged)->Unit(benchmark::kMicrosecond);
+
+// A whole frame while an object of another canvas (the toast) is switched on or off every frame.
+void BM_ListFrameUnrelatedToggle(benchmark::State& state) {
+    ListScene scene;
+    for (auto _ : state) {
+        scene.toast->SetActive(!scene.toast->ActiveSelf());
+        scene.app.Step(1.0 / 60.0);
+    }
+    state.SetLabel("500-row scroll list, us per frame");
+}
+BENCHMARK(BM_ListFrameUnrelatedToggle)->Unit(benchmark::kMicrosecond);
+
+// A whole frame with 10 rows (about what the viewport shows) and with 500 (the rest hidden below the viewport).
+void BM_ListFrameRows(benchmark::State& state) {
+    ListScene scene(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        scene.app.Step(1.0 / 60.0);
+    }
+    state.SetLabel("us per frame");
+}
+BENCHMARK(BM_ListFrameRows)->Arg(10)->Arg(500)->Unit(benchmark::kMicrosecond);
 
 // A whole frame while the list scrolls: the content moves every frame.
 void BM_ListFrameScrolling(benchmark::State& state) {
@@ -132,6 +161,18 @@ void BM_ListPrepareUnchanged(benchmark::State& state) {
     state.SetLabel("500-row scroll list, us per frame");
 }
 BENCHMARK(BM_ListPrepareUnchanged)->Unit(benchmark::kMicrosecond);
+
+// The canvases' share of a frame while an object of another canvas is switched on or off every frame.
+void BM_ListPrepareUnrelatedToggle(benchmark::State& state) {
+    ListScene scene;
+    for (auto _ : state) {
+        scene.toast->SetActive(!scene.toast->ActiveSelf());
+        UiSystem::Prepare(1280, 720);
+        UiSystem::Prepare(1280, 720);
+    }
+    state.SetLabel("500-row scroll list, us per frame");
+}
+BENCHMARK(BM_ListPrepareUnrelatedToggle)->Unit(benchmark::kMicrosecond);
 
 // The pointer's targets of the canvas, as a press looks them up.
 void BM_ListPointerTargets(benchmark::State& state) {

@@ -551,7 +551,8 @@ std::shared_ptr<void> ContentCatalogue::Read(const Entry& e, AssetType as, std::
             error = "file missing";
             return nullptr;
         }
-        auto parsed = Template::ParseText(text);
+        std::vector<std::string> chain{e.file};
+        auto parsed = Template::ParseText(text, TemplateResolver(chain));
         if (!parsed.Ok()) {
             error = parsed.GetError().Text();
             return nullptr;
@@ -576,6 +577,34 @@ std::shared_ptr<void> ContentCatalogue::Read(const Entry& e, AssetType as, std::
     }
     error = "unknown type";
     return nullptr;
+}
+
+Template::Resolver ContentCatalogue::TemplateResolver(std::vector<std::string>& chain) {
+    return [this, &chain](const std::string& key) -> base::Result<std::shared_ptr<const Template>> {
+        const Entry* e = ContentPaths::IsSafeKey(key) ? Find(key) : nullptr;
+        if (!e || e->type != AssetType::Template) {
+            return base::Error{{}, "no template of that key in the catalogue"};
+        }
+        if (std::find(chain.begin(), chain.end(), e->file) != chain.end()) {
+            std::string loop;
+            for (const std::string& file : chain) {
+                loop += file + " -> ";
+            }
+            return base::Error{{}, "templates instance each other: " + loop + e->file};
+        }
+        std::string error, text;
+        const auto path = FilePath(e->file, error);
+        if (!path || !ReadFile(*path, text)) {
+            return base::Error{{}, error.empty() ? "file missing" : error};
+        }
+        chain.push_back(e->file);
+        auto parsed = Template::ParseText(text, TemplateResolver(chain));
+        chain.pop_back();
+        if (!parsed.Ok()) {
+            return parsed.GetError();
+        }
+        return std::shared_ptr<const Template>(std::move(parsed).Value());
+    };
 }
 
 std::optional<std::string> ContentCatalogue::FindText(const std::string& name) {

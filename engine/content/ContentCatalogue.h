@@ -1,4 +1,5 @@
 #pragma once
+#include "base/Result.h"
 #include "engine/content/ContentHandle.h"
 #include "engine/content/DownloadHandle.h"
 #include "engine/content/InstanceHandle.h"
@@ -9,6 +10,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -113,6 +115,9 @@ private:
     ContentHandlePtr Failed(const std::string& key, AssetType type, const std::string& error);
     void Finish(ContentHandle& handle);
     std::shared_ptr<void> Read(const Entry& entry, AssetType as, std::string& error);
+    // Reads the templates that templates instance, by key; `chain` holds the files being read, to refuse a loop.
+    std::function<base::Result<std::shared_ptr<const Template>>(const std::string&)> TemplateResolver(
+        std::vector<std::string>& chain);
     // The file of a catalogue path: shipped, or in the cache when remote (none when not downloaded yet).
     std::optional<std::filesystem::path> FilePath(const std::string& relative, std::string& error) const;
     bool Cached(const std::string& relative) const;

@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,9 +25,13 @@ struct TemplateNode {
 
 class Template {
 public:
-    // An error saying what is wrong and where, for JSON that is not a template.
-    static base::Result<std::shared_ptr<Template>> Parse(const nlohmann::json& json);
-    static base::Result<std::shared_ptr<Template>> ParseText(const std::string& text);
+    // Finds the template a node instances ("template": key), read with its own instances resolved.
+    using Resolver = std::function<base::Result<std::shared_ptr<const Template>>(const std::string& key)>;
+
+    // An error saying what is wrong and where, for JSON that is not a template. A node that instances another
+    // template without a resolver is such an error.
+    static base::Result<std::shared_ptr<Template>> Parse(const nlohmann::json& json, const Resolver& resolve = {});
+    static base::Result<std::shared_ptr<Template>> ParseText(const std::string& text, const Resolver& resolve = {});
     const TemplateNode& Root() const { return root_; }
     const std::string& Name() const { return root_.name; }
 

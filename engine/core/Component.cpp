@@ -38,8 +38,8 @@ void Behaviour::SetEnabled(bool enabled) {
         return;
     }
     enabled_ = enabled;
-    World::Get().TreeChanged();
     GameObject* go = GetGameObject();
+    World::Get().ObjectChanged(go);
     if (!go || !go->ActiveInHierarchy()) {
         return;
     }

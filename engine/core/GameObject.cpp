@@ -41,7 +41,6 @@ GameObject* GameObject::CreateIn(std::string name, GameObject* parent, std::uniq
 }
 
 void GameObject::AttachTo(GameObject* parent, Scene* scene, std::unique_ptr<GameObject> self, int index) {
-    World::Get().TreeChanged();
     parent_ = parent;
     auto& list = parent ? parent->children_ : scene->roots_;
     if (index < 0 || static_cast<size_t>(index) > list.size()) {
@@ -49,13 +48,14 @@ void GameObject::AttachTo(GameObject* parent, Scene* scene, std::unique_ptr<Game
     } else {
         list.insert(list.begin() + index, std::move(self));
     }
+    World::Get().ObjectChanged(this);
     if (scene_ != scene) {
         ForEachInTree([scene](GameObject& g) { g.scene_ = scene; });
     }
 }
 
 std::unique_ptr<GameObject> GameObject::Detach() {
-    World::Get().TreeChanged();
+    World::Get().ObjectChanged(this);
     auto& list = parent_ ? parent_->children_ : scene_->roots_;
     for (auto it = list.begin(); it != list.end(); ++it) {
         if (it->get() == this) {
@@ -72,7 +72,7 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->gameObject_ = this;
     components_.push_back(std::move(component));
-    World::Get().TreeChanged();
+    World::Get().ObjectChanged(this);
     if (auto* b = dynamic_cast<Behaviour*>(c)) {
         World::Get().Register(b);
     }
@@ -105,7 +105,7 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
         return;
     }
     activeInHierarchy_ = now;
-    World::Get().TreeChanged();
+    World::Get().ObjectChanged(this);
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
         if (c->IsDestroyed() || activeInHierarchy_ != now) {
@@ -196,7 +196,7 @@ void GameObject::RunDestroyHooks() {
 }
 
 void GameObject::MarkTreeDestroyed() {
-    World::Get().TreeChanged();
+    World::Get().ObjectChanged(this);
     for (auto& c : components_) {
         if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
             World::Get().Unregister(b);
@@ -257,7 +257,7 @@ void GameObject::DestroyComponent(Component* component) {
         World::Get().Unregister(b);
     }
     component->MarkDestroyed();
-    World::Get().TreeChanged();
+    World::Get().ObjectChanged(this);
     for (auto it = components_.begin(); it != components_.end(); ++it) {
         if (it->get() == component) {
             std::unique_ptr<Component> owned = std::move(*it);

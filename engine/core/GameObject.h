@@ -89,6 +89,10 @@ public:
 
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
+    // Renewed (never reused, never 0 once made) whenever something in this object's tree changes, up to the nearest
+    // boundary below: a cache of the tree (a canvas's walk) compares it instead of walking the tree again.
+    uint64_t SubtreeStamp() const { return subtreeStamp_; }
+
 private:
     friend class Transform;
     friend class Component;
@@ -118,6 +122,8 @@ private:
     int layer_ = 0;
     Scene* scene_ = nullptr;
     GameObject* parent_ = nullptr;
+    uint64_t subtreeStamp_ = 0;
+    int treeBoundaries_ = 0;
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;

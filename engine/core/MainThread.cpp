@@ -1,5 +1,6 @@
 #include "engine/core/MainThread.h"
 
+#include "base/StaticResets.h"
 #include "engine/core/Log.h"
 
 #include <mutex>
@@ -61,3 +62,7 @@ void MainThread::Reset() {
 }
 
 } // namespace engine
+
+namespace {
+const bool resetAfterEachTest = base::StaticResets::Add("engine::MainThread", &engine::MainThread::Reset);
+} // namespace

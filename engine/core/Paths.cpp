@@ -1,5 +1,6 @@
 #include "engine/core/Paths.h"
 
+#include "base/StaticResets.h"
 #include "engine/core/Log.h"
 
 #include <cstdlib>
@@ -110,3 +111,7 @@ void Paths::Reset() {
 }
 
 } // namespace engine
+
+namespace {
+const bool resetAfterEachTest = base::StaticResets::Add("engine::Paths", &engine::Paths::Reset);
+} // namespace

@@ -1,5 +1,6 @@
 #include "engine/core/SceneManager.h"
 
+#include "base/StaticResets.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -206,3 +207,7 @@ int SceneManager::SceneCount() { return static_cast<int>(World::Get().Scenes().s
 void SceneManager::Reset() { St().queue.clear(); }
 
 } // namespace engine
+
+namespace {
+const bool resetAfterEachTest = base::StaticResets::Add("engine::SceneManager", &engine::SceneManager::Reset);
+} // namespace

@@ -1,5 +1,6 @@
 #include "engine/core/Settings.h"
 
+#include "base/StaticResets.h"
 #include "engine/core/Log.h"
 
 #include <nlohmann/json.hpp>
@@ -126,3 +127,7 @@ void Settings::Reset() {
 }
 
 } // namespace engine
+
+namespace {
+const bool resetAfterEachTest = base::StaticResets::Add("engine::Settings", &engine::Settings::Reset);
+} // namespace

@@ -1,5 +1,6 @@
 #include "engine/core/Time.h"
 
+#include "base/StaticResets.h"
 #include "engine/core/Clock.h"
 
 #include <cmath>
@@ -49,3 +50,7 @@ void Time::Reset() {
 }
 
 } // namespace engine
+
+namespace {
+const bool resetAfterEachTest = base::StaticResets::Add("engine::Time", &engine::Time::Reset);
+} // namespace

@@ -164,7 +164,7 @@ void Transform::SetSiblingIndex(int index) {
     std::unique_ptr<GameObject> self = std::move(list[static_cast<size_t>(current)]);
     list.erase(list.begin() + current);
     list.insert(list.begin() + index, std::move(self));
-    detail::World::Get().TreeChanged();
+    detail::World::Get().ChildrenChanged(go->parent_);
     OnChanged();
 }
 

@@ -206,6 +206,28 @@ void World::RunTimedDestroys() {
     }
 }
 
+void World::ObjectChanged(GameObject* object) {
+    ++treeVersion_;
+    if (object) {
+        object->subtreeStamp_ = treeVersion_;
+        ChildrenChanged(object->parent_);
+    }
+}
+
+void World::ChildrenChanged(GameObject* object) {
+    ++treeVersion_;
+    for (GameObject* g = object; g; g = g->parent_) {
+        g->subtreeStamp_ = treeVersion_;
+        if (g->treeBoundaries_ > 0) {
+            break;
+        }
+    }
+}
+
+void World::AddTreeBoundary(GameObject* object, int count) {
+    object->treeBoundaries_ += count;
+}
+
 void World::Reset() {
     for (Scene* scene : Scene::LoadedScenes()) {
         DestroyRoots(scene);

@@ -50,10 +50,16 @@ public:
     // Destroys every object of every scene and starts again with one empty scene.
     void Reset();
 
-    // Grows whenever objects, components, their order, their active state or a behaviour's enabled switch change:
-    // caches of the tree (the canvases' walks) compare it instead of walking the tree again.
+    // Grows whenever objects, components, their order, their active state or a behaviour's enabled switch change.
     uint64_t TreeVersion() const { return treeVersion_; }
-    void TreeChanged() { ++treeVersion_; }
+    // The object itself changed (its components, its active state, a behaviour's switch, its place in the tree):
+    // its stamp and those of its parents up to the nearest boundary above it are renewed.
+    void ObjectChanged(GameObject* object);
+    // The list of the object's children changed: its stamp and its parents' up to the nearest boundary, itself
+    // included, are renewed.
+    void ChildrenChanged(GameObject* object);
+    // A boundary (a canvas) keeps the stamps above it unchanged by changes below it; counted, one per holder.
+    static void AddTreeBoundary(GameObject* object, int count);
 
     // Runs a hook of game code; a failure is logged and does not stop the frame.
     static void Guard(const char* hook, const Component* component, const std::function<void()>& call);

@@ -1,5 +1,7 @@
 #include "engine/input/Input.h"
 
+#include "base/StaticResets.h"
+
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -381,3 +383,7 @@ void Input::Reset() {
 }
 
 } // namespace engine
+
+namespace {
+const bool resetAfterEachTest = base::StaticResets::Add("engine::Input", &engine::Input::Reset);
+} // namespace

@@ -1,5 +1,6 @@
 #include "engine/net/WebRequest.h"
 
+#include "base/StaticResets.h"
 #include "engine/core/Application.h"
 #include "engine/core/FrameStages.h"
 #include "engine/core/Log.h"
@@ -419,6 +420,15 @@ public:
         curl_multi_perform(multi, &running);
     }
 
+    void CloseIdle() {
+        if (!active.empty() || !multi) {
+            return;
+        }
+        // The connection cache belongs to the multi handle.
+        curl_multi_cleanup(multi);
+        multi = curl_multi_init();
+    }
+
     void DropAll() {
         std::vector<CURL*> handles;
         for (auto& [easy, req] : active) {
@@ -599,4 +609,10 @@ int WebRequest::InFlightCount() { return static_cast<int>(WebClientAccess::Get()
 
 void WebRequest::DropAll() { WebClientAccess::Get().DropAll(); }
 
+void WebRequest::CloseIdleConnections() { WebClientAccess::Get().CloseIdle(); }
+
 } // namespace engine::net
+
+namespace {
+const bool resetAfterEachTest = base::StaticResets::Add("engine::net::WebRequest connections", &engine::net::WebRequest::CloseIdleConnections);
+} // namespace

@@ -119,6 +119,9 @@ public:
     static int InFlightCount();
     // Ends every in-flight request as Aborted without calling back (the frame loop is going away).
     static void DropAll();
+    // Closes the connections kept alive for later requests, when none is in flight: the next request connects
+    // afresh, as in a new process.
+    static void CloseIdleConnections();
 
 private:
     friend class WebClientAccess;

@@ -1,5 +1,7 @@
 #include "engine/render/SortingLayers.h"
 
+#include "base/StaticResets.h"
+
 #include <vector>
 
 namespace engine::SortingLayers {
@@ -41,3 +43,7 @@ int Rank(int id) { return id >= 0 && static_cast<size_t>(id) < Names().size() ? 
 void Reset() { Names().assign(1, "Default"); }
 
 } // namespace engine::SortingLayers
+
+namespace {
+const bool resetAfterEachTest = base::StaticResets::Add("engine::SortingLayers", &engine::SortingLayers::Reset);
+} // namespace

@@ -1,5 +1,6 @@
 #include "engine/tween/Tween.h"
 
+#include "base/StaticResets.h"
 #include "engine/core/FrameStages.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -627,3 +628,7 @@ void Reset() {
 } // namespace Tweens
 
 } // namespace engine
+
+namespace {
+const bool resetAfterEachTest = base::StaticResets::Add("engine::Tweens", &engine::Tweens::Reset);
+} // namespace

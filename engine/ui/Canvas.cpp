@@ -1,8 +1,10 @@
 #include "engine/ui/Canvas.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/render/SortingLayers.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,11 +19,17 @@ std::vector<Canvas*>& Registry() {
 
 const std::vector<Canvas*>& Canvas::Active() { return Registry(); }
 
-void Canvas::OnEnable() { Registry().push_back(this); }
+// A canvas keeps changes of its tree from the canvases above it: their walks stay as they are.
+void Canvas::OnEnable() {
+    Registry().push_back(this);
+    detail::World::AddTreeBoundary(GetGameObject(), 1);
+}
 
 void Canvas::OnDisable() {
     auto& r = Registry();
     r.erase(std::remove(r.begin(), r.end(), this), r.end());
+    detail::World::AddTreeBoundary(GetGameObject(), -1);
+    UiSystem::Forget(this);
 }
 
 std::string Canvas::SortingLayerName() const { return SortingLayers::NameOf(sortingLayerID); }

@@ -1,5 +1,6 @@
 #include "engine/ui/EventSystem.h"
 
+#include "base/StaticResets.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -135,3 +136,7 @@ void EventSystem::HandlePointer(PointerEvent& e) {
 }
 
 } // namespace engine
+
+namespace {
+const bool resetAfterEachTest = base::StaticResets::Add("engine::EventSystem", &engine::EventSystem::Reset);
+} // namespace

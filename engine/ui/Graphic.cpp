@@ -35,4 +35,6 @@ void Graphic::RendererCorners(const UiDrawContext& ctx, gfx::Vec2 out[4]) const 
     out[3] = ctx.ToRenderer(c[0]);
 }
 
+std::optional<gfx::RectF> Graphic::DrawnArea(const UiPlacement&) { return gfx::RectF{0, 0, 1, 1}; }
+
 } // namespace engine

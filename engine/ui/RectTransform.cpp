@@ -36,8 +36,9 @@ Vector2 RectTransform::AnchorReference() const {
     return {pr.x + pr.width * ax, pr.y + pr.height * ay};
 }
 
-UiRect RectTransform::Rect() const {
-    const Vector2 ps = ParentSize();
+UiRect RectTransform::Rect() const { return RectIn(ParentSize()); }
+
+UiRect RectTransform::RectIn(Vector2 ps) const {
     const float w = ps.x * (anchorMax_.x - anchorMin_.x) + sizeDelta_.x;
     const float h = ps.y * (anchorMax_.y - anchorMin_.y) + sizeDelta_.y;
     return {-pivot_.x * w, -pivot_.y * h, w, h};

@@ -44,6 +44,8 @@ public:
 
     // The rectangle in local space (origin at the pivot).
     UiRect Rect() const;
+    // The same within a parent rectangle of this size (what a walk down the tree already knows).
+    UiRect RectIn(Vector2 parentSize) const;
     Vector2 Size() const { return Rect().Size(); }
     // Corners in world space: bottom-left, top-left, top-right, bottom-right.
     void GetWorldCorners(Vector3 corners[4]) const;

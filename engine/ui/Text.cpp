@@ -4,6 +4,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -15,14 +16,18 @@ void Text::SetText(std::string text) {
     }
 }
 
-float Text::Scale() const {
+float Text::Scale(float lossyScaleX) {
     // Laid out at the size it is shown on screen, so glyphs stay sharp under the canvas scale.
-    const Transform* t = GetTransform();
-    const float s = t ? t->LossyScale().x : 1.f;
-    return s > 0.01f ? s : 1.f;
+    return lossyScaleX > 0.01f ? lossyScaleX : 1.f;
 }
 
-TextSettings Text::Settings(float scale) const {
+float Text::LayoutScale(float lossyScaleX) {
+    const float scale = Scale(lossyScaleX);
+    const float q = std::round(scale * 20.f) / 20.f;
+    return q > 0 ? q : scale;
+}
+
+TextSettings Text::Settings(float scale, Vector2 size) const {
     TextSettings s;
     s.fontSize = fontSize * scale;
     s.horizontal = horizontalAlignment;
@@ -31,18 +36,17 @@ TextSettings Text::Settings(float scale) const {
     s.lineSpacing = lineSpacing;
     s.direction = direction;
     s.richText = richText;
-    if (const RectTransform* rt = GetRectTransform()) {
-        s.boxWidth = std::round(rt->Size().x * scale);
-        s.boxHeight = std::round(rt->Size().y * scale);
+    if (GetRectTransform()) {
+        s.boxWidth = std::round(size.x * scale);
+        s.boxHeight = std::round(size.y * scale);
     }
     return s;
 }
 
 const LaidOutText& Text::Layout() {
-    const float scale = Scale();
-    // Quantise the scale so that an animation that pulses the size does not lay the text out every frame.
-    const float q = std::round(scale * 20.f) / 20.f;
-    const TextSettings s = Settings(q > 0 ? q : scale);
+    const Transform* t = GetTransform();
+    const RectTransform* rt = GetRectTransform();
+    const TextSettings s = Settings(LayoutScale(t ? t->LossyScale().x : 1.f), rt ? rt->Size() : Vector2{});
     if (!valid_ || !(s == laidOutWith_) || laidOutText_ != text_) {
         layout_ = TextLayout::Layout(text_, s);
         laidOutWith_ = s;
@@ -96,6 +100,29 @@ void Text::DrawUi(UiDrawContext& ctx) {
         m.ty = std::round(m.ty);
     }
     TextLayout::Draw(*ctx.renderer, l, m, ToRgba(c));
+}
+
+std::optional<gfx::RectF> Text::DrawnArea(const UiPlacement& at) {
+    if (text_.empty()) {
+        return gfx::RectF{0, 0, 1, 1};
+    }
+    // The walk knows the size and scale: the layout kept is used when it was made for them.
+    const TextSettings s = Settings(LayoutScale(at.lossyScale.x), at.size);
+    const LaidOutText& l = valid_ && s == laidOutWith_ && laidOutText_ == text_ ? layout_ : Layout();
+    // The box as the drawing maps it onto the rectangle.
+    const float laidScale = fontSize > 0 ? laidOutWith_.fontSize / fontSize : 1.f;
+    const float w = at.size.x * laidScale, h = at.size.y * laidScale;
+    if (!GetRectTransform() || !(w > 0 && h > 0)) {
+        return std::nullopt;
+    }
+    float x0 = 0, y0 = 0, x1 = 1, y1 = 1;
+    for (const PlacedRun& run : l.runs) {
+        x0 = std::min(x0, run.rect.x / w);
+        y0 = std::min(y0, run.rect.y / h);
+        x1 = std::max(x1, (run.rect.x + run.rect.w) / w);
+        y1 = std::max(y1, (run.rect.y + run.rect.h) / h);
+    }
+    return gfx::RectF{x0, y0, x1 - x0, y1 - y0};
 }
 
 } // namespace engine

@@ -31,10 +31,15 @@ public:
     int LayoutCount() const { return layouts_; }
 
     void DrawUi(UiDrawContext& ctx) override;
+    // Its box and every glyph run (which may overflow the box), from the layout it would draw.
+    std::optional<gfx::RectF> DrawnArea(const UiPlacement& at) override;
 
 private:
-    TextSettings Settings(float scale) const;
-    float Scale() const;
+    TextSettings Settings(float scale, Vector2 size) const;
+    static float Scale(float lossyScaleX);
+    // The scale it is laid out at: quantised, so that an animation that pulses the size does not lay the text out
+    // every frame.
+    static float LayoutScale(float lossyScaleX);
     std::string text_;
     LaidOutText layout_;
     TextSettings laidOutWith_;

@@ -63,6 +63,7 @@ struct Node {
     int parent = -1;                    // index in the walk; -1 under the chain above the canvas
     const CanvasGroup* group = nullptr; // the object's first canvas group
     const RectMask2D* mask = nullptr;   // its first mask
+    Transform* transform = nullptr;
     RectTransform* rect = nullptr;
     size_t firstDraw = 0, drawCount = 0; // its graphics and particle systems, in component order
 };
@@ -90,11 +91,11 @@ WalkState Enter(const Node& n, WalkState s) {
 }
 
 // A canvas's walk: the objects above it (their groups and masks still count), then its own tree depth-first,
-// skipping inactive objects and nested canvases drawn on their own. Built once per change of the tree; what can
-// change without one (alphas, clips, enabled graphics) is read again every frame.
-struct CanvasCache {
-    uint64_t treeVersion = ~0ULL;
-    std::vector<Node> chain; // root first
+// skipping inactive objects and nested canvases drawn on their own. Built again only when the canvas's tree (up to
+// the canvases below it) changed or a nested canvas it walks through did; what can change without that (alphas,
+// clips, enabled graphics) is read again every frame.
+struct Walk {
+    uint64_t stamp = 0;
     std::vector<Node> nodes;
     std::vector<Drawn> drawn;
     std::vector<LayoutGroup*> groups;
@@ -102,11 +103,23 @@ struct CanvasCache {
     std::vector<LayoutElement*> elements;
     std::vector<Text*> texts;
     std::vector<Image*> images;
-    // Nested canvases met on the walk, with whether they drew on their own when it was built.
-    std::vector<std::pair<Canvas*, bool>> nested;
+    // Nested canvases met on the walk, with whether they drew on their own and their tree's stamp then.
+    struct Nested {
+        Canvas* canvas;
+        bool own;
+        uint64_t stamp;
+    };
+    std::vector<Nested> nested;
+};
+
+struct CanvasCache {
+    bool built = false;
+    uint64_t generation = 0; // grows with each build
+    Walk walk;
+    std::vector<Node> chain; // root first, looked up on every use
     // What the last layout ran on.
     bool laidOut = false;
-    uint64_t laidOutTree = 0, laidOutLayout = 0, settings = 0;
+    uint64_t laidOutGeneration = 0, laidOutLayout = 0, settings = 0;
     int width = -1, height = -1;
 };
 
@@ -125,18 +138,19 @@ Node NodeOf(GameObject* go, int parent) {
     n.parent = parent;
     n.group = go->GetComponent<CanvasGroup>();
     n.mask = go->GetComponent<RectMask2D>();
-    n.rect = RectTransform::Of(go->GetTransform());
+    n.transform = go->GetTransform();
+    n.rect = RectTransform::Of(n.transform);
     return n;
 }
 
-void Build(CanvasCache& k, GameObject* go, int parent, bool isRoot) {
+void Build(Walk& k, GameObject* go, int parent, bool isRoot) {
     if (!go->ActiveInHierarchy()) {
         return;
     }
     if (!isRoot) {
         if (Canvas* nested = OwnCanvas(go)) {
             const bool own = DrawsOnItsOwn(nested);
-            k.nested.emplace_back(nested, own);
+            k.nested.push_back({nested, own, go->SubtreeStamp()});
             if (own) {
                 return; // drawn in its own pass
             }
@@ -171,66 +185,124 @@ void Build(CanvasCache& k, GameObject* go, int parent, bool isRoot) {
     }
 }
 
-bool NestedChanged(const CanvasCache& k) {
-    for (const auto& [canvas, own] : k.nested) {
-        if (DrawsOnItsOwn(canvas) != own) {
-            return true;
+// A change inside a nested canvas stops at it; the walks that pass through it look at its stamp.
+bool Current(const Walk& k, const GameObject* go) {
+    if (k.stamp != go->SubtreeStamp()) {
+        return false;
+    }
+    for (const Walk::Nested& n : k.nested) {
+        const bool own = DrawsOnItsOwn(n.canvas);
+        if (own != n.own || (!own && n.canvas->GetGameObject()->SubtreeStamp() != n.stamp)) {
+            return false;
         }
     }
-    return false;
+    return true;
 }
 
 CanvasCache& CacheOf(Canvas* canvas) {
     CanvasCache& k = Caches()[canvas];
-    const uint64_t tree = detail::World::Get().TreeVersion();
-    if (k.treeVersion == tree && !NestedChanged(k)) {
-        return k;
-    }
-    const bool laidOut = k.laidOut;
-    const uint64_t laidOutTree = k.laidOutTree, laidOutLayout = k.laidOutLayout, settings = k.settings;
-    const int width = k.width, height = k.height;
-    k = CanvasCache{};
-    k.laidOut = laidOut;
-    k.laidOutTree = laidOutTree;
-    k.laidOutLayout = laidOutLayout;
-    k.settings = settings;
-    k.width = width;
-    k.height = height;
-    k.treeVersion = tree;
     GameObject* go = canvas->GetGameObject();
+    k.chain.clear();
     for (GameObject* q = go->Parent(); q; q = q->Parent()) {
         k.chain.push_back(NodeOf(q, -1));
     }
     std::reverse(k.chain.begin(), k.chain.end());
-    Build(k, go, -1, true);
+    if (k.built && Current(k.walk, go)) {
+        return k;
+    }
+    k.walk = Walk{};
+    k.walk.stamp = go->SubtreeStamp();
+    Build(k.walk, go, -1, true);
+    k.built = true;
+    ++k.generation;
     return k;
 }
 
-// Visits every object of the canvas's walk with its state: visit(node, state).
+// Visits every object of the canvas's walk with its state: visit(index, node, state).
 template <class F>
 void WalkCanvas(const CanvasCache& k, F&& visit) {
     WalkState start;
     for (const Node& n : k.chain) {
         start = Enter(n, start);
     }
-    std::vector<WalkState> states(k.nodes.size());
-    for (size_t i = 0; i < k.nodes.size(); ++i) {
-        const Node& n = k.nodes[i];
+    const std::vector<Node>& nodes = k.walk.nodes;
+    std::vector<WalkState> states(nodes.size());
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const Node& n = nodes[i];
         states[i] = Enter(n, n.parent < 0 ? start : states[static_cast<size_t>(n.parent)]);
-        visit(n, states[i]);
+        visit(i, n, states[i]);
     }
 }
 
-void ApplyClip(Renderer& r, const Clip& clip, float screenHeight) {
-    if (!clip.on) {
-        r.SetClip(nullptr);
-        return;
+// An object's place in world space, found from its parent's on the way down: world = origin + x * ax + y * ay +
+// z * az for a local point, its rectangle (zero when it has none) and its scale as LossyScale gives it.
+struct Placement {
+    Vector3 origin, ax{1, 0, 0}, ay{0, 1, 0}, az{0, 0, 1};
+    UiRect rect;
+    Vector3 lossyScale{1, 1, 1};
+    Vector3 Apply(Vector3 p) const { return origin + ax * p.x + ay * p.y + az * p.z; }
+};
+
+Placement PlacementOf(const Transform* t) {
+    Placement p;
+    if (!t) {
+        return p;
     }
+    p.origin = t->TransformPoint({0, 0, 0});
+    p.ax = t->TransformPoint({1, 0, 0}) - p.origin;
+    p.ay = t->TransformPoint({0, 1, 0}) - p.origin;
+    p.az = t->TransformPoint({0, 0, 1}) - p.origin;
+    if (const RectTransform* rt = RectTransform::Of(const_cast<Transform*>(t))) {
+        p.rect = rt->Rect();
+    }
+    p.lossyScale = t->LossyScale();
+    return p;
+}
+
+Placement Below(const Placement& parent, const Node& n) {
+    const Transform& t = *n.transform;
+    const Quaternion q = t.LocalRotation();
+    const Vector3 s = t.LocalScale();
+    auto linear = [&parent](Vector3 v) { return parent.ax * v.x + parent.ay * v.y + parent.az * v.z; };
+    Placement p;
+    p.origin = parent.Apply(t.LocalPosition());
+    p.ax = linear(q * Vector3{s.x, 0, 0});
+    p.ay = linear(q * Vector3{0, s.y, 0});
+    p.az = linear(q * Vector3{0, 0, s.z});
+    p.rect = n.rect ? n.rect->RectIn(parent.rect.Size()) : UiRect{};
+    p.lossyScale = Vector3::Scale(parent.lossyScale, s);
+    return p;
+}
+
+// The clip in renderer pixels (whole pixels, y down).
+gfx::RectI ClipRect(const Clip& clip, float screenHeight) {
     const int x0 = static_cast<int>(std::floor(clip.minX)), x1 = static_cast<int>(std::ceil(clip.maxX));
     const int yTop = static_cast<int>(std::floor(screenHeight - clip.maxY));
     const int yBottom = static_cast<int>(std::ceil(screenHeight - clip.minY));
-    const gfx::RectI rect{x0, yTop, std::max(0, x1 - x0), std::max(0, yBottom - yTop)};
-    r.SetClip(&rect);
+    return {x0, yTop, std::max(0, x1 - x0), std::max(0, yBottom - yTop)};
+}
+
+// Whether a graphic's drawing lies wholly outside the clip (renderer pixels), with a pixel to spare for rounding.
+bool Misses(Graphic& g, const Node& n, const Placement& at, const gfx::RectI& clip, float screenHeight) {
+    if (!n.rect) {
+        return false;
+    }
+    const std::optional<gfx::RectF> area = g.DrawnArea({at.rect.Size(), at.lossyScale});
+    if (!area) {
+        return false;
+    }
+    const UiRect& r = at.rect;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    for (int i = 0; i < 4; ++i) {
+        const float u = area->x + (i & 1 ? area->w : 0), v = area->y + (i & 2 ? area->h : 0);
+        const Vector3 w = at.Apply({r.x + u * r.width, r.y + (1 - v) * r.height, 0});
+        const float x = w.x, y = screenHeight - w.y;
+        x0 = i ? std::min(x0, x) : x;
+        x1 = i ? std::max(x1, x) : x;
+        y0 = i ? std::min(y0, y) : y;
+        y1 = i ? std::max(y1, y) : y;
+    }
+    return x1 < clip.x - 1 || x0 > clip.x + clip.w + 1 || y1 < clip.y - 1 || y0 > clip.y + clip.h + 1;
 }
 
 void DrawCanvas(Canvas* canvas, Renderer& r) {
@@ -239,21 +311,30 @@ void DrawCanvas(Canvas* canvas, Renderer& r) {
     ctx.renderer = &r;
     ctx.screenHeight = static_cast<float>(r.Height());
     Clip current;
-    WalkCanvas(k, [&](const Node& n, const WalkState& s) {
+    gfx::RectI clipRect;
+    const GameObject* parent = canvas->GetGameObject()->Parent();
+    const Placement start = PlacementOf(parent ? parent->GetTransform() : nullptr);
+    std::vector<Placement> placements(k.walk.nodes.size());
+    WalkCanvas(k, [&](size_t i, const Node& n, const WalkState& s) {
+        placements[i] = Below(n.parent < 0 ? start : placements[static_cast<size_t>(n.parent)], n);
         for (size_t d = n.firstDraw; d < n.firstDraw + n.drawCount; ++d) {
-            Graphic* g = k.drawn[d].graphic;
-            ParticleSystem* p = k.drawn[d].particles;
+            Graphic* g = k.walk.drawn[d].graphic;
+            ParticleSystem* p = k.walk.drawn[d].particles;
             if ((!g || !g->Enabled()) && (!p || !p->Enabled())) {
                 continue;
             }
             if (s.clip.on != current.on || s.clip.minX != current.minX || s.clip.maxX != current.maxX ||
                 s.clip.minY != current.minY || s.clip.maxY != current.maxY) {
-                ApplyClip(r, s.clip, ctx.screenHeight);
                 current = s.clip;
+                clipRect = ClipRect(current, ctx.screenHeight);
+                r.SetClip(current.on ? &clipRect : nullptr);
             }
             ctx.alpha = s.alpha;
             if (g) {
-                g->DrawUi(ctx);
+                // A row scrolled out of a list's viewport costs no drawing.
+                if (!current.on || !Misses(*g, n, placements[i], clipRect, ctx.screenHeight)) {
+                    g->DrawUi(ctx);
+                }
             } else {
                 p->DrawUi(ctx);
             }
@@ -283,7 +364,7 @@ private:
     uint64_t h_ = 0xCBF29CE484222325ULL;
 };
 
-uint64_t SettingsOf(const CanvasCache& k) {
+uint64_t SettingsOf(const Walk& k) {
     Settings s;
     for (const LayoutGroup* g : k.groups) {
         s.Add(g->padding.left, g->padding.right, g->padding.top, g->padding.bottom, g->childAlignment);
@@ -309,24 +390,31 @@ uint64_t SettingsOf(const CanvasCache& k) {
     for (const Image* i : k.images) {
         s.Add(i->sprite.get(), i->type, i->preserveAspect);
     }
+    // The walks of nested canvases drawing on their own are their own, but their preferred sizes may be what this
+    // canvas's groups read.
+    for (const Walk::Nested& n : k.nested) {
+        if (n.own) {
+            s.Add(n.canvas->GetGameObject()->SubtreeStamp());
+        }
+    }
     return s.Value();
 }
 
 void LayOut(Canvas* canvas, int width, int height) {
     CanvasCache& k = CacheOf(canvas);
-    const uint64_t settings = SettingsOf(k);
-    if (k.laidOut && k.laidOutTree == k.treeVersion && k.laidOutLayout == LayoutCounter() && k.settings == settings &&
-        k.width == width && k.height == height) {
+    const uint64_t settings = SettingsOf(k.walk);
+    if (k.laidOut && k.laidOutGeneration == k.generation && k.laidOutLayout == LayoutCounter() &&
+        k.settings == settings && k.width == width && k.height == height) {
         return; // nothing that layout reads has changed
     }
     // Enabled now, as the walk that gathered them would have found them.
-    for (ContentSizeFitter* f : k.fitters) {
+    for (ContentSizeFitter* f : k.walk.fitters) {
         if (f->Enabled()) {
             f->Fit();
         }
     }
     // Parents first: a group sizes its children before they arrange their own.
-    for (LayoutGroup* g : k.groups) {
+    for (LayoutGroup* g : k.walk.groups) {
         if (g->Enabled()) {
             g->ApplyLayout();
         }
@@ -334,7 +422,7 @@ void LayOut(Canvas* canvas, int width, int height) {
     // Layout code may have changed the tree (a listener of a size change): then the next frame looks again.
     CanvasCache& after = CacheOf(canvas);
     after.laidOut = true;
-    after.laidOutTree = after.treeVersion;
+    after.laidOutGeneration = after.generation;
     after.laidOutLayout = LayoutCounter();
     after.settings = settings;
     after.width = width;
@@ -392,6 +480,8 @@ void Prepare(int w, int h) {
     }
 }
 
+void Forget(const Canvas* canvas) { Caches().erase(canvas); }
+
 uint64_t LayoutVersion() { return LayoutCounter(); }
 void LayoutChanged() { ++LayoutCounter(); }
 
@@ -415,9 +505,9 @@ void Submit(RenderQueue& queue, Renderer& r) {
 std::vector<Target> Targets(Canvas* canvas) {
     std::vector<Target> out;
     const CanvasCache& k = CacheOf(canvas);
-    WalkCanvas(k, [&](const Node& n, const WalkState& s) {
+    WalkCanvas(k, [&](size_t, const Node& n, const WalkState& s) {
         for (size_t d = n.firstDraw; d < n.firstDraw + n.drawCount; ++d) {
-            Graphic* g = k.drawn[d].graphic;
+            Graphic* g = k.walk.drawn[d].graphic;
             if (g && g->Enabled() && g->raycastTarget) {
                 out.push_back({g, !s.blocks, s.interactable, s.clip.on, s.clip.minX, s.clip.minY, s.clip.maxX,
                                s.clip.maxY});

@@ -31,10 +31,13 @@ struct Target {
 };
 std::vector<Target> Targets(Canvas* canvas);
 // Grows when a rectangle's size, anchors or pivot or a text's content change. A canvas is laid out again only after
-// such a change, a change of the tree (objects, components, active and enabled states), of a layout setting (the
-// public fields of layout groups, elements, fitters, texts and images) or of the screen size.
+// such a change, a change of its tree (objects, components, active and enabled states; not the trees of the canvases
+// below it that draw on their own), of a layout setting (the public fields of layout groups, elements, fitters, texts
+// and images) or of the screen size.
 uint64_t LayoutVersion();
 void LayoutChanged();
+// Drops what is kept of a canvas's walk and layout (the canvas was disabled or destroyed).
+void Forget(const Canvas* canvas);
 
 // Effective alpha and interactable state of the canvas groups above an object.
 float GroupAlpha(const GameObject* go);

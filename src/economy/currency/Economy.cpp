@@ -1,5 +1,6 @@
 #include "economy/currency/Economy.h"
 
+#include "base/StaticResets.h"
 #include "engine/core/Log.h"
 
 namespace Qarn::Economy {
@@ -87,3 +88,7 @@ void Economy::Reset() {
 }
 
 } // namespace Qarn::Economy
+
+namespace {
+const bool resetAfterEachTest = base::StaticResets::Add("Economy", &Qarn::Economy::Economy::Reset);
+} // namespace

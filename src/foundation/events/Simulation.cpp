@@ -1,5 +1,6 @@
 #include "foundation/events/Simulation.h"
 
+#include "base/StaticResets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
@@ -139,3 +140,7 @@ void Simulation::Clear() {
 }
 
 } // namespace Kavo::EventManager
+
+namespace {
+const bool resetAfterEachTest = base::StaticResets::Add("Simulation", &Kavo::EventManager::Simulation::Clear);
+} // namespace

@@ -1,5 +1,6 @@
 #include "net/api/APIHandler.h"
 
+#include "base/StaticResets.h"
 #include "engine/platform/PlatformShell.h"
 #include "net/api/APIListener.h"
 #include "net/http/AppConfig.h"
@@ -267,3 +268,7 @@ APIHandlerAsync::TaskOf<LeaderboardDataModel> APIHandlerAsync::GetLeaderboardAsy
 #undef POOL_TO_TASK
 
 } // namespace Tavrin::Network::Api
+
+namespace {
+const bool resetAfterEachTest = base::StaticResets::Add("APIHandler", &Tavrin::Network::Api::APIHandler::Reset);
+} // namespace

@@ -1,5 +1,7 @@
 #include "net/api/APIListener.h"
 
+#include "base/StaticResets.h"
+
 namespace Tavrin::Network::Api {
 
 void APIListener::ClearAll() {
@@ -37,3 +39,7 @@ void APIListener::ClearAll() {
 }
 
 } // namespace Tavrin::Network::Api
+
+namespace {
+const bool resetAfterEachTest = base::StaticResets::Add("APIListener", &Tavrin::Network::Api::APIListener::ClearAll);
+} // namespace

@@ -1,5 +1,6 @@
 #include "net/auth/Authenticator.h"
 
+#include "base/StaticResets.h"
 #include "engine/core/Log.h"
 #include "engine/task/CompletionSource.h"
 #include "net/auth/NetworkInitializer.h"
@@ -169,3 +170,7 @@ void Authenticator::Reset() {
 }
 
 } // namespace Tavrin::Network::Auth
+
+namespace {
+const bool resetAfterEachTest = base::StaticResets::Add("Authenticator", &Tavrin::Network::Auth::Authenticator::Reset);
+} // namespace

@@ -1,5 +1,6 @@
 #include "net/auth/NetworkInitializer.h"
 
+#include "base/StaticResets.h"
 #include "engine/core/Errors.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -207,3 +208,7 @@ void NetworkInitializer::ResetForTests() {
 }
 
 } // namespace Tavrin::Network
+
+namespace {
+const bool resetAfterEachTest = base::StaticResets::Add("NetworkInitializer", &Tavrin::Network::NetworkInitializer::ResetForTests);
+} // namespace

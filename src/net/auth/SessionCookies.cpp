@@ -1,5 +1,6 @@
 #include "net/auth/SessionCookies.h"
 
+#include "base/StaticResets.h"
 #include "engine/core/Paths.h"
 
 namespace Tavrin::Network::Auth {
@@ -48,3 +49,7 @@ std::shared_ptr<engine::net::CookieStore> SessionCookieStore() {
     return store;
 }
 } // namespace Tavrin::Network::Auth
+
+namespace {
+const bool resetAfterEachTest = base::StaticResets::Add("SessionCookies", &Tavrin::Network::Auth::SessionCookies::Forget);
+} // namespace

@@ -1,5 +1,6 @@
 #include "net/http/WebCore.h"
 
+#include "base/StaticResets.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Time.h"
@@ -241,3 +242,7 @@ void WebCore::Reset() {
 }
 
 } // namespace Kavo::Core
+
+namespace {
+const bool resetAfterEachTest = base::StaticResets::Add("WebCore", &Kavo::Core::WebCore::Reset);
+} // namespace

@@ -1,6 +1,7 @@
 #include "net/socket/MorvixSocket.h"
 
 #include "app/routing/RouteContext.h"
+#include "base/StaticResets.h"
 #include "engine/core/DateTime.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
@@ -533,3 +534,7 @@ void MorvixSocket::HandleInteract(const Json& data) {
         engine::Log::Error(std::string("[Emote] HandleInteract failed: ") + e.what());
     }
 }
+
+namespace {
+const bool resetAfterEachTest = base::StaticResets::Add("MorvixSocket", &MorvixSocket::ResetInstance);
+} // namespace

@@ -100,6 +100,29 @@ TEST_F(ContentTest, LoadsEachTypeByKey) {
     EXPECT_TRUE(cat().Load("splash", AssetType::Texture)->Result<Texture>());
 }
 
+// Instanced templates are looked up by key in the catalogue, through as many levels as there are; templates that
+// instance each other fail to load and say so.
+TEST_F(ContentTest, TemplatesInstanceOthersByKeyAndALoopIsRefused) {
+    Write(root_ / "pages" / "Page.json", R"({"name": "Page", "children": [{"template": "Panel"}]})");
+    Write(root_ / "pages" / "Panel.json", R"({"name": "Panel", "children": [{"template": "Badge"}]})");
+    Write(root_ / "pages" / "Badge.json", R"({"name": "Badge", "components": [{"type": "Image"}]})");
+    Write(root_ / "pages" / "Ping.json", R"({"name": "Ping", "children": [{"template": "Pong"}]})");
+    Write(root_ / "pages" / "Pong.json", R"({"name": "Pong", "children": [{"template": "Ping"}]})");
+    Write(root_ / "catalogue.json", R"({"entries": {
+        "Page": {"type": "template", "file": "pages/Page.json"},
+        "Panel": {"type": "template", "file": "pages/Panel.json"},
+        "Badge": {"type": "template", "file": "pages/Badge.json"},
+        "Ping": {"type": "template", "file": "pages/Ping.json"},
+        "Pong": {"type": "template", "file": "pages/Pong.json"}
+    }})");
+    ASSERT_TRUE(cat().Open(root_));
+    auto page = cat().Load("Page", AssetType::Template);
+    ASSERT_TRUE(page->Result<Template>());
+    EXPECT_EQ(page->Result<Template>()->Root().children.at(0).children.at(0).name, "Badge");
+    EXPECT_FALSE(cat().Load("Ping", AssetType::Template)->Succeeded());
+    EXPECT_TRUE(Warned("templates instance each other: pages/Ping.json -> pages/Pong.json -> pages/Ping.json"));
+}
+
 TEST_F(ContentTest, AsynchronousLoadsCompleteOnALaterFrame) {
     auto h = cat().LoadAsync("samplematchresponse");
     EXPECT_FALSE(h->IsDone());

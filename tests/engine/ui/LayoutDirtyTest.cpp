@@ -139,4 +139,59 @@ TEST_F(LayoutDirtyTest, ANestedCanvasTakingItsOwnSortingLeavesTheParentsWalk) {
     EXPECT_EQ(targetsOf(canvas, image), 1);
 }
 
+// A canvas's walk and layout are its own: a change of another canvas's tree leaves them alone (no layout pass); a
+// change its walk passes through (a nested canvas drawn with it, an object moved in) is seen in the next frame. A
+// nested canvas drawing on its own keeps its tree out of the walk, but its size may be what the groups read. (Sizes
+// and texts changed anywhere still lay out every canvas.)
+TEST_F(LayoutDirtyTest, ATreeChangeReachesOnlyTheCanvasWhoseWalkHoldsIt) {
+    GameObject* otherCanvas = CreateUiObject("Toast Canvas", nullptr);
+    otherCanvas->AddComponent<Canvas>()->sortingOrder = 5;
+    GameObject* toast = Box("Toast", otherCanvas, 0, 0, 100, 40);
+    GameObject* popup = Box("Popup", canvasObject, 400, 0, 100, 100);
+    popup->AddComponent<Canvas>()->overrideSorting = true;
+    GameObject* popupBody = Box("Body", popup, 0, 0, 50, 50);
+    GameObject* badge = Box("Badge", rows[0], 0, 0, 20, 20);
+    badge->AddComponent<Canvas>(); // drawn with the list's canvas
+    Frame();
+    Frame();
+    Image* moved = nullptr;
+    auto inWalk = [this](Graphic* g) {
+        for (const UiSystem::Target& t : UiSystem::Targets(canvas)) {
+            if (t.graphic == g) {
+                return true;
+            }
+        }
+        return false;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        int passes;
+        std::function<bool()> check;
+    };
+    const Case cases[] = {
+        {"another canvas's object switched off", [&] { toast->SetActive(false); }, 0, [&] { return true; }},
+        {"and on again", [&] { toast->SetActive(true); }, 0, [&] { return true; }},
+        {"a component added there", [&] { moved = toast->AddComponent<Image>(); }, 0, [&] { return !inWalk(moved); }},
+        {"an object made there", [&] { GameObject::Create("Marker", toast); }, 0, [&] { return true; }},
+        {"an object moved there", [&] { Rect(toast->Children()[0].get())->SetParent(Rect(otherCanvas)); }, 0,
+         [&] { return true; }},
+        {"inside a nested canvas drawing on its own", [&] { popupBody->AddComponent<Image>(); }, 1,
+         [&] { return !inWalk(popupBody->GetComponent<Image>()); }},
+        {"inside a nested canvas drawn with this one", [&] { Box("Dot", badge, 0, 0, 5, 5)->AddComponent<Image>(); },
+         1, [&] { return inWalk(badge->Children()[0]->GetComponent<Image>()); }},
+        {"an object moved in from another canvas", [&] { Rect(toast)->SetParent(Rect(list)); }, 1,
+         [&] { return inWalk(moved); }},
+        {"and out again", [&] { Rect(toast)->SetParent(Rect(otherCanvas)); }, 1, [&] { return !inWalk(moved); }},
+        {"the nested canvas drawing on its own switched off", [&] { popup->SetActive(false); }, 1,
+         [&] { return true; }},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        EXPECT_EQ(PassesOver(1), c.passes) << c.name;
+        EXPECT_EQ(PassesOver(2), 0) << c.name << ": again without a change";
+        EXPECT_TRUE(c.check()) << c.name;
+    }
+}
+
 } // namespace

@@ -210,7 +210,7 @@ inline void PageFixture::OpenFixtureContent(const std::string& closeMode,
     fs::copy_file(shipped / "atlases/ui_skin.png", *fixtureRoot / "ui_skin.png");
     fs::copy_file(shipped / "atlases/ui_skin.json", *fixtureRoot / "ui_skin.json");
     fs::copy_file(shipped / "templates/ui/PopupAnimator.json", *fixtureRoot / "templates/PopupAnimator.json");
-    for (const char* part : {"UIOverlay", "LoadingOverlay"}) {
+    for (const char* part : {"UIOverlay", "LoadingOverlay", "PanelMedium"}) {
         fs::copy_file(shipped / "templates/ui" / (std::string(part) + ".json"),
                       *fixtureRoot / "templates" / (std::string(part) + ".json"));
         entries += std::string(",\n\"") + part + R"(": {"type": "template", "file": "templates/)" + part + R"(.json"})";

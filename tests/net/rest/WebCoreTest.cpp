@@ -1,7 +1,10 @@
 #include "RestFixture.h"
 
+#include "base/StaticResets.h"
 #include "engine/core/Time.h"
 #include "net/http/ResponseExtensions.h"
+
+#include <algorithm>
 
 namespace pool::testing {
 namespace {
@@ -18,6 +21,17 @@ protected:
         return Call<Reply>([](auto cb) { Api::APIHandler::GetUserProfile(cb); });
     }
 };
+
+// The test programs reset these after every test: a missing one lets state, or a kept-alive connection, reach the
+// next test.
+TEST(StaticResets, EveryFacadeOfTheRestLayerIsResetAfterEachTest) {
+    const std::vector<std::string> names = base::StaticResets::Names();
+    for (const char* facade : {"WebCore", "APIHandler", "APIListener", "Authenticator", "NetworkInitializer",
+                               "SessionCookies", "Economy", "engine::net::WebRequest connections",
+                               "engine::Paths", "engine::Time", "engine::MainThread", "engine::Settings"}) {
+        EXPECT_EQ(std::count(names.begin(), names.end(), facade), 1) << facade;
+    }
+}
 
 TEST_F(WebCoreTest, FailuresBecomeTheirEnvelopes) {
     struct Case {

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "BotTestTable.h"
 #include "sim/bot/profiles/BotAimProfileLibrary.h"
@@ -249,6 +253,43 @@ TEST(BotAimProfileLibrary, ShippedProfilesCoverEveryShot) {
     EXPECT_NE(Lib::Select(ShotType::Break, SkillLevel::Medium, AimGameContext::Break, 0, 1, 0).name.find("Break"),
               std::string::npos);
     SimLog::SetSink(previous);
+}
+
+// Without an installed reader the profiles come from the content folder, wherever the process was started; a
+// content folder without them is named in the error.
+TEST(BotAimProfileLibrary, TheDefaultReaderFindsTheContentFolderFromAnyWorkingDirectory) {
+    namespace fs = std::filesystem;
+    const fs::path before = fs::current_path();
+    const fs::path elsewhere = fs::temp_directory_path() / ("aim-profiles-" + std::to_string(::getpid()));
+    fs::create_directories(elsewhere);
+    struct Case {
+        const char* name;
+        bool emptyContentFolder;
+        bool found;
+    };
+    for (const Case& c : {Case{"the build's content folder", false, true}, Case{"an empty content folder", true, false}}) {
+        fs::current_path(elsewhere);
+        if (c.emptyContentFolder) {
+            ::setenv("POOL_CONTENT_DIR", elsewhere.c_str(), 1);
+        }
+        std::string log;
+        const SimLog::Sink previous = SimLog::SetSink([&](std::string_view line, SimLog::Level) { log += line; });
+        Lib::SetTextResourceLoader({});
+        const int count = Lib::Count();
+        SimLog::SetSink(previous);
+        ::unsetenv("POOL_CONTENT_DIR");
+        fs::current_path(before);
+        EXPECT_EQ(count > 0, c.found) << c.name;
+        if (c.found) {
+            EXPECT_EQ(log, "") << c.name;
+        } else {
+            EXPECT_NE(log.find("cannot read " + (elsewhere / "text" / "BotAimProfiles.json").string()),
+                      std::string::npos)
+                << c.name << ": " << log;
+        }
+    }
+    Lib::SetTextResourceLoader({});
+    fs::remove_all(elsewhere);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -41,9 +42,18 @@ struct JsonProfileList {
     POOL_JSON_FIELDS(profiles)
 };
 
+// The content folder as the engine finds it when nothing overrides it: $POOL_CONTENT_DIR, else the build's content/
+// folder. Never the working directory: a process started elsewhere reads the same profiles or says why it cannot.
+std::string ContentFolder() {
+    const char* env = std::getenv("POOL_CONTENT_DIR");
+    return env && *env ? env : POOL_DEFAULT_CONTENT_DIR;
+}
+
 std::optional<std::string> ReadContentText(std::string_view name) {
-    std::ifstream in("content/text/" + std::string(name) + ".json", std::ios::binary);
+    const std::string path = ContentFolder() + "/text/" + std::string(name) + ".json";
+    std::ifstream in(path, std::ios::binary);
     if (!in) {
+        SimLog::Error("[BotAimProfileLibrary] cannot read " + path);
         return std::nullopt;
     }
     std::ostringstream text;

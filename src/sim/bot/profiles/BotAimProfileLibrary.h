@@ -16,7 +16,7 @@ class PoolGameManager;
 class BotAimProfileLibrary {
 public:
     // Finds a text resource by name; no value when there is none. The engine's content lookup replaces the
-    // default, which reads content/text/<name>.json below the working directory.
+    // default, which reads text/<name>.json in the content folder ($POOL_CONTENT_DIR, else the build's content/).
     using TextResourceLoader = std::function<std::optional<std::string>(std::string_view name)>;
 
     // Installs a loader (an empty one restores the default) and forgets the profiles read so far, so the next
