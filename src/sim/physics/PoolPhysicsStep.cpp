@@ -18,60 +18,72 @@ using C = PoolConstants;
 constexpr F64 kSkipMargin(42949672); // 0.01 m
 } // namespace
 
-const std::vector<PoolBall*>& PoolPhysicsStep::SortedByX() {
+void PoolPhysicsStep::SortByX() {
     // The stable sort of the live list by raw x is the sort by (x, list index), a strict order with one
     // answer, so it may start from the last answer: balls move little between two sorts.
     const std::vector<PoolBall*>& live = gm.balls;
     const size_t n = live.size();
     if (lastLive != live) {
         lastLive = live;
-        order.resize(n);
+        hot.resize(n);
         for (size_t i = 0; i < n; ++i) {
-            order[i] = static_cast<uint32_t>(i);
+            hot[i].ball = live[i];
+            hot[i].index = static_cast<uint32_t>(i);
         }
     }
-    xs.resize(n);
-    for (size_t i = 0; i < n; ++i) {
-        xs[i] = live[i]->Position.RawX;
+    for (Hot& h : hot) {
+        const PoolBall& b = *h.ball;
+        h.x = b.Position.RawX;
+        h.y = b.Position.RawY;
+        h.z = b.Position.RawZ;
+        h.vx = b.Velocity.RawX;
+        h.vy = b.Velocity.RawY;
+        h.onHole = b.onHole;
     }
-    const auto before = [this](uint32_t a, uint32_t b) { return xs[a] < xs[b] || (xs[a] == xs[b] && a < b); };
     for (size_t i = 1; i < n; ++i) {
-        const uint32_t k = order[i];
-        size_t j = i;
-        for (; j > 0 && before(k, order[j - 1]); --j) {
-            order[j] = order[j - 1];
+        if (hot[i - 1].x < hot[i].x || (hot[i - 1].x == hot[i].x && hot[i - 1].index < hot[i].index)) {
+            continue; // in place already
         }
-        order[j] = k;
+        const Hot k = hot[i];
+        size_t j = i;
+        for (; j > 0 && (k.x < hot[j - 1].x || (k.x == hot[j - 1].x && k.index < hot[j - 1].index)); --j) {
+            hot[j] = hot[j - 1];
+        }
+        hot[j] = k;
     }
-    sorted.resize(n);
-    for (size_t i = 0; i < n; ++i) {
-        sorted[i] = live[order[i]];
-    }
-    return sorted;
 }
 
 std::vector<CollisionInfo>& PoolPhysicsStep::FindFutureCollisions(F64 dt) {
     collisions.clear();
-    const std::vector<PoolBall*>& byX = SortedByX();
+    SortByX();
     const F64 reach = 2 * C::BALL_RADIUS;
-    for (size_t i = 0; i < byX.size(); ++i) {
-        PoolBall* a = byX[i];
-        for (size_t j = i + 1; j < byX.size(); ++j) {
-            PoolBall* b = byX[j];
-            if (a->onHole || b->onHole) {
-                continue; // a skipped pair does not prune the row
+    const size_t n = hot.size();
+    for (size_t i = 0; i < n; ++i) {
+        const Hot& a = hot[i];
+        if (a.onHole) {
+            continue; // every pair of the row is skipped, and a skipped pair does not prune the row
+        }
+        for (size_t j = i + 1; j < n; ++j) {
+            const Hot& b = hot[j];
+            if (b.onHole) {
+                continue;
             }
-            F64Vec2 point;
-            F64 time;
             // equal velocities (two resting balls among them) never meet: no need to ask
-            const bool sameVelocity = a->Velocity.RawX == b->Velocity.RawX && a->Velocity.RawY == b->Velocity.RawY &&
-                                      dt < F64::MaxValue;
-            if (!sameVelocity && PoolCollision2D::WillCollide(a->Position.ToVec2(), a->Velocity.ToVec2(), b->Position.ToVec2(),
-                                             b->Velocity.ToVec2(), C::BALL_RADIUS, dt, point, time)) {
-                collisions.push_back({a, b, point, time});
-                a->Collision(CollisonType::Ball);
-                b->Collision(CollisonType::Ball);
-            } else if (F64::Abs(b->Position.x() - a->Position.x()) > reach) {
+            if (a.vx != b.vx || a.vy != b.vy || dt == F64::MaxValue) {
+                const F64Vec2 dp(Fixed64::Sub(b.x, a.x), Fixed64::Sub(b.y, a.y));
+                const F64Vec2 dv(Fixed64::Sub(b.vx, a.vx), Fixed64::Sub(b.vy, a.vy));
+                F64Vec2 point;
+                F64 time;
+                if (!PoolCollision2D::SurelyMisses(dp, dv, C::BALL_RADIUS, dt) &&
+                    PoolCollision2D::WillCollide(F64Vec2(a.x, a.y), F64Vec2(a.vx, a.vy), F64Vec2(b.x, b.y),
+                                                 F64Vec2(b.vx, b.vy), C::BALL_RADIUS, dt, point, time)) {
+                    collisions.push_back({a.ball, b.ball, point, time});
+                    a.ball->Collision(CollisonType::Ball);
+                    b.ball->Collision(CollisonType::Ball);
+                    continue;
+                }
+            }
+            if (F64::Abs(F64(b.x) - F64(a.x)) > reach) {
                 break;
             }
         }
@@ -185,34 +197,47 @@ void PoolPhysicsStep::BounceOffTowardsPoint(F64 dt, PoolBall& ball, F64Vec2 poin
 }
 
 void PoolPhysicsStep::PushBallsApart() {
-    const std::vector<PoolBall*>& byX = SortedByX();
+    SortByX();
     const F64 reach = 2 * C::BALL_RADIUS;
-    for (size_t i = 0; i < byX.size(); ++i) {
-        PoolBall* a = byX[i];
-        for (size_t j = i + 1; j < byX.size(); ++j) {
-            PoolBall* b = byX[j];
-            if (a->onHole || b->onHole) {
+    const size_t n = hot.size();
+    const auto moved = [](Hot& h) {
+        h.x = h.ball->Position.RawX;
+        h.y = h.ball->Position.RawY;
+        h.z = h.ball->Position.RawZ;
+    };
+    for (size_t i = 0; i < n; ++i) {
+        Hot& a = hot[i];
+        if (a.onHole) {
+            continue; // every pair of the row is skipped
+        }
+        for (size_t j = i + 1; j < n; ++j) {
+            Hot& b = hot[j];
+            if (b.onHole) {
                 continue;
             }
-            const F64Vec3 d = b->Position - a->Position;
+            const F64Vec3 d(Fixed64::Sub(b.x, a.x), Fixed64::Sub(b.y, a.y), Fixed64::Sub(b.z, a.z));
             // overlap = BALL_DIAMETER - Length(d) > 0 exactly when the square is below the bound, so the
             // root is taken only for touching pairs
             const int64_t square = F64Vec3::LengthSqr(d).Raw;
             const bool touching = square < 0 || square < SqrtBelow<C::BALL_DIAMETER.Raw>::bound;
             const F64 overlap = touching ? C::BALL_DIAMETER - F64(Fixed64::Sqrt(square)) : F64();
             if (overlap > 0) {
-                const bool cueInPair = a == gm.cueBall || b == gm.cueBall;
+                PoolBall* ba = a.ball;
+                PoolBall* bb = b.ball;
+                const bool cueInPair = ba == gm.cueBall || bb == gm.cueBall;
                 if (!gm.ballInHand || !cueInPair) {
                     const F64Vec3 c = (F64Vec3::Normalize(d) * overlap) / F64::FromInt(2);
-                    a->Position = a->Position - c;
-                    b->Position = b->Position + c;
-                } else if (a == gm.cueBall) {
+                    ba->Position = ba->Position - c;
+                    bb->Position = bb->Position + c;
+                } else if (ba == gm.cueBall) {
                     // a placed cue ball gives way alone
-                    a->Position = a->Position - F64Vec3::Normalize(d) * overlap;
+                    ba->Position = ba->Position - F64Vec3::Normalize(d) * overlap;
                 } else {
-                    b->Position = b->Position + F64Vec3::Normalize(d) * overlap;
+                    bb->Position = bb->Position + F64Vec3::Normalize(d) * overlap;
                 }
-            } else if (F64::Abs(b->Position.x() - a->Position.x()) > reach) {
+                moved(a);
+                moved(b);
+            } else if (F64::Abs(F64(b.x) - F64(a.x)) > reach) {
                 break;
             }
         }

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "../game/TableFixture.h"
 #include "ReferenceStep.h"
+#include "sim/math/Fixed64.h"
 #include "sim/physics/PoolCollision2D.h"
 #include "sim/table/PoolConstants.h"
 
@@ -295,6 +297,99 @@ TEST(StepEquivalence, GeneratedLayoutsMatchTheReferenceAfterEveryStep) {
         }
     }
     EXPECT_GT(stepsCompared, 20000);
+}
+
+// The box before the time of impact leans on Sqrt being within 2^-16 of the root plus two raw units.
+TEST(TimeOfImpactBox, SqrtStaysWithinTheErrorTheBoxAllowsFor) {
+    simtest::Rng rng(31);
+    for (int bits = 1; bits < 63; ++bits) {
+        for (int k = 0; k < 3000; ++k) {
+            const int64_t x = static_cast<int64_t>(rng.Next() >> (64 - bits)) | (int64_t(1) << (bits - 1));
+            const int64_t q = sim::Fixed64::Sqrt(x);
+            // compare q^2 with x 2^32, both exact in 128 bits: |q - r| <= r / 2^16 + 2 with r = sqrt(x 2^32)
+            const __int128 target = static_cast<__int128>(x) << 32;
+            const __int128 lo = q - 2 - (q >> 16) - 1;
+            const __int128 hi = q + 2 + (q >> 16) + 1;
+            ASSERT_TRUE(lo < 0 || lo * lo <= target) << x;
+            ASSERT_GE(hi * hi, target) << x;
+        }
+    }
+}
+
+// Below the slowest speed the box serves the root's error is a large part of the table: these pairs, a ball at
+// rest and one crawling at a few 1e-5 m/s from 0.1 to 0.3 m away, are reported touching at once. The box must
+// leave them to the full computation.
+TEST(TimeOfImpactBox, LeavesCrawlingPairsTheRootCallsTouchingToTheRoot) {
+    const struct {
+        int64_t dx, dy, vx, vy;
+    } pairs[] = {
+        {1357979088, 26040169, 102470, 61058},
+        {273653075, 1329118254, 71248, -14665},
+        {-195537455, 536367865, -193775, -70638},
+        {779387151, 61052830, -9245, 118063},
+    };
+    for (const auto& p : pairs) {
+        const F64Vec2 dp{F64(p.dx), F64(p.dy)};
+        const F64Vec2 dv{F64(p.vx), F64(p.vy)};
+        F64Vec2 point;
+        F64 time;
+        EXPECT_TRUE(simtest::ReferenceWillCollide(F64Vec2(), F64Vec2(), dp, dv, C::BALL_RADIUS, kDt, point, time)) << p.dx;
+        EXPECT_EQ(time, F64());
+        EXPECT_GT(F64Vec2::Length(dp), Metres("0.1"));
+        EXPECT_FALSE(sim::PoolCollision2D::SurelyMisses(dp, dv, C::BALL_RADIUS, kDt)) << p.dx;
+    }
+}
+
+// Pairs just outside the box on one axis, at every relative speed from a raw unit up, glancing or closing:
+// where the box says the pair misses, the full computation finds no contact either.
+TEST(TimeOfImpactBox, SkipsOnlyPairsTheRootFindsNoContactFor) {
+    const F64 s = C::BALL_RADIUS + C::BALL_RADIUS;
+    const struct {
+        const char* name;
+        int64_t speedLo, speedHi; // raw, per axis
+        int64_t beyondLo, beyondHi; // raw distance past s + |dv| dt
+        bool everyOctave = false;   // speeds spread over the octaves of the range
+    } cases[] = {
+        {"crawling, at the box's edge", 1, 1 << 26, -(1 << 24), 1 << 24, true},
+        {"just below and above the slowest the box serves", (1 << 24) - 4096, (1 << 24) + 4096, -(1 << 23), 1 << 23},
+        {"slow, a few raw units past the box", 1 << 24, 1 << 30, 4294967 - 64, 4294967 + 64},
+        {"rolling speeds", 1 << 28, int64_t(4) << 32, -(1 << 24), 1 << 24},
+        {"break speeds", int64_t(4) << 32, int64_t(20) << 32, -(1 << 24), 1 << 24},
+    };
+    simtest::Rng rng(77);
+    for (const auto& c : cases) {
+        int skipped = 0, contacts = 0;
+        for (int k = 0; k < 20000; ++k) {
+            const F64 dt = k % 4 == 0 ? F64(rng.Raw(0, F64::One.Raw)) : kDt;
+            // the pair's relative velocity, along the gap axis at least partly toward each other
+            const int64_t drawn = rng.Raw(c.speedLo, c.speedHi);
+            const int64_t along = c.everyOctave ? std::max(c.speedLo, drawn >> rng.Int(0, 26)) : drawn;
+            const int64_t across = rng.Raw(-c.speedHi, c.speedHi) >> rng.Int(0, 30);
+            const int64_t gap = s.Raw + sim::Fixed64::Mul(along, dt.Raw) + rng.Raw(c.beyondLo, c.beyondHi);
+            const int64_t offset = rng.Raw(-(s.Raw + (1 << 22)), s.Raw + (1 << 22)); // grazing to head on
+            const bool onX = k % 2 == 0;
+            const int sign = k % 3 == 0 ? 1 : -1;
+            const F64Vec2 dp = onX ? F64Vec2(F64(sign * gap), F64(offset)) : F64Vec2(F64(offset), F64(sign * gap));
+            const F64Vec2 dv = onX ? F64Vec2(F64(-sign * along), F64(across)) : F64Vec2(F64(across), F64(-sign * along));
+            const F64Vec2 p1(F64(rng.Raw(-F64::One.Raw, F64::One.Raw)), F64(rng.Raw(-F64::Half.Raw, F64::Half.Raw)));
+            const F64Vec2 v1(F64(rng.Raw(-(int64_t(3) << 32), int64_t(3) << 32)), F64(rng.Raw(-(int64_t(3) << 32), int64_t(3) << 32)));
+            const F64Vec2 p2 = p1 + dp;
+            const F64Vec2 v2 = v1 + dv;
+            F64Vec2 point;
+            F64 time;
+            const bool contact =
+                simtest::ReferenceWillCollide(p1, v1, p2, v2, C::BALL_RADIUS, dt, point, time);
+            const bool skip = sim::PoolCollision2D::SurelyMisses(p2 - p1, v2 - v1, C::BALL_RADIUS, dt);
+            ASSERT_FALSE(skip && contact) << c.name << " pair " << k;
+            skipped += skip;
+            contacts += contact;
+        }
+        // both sides of the edge occur: the box skips pairs, and pairs next to it still meet
+        EXPECT_GT(skipped, 500) << c.name;
+        if (c.beyondLo < 0) {
+            EXPECT_GT(contacts, 20) << c.name;
+        }
+    }
 }
 
 } // namespace
