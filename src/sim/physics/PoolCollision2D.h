@@ -17,15 +17,12 @@ struct PoolCollision2D {
     static constexpr bool SurelyMisses(F64Vec2 dp, F64Vec2 dv, F64 radius, F64 deltaTime);
 
 private:
-    static constexpr int64_t kMaxGap = int64_t(4) << 32;    // 4 m
-    static constexpr int64_t kMaxSpeed = int64_t(64) << 32; // 64 m/s
-    static constexpr int64_t kMinSpeed = int64_t(1) << 24;  // 1/256 m/s
-    static constexpr int64_t kMargin = 4294967;             // 0.001 m
-    // |v| <= limit, and then |v| itself
-    static constexpr bool Within(int64_t v, int64_t limit) {
-        return static_cast<uint64_t>(v) + static_cast<uint64_t>(limit) <= 2 * static_cast<uint64_t>(limit);
-    }
-    static constexpr int64_t Abs(int64_t v) { return v < 0 ? -v : v; }
+    // powers of two, so that one test of (|x| | |y|) bounds both axes
+    static constexpr uint64_t kMaxGap = uint64_t(1) << 34;   // 4 m
+    static constexpr uint64_t kMaxSpeed = uint64_t(1) << 38; // 64 m/s
+    static constexpr uint64_t kMinSpeed = uint64_t(1) << 24; // 1/256 m/s
+    static constexpr int64_t kMargin = 4294967;              // 0.001 m
+    static constexpr uint64_t Abs(int64_t v) { return v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v); }
 };
 
 // Why the box is exact. Let u = 2^-32 (one raw unit), s = 2R, and a', b', c' the computed coefficients, Q(t) =
@@ -41,19 +38,22 @@ private:
 // m^2 and |dp + dv t'| < s + 1.3e-5 / 2s < s + 9e-5 m. On each axis |dp_x| <= s + 9e-5 + |dv_x| dt follows for
 // any contact the root reports, so a gap wider than s + Mul(|dv_x|, dt) + u + 0.001 m on x or y has none.
 constexpr bool PoolCollision2D::SurelyMisses(F64Vec2 dp, F64Vec2 dv, F64 radius, F64 deltaTime) {
+    const uint64_t vx = Abs(dv.RawX);
+    const uint64_t vy = Abs(dv.RawY);
+    const uint64_t gx = Abs(dp.RawX);
+    const uint64_t gy = Abs(dp.RawY);
     if (radius != PoolConstants::BALL_RADIUS || static_cast<uint64_t>(deltaTime.Raw) > Fixed64::One ||
-        !Within(dp.RawX, kMaxGap) || !Within(dp.RawY, kMaxGap) || !Within(dv.RawX, kMaxSpeed) ||
-        !Within(dv.RawY, kMaxSpeed)) {
+        (vx | vy) >= kMaxSpeed || (gx | gy) >= kMaxGap) {
         return false;
     }
-    const int64_t vx = Abs(dv.RawX);
-    const int64_t vy = Abs(dv.RawY);
-    if (vx < kMinSpeed && vy < kMinSpeed) {
+    if ((vx | vy) < kMinSpeed) {
         return false; // near-zero relative speed: the root's error grows like 1 / |dv|^2
     }
     constexpr int64_t reach = (PoolConstants::BALL_RADIUS + PoolConstants::BALL_RADIUS).Raw + 1 + kMargin;
-    return Abs(dp.RawX) > reach + Fixed64::Mul(vx, deltaTime.Raw) ||
-           Abs(dp.RawY) > reach + Fixed64::Mul(vy, deltaTime.Raw);
+    // below 2^38 and 2^34: the products and sums stay far inside 63 bits
+    const int64_t t = deltaTime.Raw;
+    return static_cast<int64_t>(gy) > reach + Fixed64::Mul(static_cast<int64_t>(vy), t) ||
+           static_cast<int64_t>(gx) > reach + Fixed64::Mul(static_cast<int64_t>(vx), t);
 }
 
 } // namespace sim

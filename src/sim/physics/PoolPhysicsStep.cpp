@@ -16,6 +16,38 @@ namespace sim {
 namespace {
 using C = PoolConstants;
 constexpr F64 kSkipMargin(42949672); // 0.01 m
+
+// The least g >= 0 with Mul(g, g) >= the separation's touching bound: a pair that far apart along one axis does
+// not touch (each square is at least that, none negative while the differences stay below 2^45 raw).
+constexpr int64_t ApartAlongOneAxis() {
+    constexpr int64_t bound = SqrtBelow<C::BALL_DIAMETER.Raw>::bound;
+    int64_t lo = 0, hi = int64_t(1) << 40;
+    while (lo < hi) {
+        const int64_t mid = lo + (hi - lo) / 2;
+        if (Fixed64::Mul(mid, mid) >= bound) {
+            hi = mid;
+        } else {
+            lo = mid + 1;
+        }
+    }
+    return lo;
+}
+constexpr int64_t kApart = ApartAlongOneAxis();
+constexpr uint64_t kNoWrap = uint64_t(1) << 45;
+
+constexpr uint64_t Magnitude(int64_t v) { return v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v); }
+
+bool SameList(const std::vector<PoolBall*>& a, const std::vector<PoolBall*>& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) {
+            return false;
+        }
+    }
+    return true;
+}
 } // namespace
 
 void PoolPhysicsStep::SortByX() {
@@ -23,7 +55,7 @@ void PoolPhysicsStep::SortByX() {
     // answer, so it may start from the last answer: balls move little between two sorts.
     const std::vector<PoolBall*>& live = gm.balls;
     const size_t n = live.size();
-    if (lastLive != live) {
+    if (!SameList(lastLive, live)) {
         lastLive = live;
         hot.resize(n);
         for (size_t i = 0; i < n; ++i) {
@@ -127,6 +159,10 @@ void PoolPhysicsStep::ResolveBoundaryCollisions(F64 dt) {
         // A segment can only be chosen when it is nearer than reach; those whose bounding box is farther
         // (with a margin far above the table-free root's error) are skipped without changing the result.
         const int64_t near = (reach + kSkipMargin).Raw;
+        const bool standardScan = gridServes && near == kStandardNear;
+        if (standardScan && ball->cushionsClear && ball->cushionsClearAt == p) {
+            continue; // the same centre against the same cushions: nothing within reach again
+        }
         F64 best = F64::MaxValue;
         F64Vec2 contact;
         F64Vec2 normal;
@@ -151,7 +187,7 @@ void PoolPhysicsStep::ResolveBoundaryCollisions(F64 dt) {
                 }
             }
         };
-        if (gridServes && near == kStandardNear) {
+        if (standardScan) {
             // the candidates in segment order: lowest bit first
             for (uint64_t candidates = standard.Candidates(p); candidates != 0; candidates &= candidates - 1) {
                 visit(rails[static_cast<size_t>(std::countr_zero(candidates))]);
@@ -161,6 +197,8 @@ void PoolPhysicsStep::ResolveBoundaryCollisions(F64 dt) {
                 visit(seg);
             }
         }
+        ball->cushionsClear = standardScan && !(best < reach);
+        ball->cushionsClearAt = p;
         if (best < reach) {
             const F64 pen = reach - best;
             if (pen > 0) {
@@ -217,9 +255,11 @@ void PoolPhysicsStep::PushBallsApart() {
             }
             const F64Vec3 d(Fixed64::Sub(b.x, a.x), Fixed64::Sub(b.y, a.y), Fixed64::Sub(b.z, a.z));
             // overlap = BALL_DIAMETER - Length(d) > 0 exactly when the square is below the bound, so the
-            // root is taken only for touching pairs
-            const int64_t square = F64Vec3::LengthSqr(d).Raw;
-            const bool touching = square < 0 || square < SqrtBelow<C::BALL_DIAMETER.Raw>::bound;
+            // root is taken only for touching pairs; one axis past kApart already puts the square above it
+            const uint64_t gx = Magnitude(d.RawX), gy = Magnitude(d.RawY), gz = Magnitude(d.RawZ);
+            const bool apart = (gx | gy | gz) < kNoWrap && (gy >= kApart || gx >= kApart);
+            const int64_t square = apart ? 0 : F64Vec3::LengthSqr(d).Raw;
+            const bool touching = !apart && (square < 0 || square < SqrtBelow<C::BALL_DIAMETER.Raw>::bound);
             const F64 overlap = touching ? C::BALL_DIAMETER - F64(Fixed64::Sqrt(square)) : F64();
             if (overlap > 0) {
                 PoolBall* ba = a.ball;
