@@ -90,32 +90,34 @@ std::vector<CollisionInfo>& PoolPhysicsStep::FindFutureCollisions(F64 dt) {
     SortByX();
     const F64 reach = 2 * C::BALL_RADIUS;
     const size_t n = hot.size();
+    const Hot* const rows = hot.data(); // not resized below: locals spare reloads after the event calls
+    const bool unboundedStep = dt == F64::MaxValue;
     for (size_t i = 0; i < n; ++i) {
-        const Hot& a = hot[i];
-        if (a.onHole) {
+        if (rows[i].onHole) {
             continue; // every pair of the row is skipped, and a skipped pair does not prune the row
         }
+        const int64_t ax = rows[i].x, ay = rows[i].y, avx = rows[i].vx, avy = rows[i].vy;
         for (size_t j = i + 1; j < n; ++j) {
-            const Hot& b = hot[j];
+            const Hot& b = rows[j];
             if (b.onHole) {
                 continue;
             }
             // equal velocities (two resting balls among them) never meet: no need to ask
-            if (a.vx != b.vx || a.vy != b.vy || dt == F64::MaxValue) {
-                const F64Vec2 dp(Fixed64::Sub(b.x, a.x), Fixed64::Sub(b.y, a.y));
-                const F64Vec2 dv(Fixed64::Sub(b.vx, a.vx), Fixed64::Sub(b.vy, a.vy));
+            if (avx != b.vx || avy != b.vy || unboundedStep) {
+                const F64Vec2 dp(Fixed64::Sub(b.x, ax), Fixed64::Sub(b.y, ay));
+                const F64Vec2 dv(Fixed64::Sub(b.vx, avx), Fixed64::Sub(b.vy, avy));
                 F64Vec2 point;
                 F64 time;
                 if (!PoolCollision2D::SurelyMisses(dp, dv, C::BALL_RADIUS, dt) &&
-                    PoolCollision2D::WillCollide(F64Vec2(a.x, a.y), F64Vec2(a.vx, a.vy), F64Vec2(b.x, b.y),
+                    PoolCollision2D::WillCollide(F64Vec2(ax, ay), F64Vec2(avx, avy), F64Vec2(b.x, b.y),
                                                  F64Vec2(b.vx, b.vy), C::BALL_RADIUS, dt, point, time)) {
-                    collisions.push_back({a.ball, b.ball, point, time});
-                    a.ball->Collision(CollisonType::Ball);
+                    collisions.push_back({rows[i].ball, b.ball, point, time});
+                    rows[i].ball->Collision(CollisonType::Ball);
                     b.ball->Collision(CollisonType::Ball);
                     continue;
                 }
             }
-            if (F64::Abs(F64(b.x) - F64(a.x)) > reach) {
+            if (F64::Abs(F64(b.x) - F64(ax)) > reach) {
                 break;
             }
         }
@@ -238,18 +240,19 @@ void PoolPhysicsStep::PushBallsApart() {
     SortByX();
     const F64 reach = 2 * C::BALL_RADIUS;
     const size_t n = hot.size();
+    Hot* const rows = hot.data();
     const auto moved = [](Hot& h) {
         h.x = h.ball->Position.RawX;
         h.y = h.ball->Position.RawY;
         h.z = h.ball->Position.RawZ;
     };
     for (size_t i = 0; i < n; ++i) {
-        Hot& a = hot[i];
+        Hot& a = rows[i];
         if (a.onHole) {
             continue; // every pair of the row is skipped
         }
         for (size_t j = i + 1; j < n; ++j) {
-            Hot& b = hot[j];
+            Hot& b = rows[j];
             if (b.onHole) {
                 continue;
             }
