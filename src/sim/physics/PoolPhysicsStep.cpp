@@ -37,17 +37,6 @@ constexpr uint64_t kNoWrap = uint64_t(1) << 45;
 
 constexpr uint64_t Magnitude(int64_t v) { return v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v); }
 
-bool SameList(const std::vector<PoolBall*>& a, const std::vector<PoolBall*>& b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (a[i] != b[i]) {
-            return false;
-        }
-    }
-    return true;
-}
 } // namespace
 
 void PoolPhysicsStep::SortByX() {
@@ -55,15 +44,7 @@ void PoolPhysicsStep::SortByX() {
     // answer, so it may start from the last answer: balls move little between two sorts.
     const std::vector<PoolBall*>& live = gm.balls;
     const size_t n = live.size();
-    if (!SameList(lastLive, live)) {
-        lastLive = live;
-        hot.resize(n);
-        for (size_t i = 0; i < n; ++i) {
-            hot[i].ball = live[i];
-            hot[i].index = static_cast<uint32_t>(i);
-        }
-    }
-    for (Hot& h : hot) {
+    const auto refill = [](Hot& h) {
         const PoolBall& b = *h.ball;
         h.x = b.Position.RawX;
         h.y = b.Position.RawY;
@@ -71,17 +52,40 @@ void PoolPhysicsStep::SortByX() {
         h.vx = b.Velocity.RawX;
         h.vy = b.Velocity.RawY;
         h.onHole = b.onHole;
+    };
+    const auto before = [](const Hot& a, const Hot& b) { return a.x < b.x || (a.x == b.x && a.index < b.index); };
+    // The rows hold every list index once, so they match the list exactly when each row's ball is still at
+    // its index.
+    bool inOrder = true;
+    size_t k = 0;
+    if (hot.size() == n) {
+        for (; k < n && live[hot[k].index] == hot[k].ball; ++k) {
+            refill(hot[k]);
+            inOrder = inOrder && (k == 0 || before(hot[k - 1], hot[k]));
+        }
+    }
+    if (k != n) { // another list: from its own order
+        hot.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            hot[i].ball = live[i];
+            hot[i].index = static_cast<uint32_t>(i);
+            refill(hot[i]);
+        }
+        inOrder = false;
+    }
+    if (inOrder) {
+        return;
     }
     for (size_t i = 1; i < n; ++i) {
-        if (hot[i - 1].x < hot[i].x || (hot[i - 1].x == hot[i].x && hot[i - 1].index < hot[i].index)) {
-            continue; // in place already
+        if (before(hot[i - 1], hot[i])) {
+            continue;
         }
-        const Hot k = hot[i];
+        const Hot key = hot[i];
         size_t j = i;
-        for (; j > 0 && (k.x < hot[j - 1].x || (k.x == hot[j - 1].x && k.index < hot[j - 1].index)); --j) {
+        for (; j > 0 && before(key, hot[j - 1]); --j) {
             hot[j] = hot[j - 1];
         }
-        hot[j] = k;
+        hot[j] = key;
     }
 }
 

@@ -38,7 +38,6 @@ private:
 
     PoolGameManager& gm;
     std::vector<Hot> hot;
-    std::vector<PoolBall*> lastLive; // the live list `hot` was made for
 };
 
 } // namespace sim
