@@ -16,62 +16,112 @@ namespace sim {
 namespace {
 using C = PoolConstants;
 constexpr F64 kSkipMargin(42949672); // 0.01 m
+
+// The least g >= 0 with Mul(g, g) >= the separation's touching bound: a pair that far apart along one axis does
+// not touch (each square is at least that, none negative while the differences stay below 2^45 raw).
+constexpr int64_t ApartAlongOneAxis() {
+    constexpr int64_t bound = SqrtBelow<C::BALL_DIAMETER.Raw>::bound;
+    int64_t lo = 0, hi = int64_t(1) << 40;
+    while (lo < hi) {
+        const int64_t mid = lo + (hi - lo) / 2;
+        if (Fixed64::Mul(mid, mid) >= bound) {
+            hi = mid;
+        } else {
+            lo = mid + 1;
+        }
+    }
+    return lo;
+}
+constexpr int64_t kApart = ApartAlongOneAxis();
+constexpr uint64_t kNoWrap = uint64_t(1) << 45;
+
+constexpr uint64_t Magnitude(int64_t v) { return v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v); }
+
 } // namespace
 
-const std::vector<PoolBall*>& PoolPhysicsStep::SortedByX() {
+void PoolPhysicsStep::SortByX() {
     // The stable sort of the live list by raw x is the sort by (x, list index), a strict order with one
     // answer, so it may start from the last answer: balls move little between two sorts.
     const std::vector<PoolBall*>& live = gm.balls;
     const size_t n = live.size();
-    if (lastLive != live) {
-        lastLive = live;
-        order.resize(n);
+    const auto refill = [](Hot& h) {
+        const PoolBall& b = *h.ball;
+        h.x = b.Position.RawX;
+        h.y = b.Position.RawY;
+        h.z = b.Position.RawZ;
+        h.vx = b.Velocity.RawX;
+        h.vy = b.Velocity.RawY;
+        h.onHole = b.onHole;
+    };
+    const auto before = [](const Hot& a, const Hot& b) { return a.x < b.x || (a.x == b.x && a.index < b.index); };
+    // The rows hold every list index once, so they match the list exactly when each row's ball is still at
+    // its index.
+    bool inOrder = true;
+    size_t k = 0;
+    if (hot.size() == n) {
+        for (; k < n && live[hot[k].index] == hot[k].ball; ++k) {
+            refill(hot[k]);
+            inOrder = inOrder && (k == 0 || before(hot[k - 1], hot[k]));
+        }
+    }
+    if (k != n) { // another list: from its own order
+        hot.resize(n);
         for (size_t i = 0; i < n; ++i) {
-            order[i] = static_cast<uint32_t>(i);
+            hot[i].ball = live[i];
+            hot[i].index = static_cast<uint32_t>(i);
+            refill(hot[i]);
         }
+        inOrder = false;
     }
-    xs.resize(n);
-    for (size_t i = 0; i < n; ++i) {
-        xs[i] = live[i]->Position.RawX;
+    if (inOrder) {
+        return;
     }
-    const auto before = [this](uint32_t a, uint32_t b) { return xs[a] < xs[b] || (xs[a] == xs[b] && a < b); };
     for (size_t i = 1; i < n; ++i) {
-        const uint32_t k = order[i];
-        size_t j = i;
-        for (; j > 0 && before(k, order[j - 1]); --j) {
-            order[j] = order[j - 1];
+        if (before(hot[i - 1], hot[i])) {
+            continue;
         }
-        order[j] = k;
+        const Hot key = hot[i];
+        size_t j = i;
+        for (; j > 0 && before(key, hot[j - 1]); --j) {
+            hot[j] = hot[j - 1];
+        }
+        hot[j] = key;
     }
-    sorted.resize(n);
-    for (size_t i = 0; i < n; ++i) {
-        sorted[i] = live[order[i]];
-    }
-    return sorted;
 }
 
 std::vector<CollisionInfo>& PoolPhysicsStep::FindFutureCollisions(F64 dt) {
     collisions.clear();
-    const std::vector<PoolBall*>& byX = SortedByX();
+    SortByX();
     const F64 reach = 2 * C::BALL_RADIUS;
-    for (size_t i = 0; i < byX.size(); ++i) {
-        PoolBall* a = byX[i];
-        for (size_t j = i + 1; j < byX.size(); ++j) {
-            PoolBall* b = byX[j];
-            if (a->onHole || b->onHole) {
-                continue; // a skipped pair does not prune the row
+    const size_t n = hot.size();
+    const Hot* const rows = hot.data(); // not resized below: locals spare reloads after the event calls
+    const bool unboundedStep = dt == F64::MaxValue;
+    for (size_t i = 0; i < n; ++i) {
+        if (rows[i].onHole) {
+            continue; // every pair of the row is skipped, and a skipped pair does not prune the row
+        }
+        const int64_t ax = rows[i].x, ay = rows[i].y, avx = rows[i].vx, avy = rows[i].vy;
+        for (size_t j = i + 1; j < n; ++j) {
+            const Hot& b = rows[j];
+            if (b.onHole) {
+                continue;
             }
-            F64Vec2 point;
-            F64 time;
             // equal velocities (two resting balls among them) never meet: no need to ask
-            const bool sameVelocity = a->Velocity.RawX == b->Velocity.RawX && a->Velocity.RawY == b->Velocity.RawY &&
-                                      dt < F64::MaxValue;
-            if (!sameVelocity && PoolCollision2D::WillCollide(a->Position.ToVec2(), a->Velocity.ToVec2(), b->Position.ToVec2(),
-                                             b->Velocity.ToVec2(), C::BALL_RADIUS, dt, point, time)) {
-                collisions.push_back({a, b, point, time});
-                a->Collision(CollisonType::Ball);
-                b->Collision(CollisonType::Ball);
-            } else if (F64::Abs(b->Position.x() - a->Position.x()) > reach) {
+            if (avx != b.vx || avy != b.vy || unboundedStep) {
+                const F64Vec2 dp(Fixed64::Sub(b.x, ax), Fixed64::Sub(b.y, ay));
+                const F64Vec2 dv(Fixed64::Sub(b.vx, avx), Fixed64::Sub(b.vy, avy));
+                F64Vec2 point;
+                F64 time;
+                if (!PoolCollision2D::SurelyMisses(dp, dv, C::BALL_RADIUS, dt) &&
+                    PoolCollision2D::WillCollide(F64Vec2(ax, ay), F64Vec2(avx, avy), F64Vec2(b.x, b.y),
+                                                 F64Vec2(b.vx, b.vy), C::BALL_RADIUS, dt, point, time)) {
+                    collisions.push_back({rows[i].ball, b.ball, point, time});
+                    rows[i].ball->Collision(CollisonType::Ball);
+                    b.ball->Collision(CollisonType::Ball);
+                    continue;
+                }
+            }
+            if (F64::Abs(F64(b.x) - F64(ax)) > reach) {
                 break;
             }
         }
@@ -115,6 +165,10 @@ void PoolPhysicsStep::ResolveBoundaryCollisions(F64 dt) {
         // A segment can only be chosen when it is nearer than reach; those whose bounding box is farther
         // (with a margin far above the table-free root's error) are skipped without changing the result.
         const int64_t near = (reach + kSkipMargin).Raw;
+        const bool standardScan = gridServes && near == kStandardNear;
+        if (standardScan && ball->cushionsClear && ball->cushionsClearAt == p) {
+            continue; // the same centre against the same cushions: nothing within reach again
+        }
         F64 best = F64::MaxValue;
         F64Vec2 contact;
         F64Vec2 normal;
@@ -139,7 +193,7 @@ void PoolPhysicsStep::ResolveBoundaryCollisions(F64 dt) {
                 }
             }
         };
-        if (gridServes && near == kStandardNear) {
+        if (standardScan) {
             // the candidates in segment order: lowest bit first
             for (uint64_t candidates = standard.Candidates(p); candidates != 0; candidates &= candidates - 1) {
                 visit(rails[static_cast<size_t>(std::countr_zero(candidates))]);
@@ -149,6 +203,8 @@ void PoolPhysicsStep::ResolveBoundaryCollisions(F64 dt) {
                 visit(seg);
             }
         }
+        ball->cushionsClear = standardScan && !(best < reach);
+        ball->cushionsClearAt = p;
         if (best < reach) {
             const F64 pen = reach - best;
             if (pen > 0) {
@@ -185,34 +241,50 @@ void PoolPhysicsStep::BounceOffTowardsPoint(F64 dt, PoolBall& ball, F64Vec2 poin
 }
 
 void PoolPhysicsStep::PushBallsApart() {
-    const std::vector<PoolBall*>& byX = SortedByX();
+    SortByX();
     const F64 reach = 2 * C::BALL_RADIUS;
-    for (size_t i = 0; i < byX.size(); ++i) {
-        PoolBall* a = byX[i];
-        for (size_t j = i + 1; j < byX.size(); ++j) {
-            PoolBall* b = byX[j];
-            if (a->onHole || b->onHole) {
+    const size_t n = hot.size();
+    Hot* const rows = hot.data();
+    const auto moved = [](Hot& h) {
+        h.x = h.ball->Position.RawX;
+        h.y = h.ball->Position.RawY;
+        h.z = h.ball->Position.RawZ;
+    };
+    for (size_t i = 0; i < n; ++i) {
+        Hot& a = rows[i];
+        if (a.onHole) {
+            continue; // every pair of the row is skipped
+        }
+        for (size_t j = i + 1; j < n; ++j) {
+            Hot& b = rows[j];
+            if (b.onHole) {
                 continue;
             }
-            const F64Vec3 d = b->Position - a->Position;
+            const F64Vec3 d(Fixed64::Sub(b.x, a.x), Fixed64::Sub(b.y, a.y), Fixed64::Sub(b.z, a.z));
             // overlap = BALL_DIAMETER - Length(d) > 0 exactly when the square is below the bound, so the
-            // root is taken only for touching pairs
-            const int64_t square = F64Vec3::LengthSqr(d).Raw;
-            const bool touching = square < 0 || square < SqrtBelow<C::BALL_DIAMETER.Raw>::bound;
+            // root is taken only for touching pairs; one axis past kApart already puts the square above it
+            const uint64_t gx = Magnitude(d.RawX), gy = Magnitude(d.RawY), gz = Magnitude(d.RawZ);
+            const bool apart = (gx | gy | gz) < kNoWrap && (gy >= kApart || gx >= kApart);
+            const int64_t square = apart ? 0 : F64Vec3::LengthSqr(d).Raw;
+            const bool touching = !apart && (square < 0 || square < SqrtBelow<C::BALL_DIAMETER.Raw>::bound);
             const F64 overlap = touching ? C::BALL_DIAMETER - F64(Fixed64::Sqrt(square)) : F64();
             if (overlap > 0) {
-                const bool cueInPair = a == gm.cueBall || b == gm.cueBall;
+                PoolBall* ba = a.ball;
+                PoolBall* bb = b.ball;
+                const bool cueInPair = ba == gm.cueBall || bb == gm.cueBall;
                 if (!gm.ballInHand || !cueInPair) {
                     const F64Vec3 c = (F64Vec3::Normalize(d) * overlap) / F64::FromInt(2);
-                    a->Position = a->Position - c;
-                    b->Position = b->Position + c;
-                } else if (a == gm.cueBall) {
+                    ba->Position = ba->Position - c;
+                    bb->Position = bb->Position + c;
+                } else if (ba == gm.cueBall) {
                     // a placed cue ball gives way alone
-                    a->Position = a->Position - F64Vec3::Normalize(d) * overlap;
+                    ba->Position = ba->Position - F64Vec3::Normalize(d) * overlap;
                 } else {
-                    b->Position = b->Position + F64Vec3::Normalize(d) * overlap;
+                    bb->Position = bb->Position + F64Vec3::Normalize(d) * overlap;
                 }
-            } else if (F64::Abs(b->Position.x() - a->Position.x()) > reach) {
+                moved(a);
+                moved(b);
+            } else if (F64::Abs(F64(b.x) - F64(a.x)) > reach) {
                 break;
             }
         }

@@ -25,14 +25,19 @@ public:
     std::vector<CollisionInfo> collisions;
 
 private:
-    // The live balls by raw x (stable); refilled on every call.
-    const std::vector<PoolBall*>& SortedByX();
+    // What the pair sweeps read of a live ball, in one compact row.
+    struct Hot {
+        int64_t x, y, z, vx, vy;
+        PoolBall* ball;
+        uint32_t index; // in the live list
+        bool onHole;
+    };
+
+    // `hot` = the live balls by raw x (stable), refreshed on every call.
+    void SortByX();
 
     PoolGameManager& gm;
-    std::vector<PoolBall*> sorted;
-    std::vector<PoolBall*> lastLive; // the live list `order` was made for
-    std::vector<uint32_t> order;     // list indices by x
-    std::vector<int64_t> xs;
+    std::vector<Hot> hot;
 };
 
 } // namespace sim

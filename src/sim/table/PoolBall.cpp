@@ -59,14 +59,7 @@ void PoolBall::ApplyShot(F64Vec2 power, F64 topSpinFactor, F64 sideSpinFactor) {
     }
 }
 
-void PoolBall::Update(F64 dt) {
-    // A resting ball (positive radius, step of 0 to 1 s) only uses up the time: every term below is zero.
-    // A negative step would turn the spin decay into a push, so it takes the full path.
-    if (Velocity == F64Vec3() && RotationSpeed == F64Vec3() && dt.Raw >= 0 && dt <= F64::One && Radius.Raw > 0 &&
-        Radius < F64::FromInt(1 << 20)) {
-        frameRemainingTime = frameRemainingTime - dt;
-        return;
-    }
+void PoolBall::Move(F64 dt) {
     const bool standardBall = Radius == C::BALL_RADIUS;
     const StepFactors s = dt == C::PHYSICS_TIMESTEP && standardBall ? kFullStep : Factors(dt, Radius);
     RotationSpeed.z(F64::Clamp(RotationSpeed.z(), F64::FromInt(-68), F64::FromInt(68)));

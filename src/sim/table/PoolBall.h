@@ -21,7 +21,16 @@ public:
     PoolBall(int id, F64Vec3 startPosition, F64 radius, PoolGameManager* gameManager);
 
     void ApplyShot(F64Vec2 power, F64 topSpinFactor, F64 sideSpinFactor);
-    void Update(F64 dt);
+    void Update(F64 dt) {
+        // A resting ball (positive radius, step of 0 to 1 s) only uses up the time: every term of the motion
+        // is zero. A negative step would turn the spin decay into a push, so it takes the full path.
+        if (Velocity == F64Vec3() && RotationSpeed == F64Vec3() && static_cast<uint64_t>(dt.Raw) <= Fixed64::One &&
+            Radius.Raw > 0 && Radius < F64::FromInt(1 << 20)) {
+            frameRemainingTime = frameRemainingTime - dt;
+            return;
+        }
+        Move(dt);
+    }
     bool IsMoving() const;
     void Pocket(F64Vec3 pocketPos, int pocketNumber, std::string_view caller);
     void HoleGravity();
@@ -52,6 +61,14 @@ public:
     Event<CollisonType, Vector3> OnCollision;
     Event<> OnHoleGravity;
     Event<> OnPocketed;
+
+    // The physics step's note of the centre at which its last scan of the standard cushions found none within
+    // reach: while the centre stays there, a scan finds none again.
+    bool cushionsClear = false;
+    F64Vec2 cushionsClearAt;
+
+private:
+    void Move(F64 dt);
 };
 
 } // namespace sim
