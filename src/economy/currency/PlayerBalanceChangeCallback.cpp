@@ -1,0 +1,21 @@
+#include "economy/currency/PlayerBalanceChangeCallback.h"
+
+#include "economy/currency/Economy.h"
+
+using Qarn::Economy::Economy;
+
+void PlayerBalanceChangeCallback::OnEnable() {
+    subscription_ = Economy::onBalanceUpdated.Subscribe(
+        [this](const Qarn::Economy::CurrencyBalance& balance) { onBalanceChanged.Invoke(balance); });
+}
+
+void PlayerBalanceChangeCallback::OnDisable() { Economy::onBalanceUpdated.Unsubscribe(subscription_); }
+
+void PlayersInventoryItemUpdateCallback::OnEnable() {
+    subscription_ = Economy::onPlayersInventoryItemUpdated.Subscribe(
+        [this](const Qarn::Economy::PlayerInventoryItem& item) { onBalanceChanged.Invoke(item); });
+}
+
+void PlayersInventoryItemUpdateCallback::OnDisable() {
+    Economy::onPlayersInventoryItemUpdated.Unsubscribe(subscription_);
+}
