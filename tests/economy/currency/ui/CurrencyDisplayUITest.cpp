@@ -1,5 +1,6 @@
 #include "economy/currency/Economy.h"
 #include "economy/currency/ui/CurrencyDisplayUI.h"
+#include "tests/economy/currency/ui/BalanceLabel.h"
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
 #include "engine/core/GameObject.h"
@@ -45,15 +46,7 @@ protected:
         engine::Tweens::KillAll();
         Economy::Reset();
     }
-    CurrencyDisplayUI* Label(const char* id) {
-        auto* go = engine::CreateUiObject((std::string("Label_") + id).c_str(), nullptr);
-        go->SetActive(false);
-        auto* label = go->AddComponent<CurrencyDisplayUI>();
-        label->amountText = engine::CreateUiObject("Amount", go)->AddComponent<engine::Text>();
-        label->currencyDefinition = Configuration::Load().GetCurrency(std::string(id));
-        go->SetActive(true);
-        return label;
-    }
+    CurrencyDisplayUI* Label(const char* id) { return economytest::MakeBalanceLabel(id); }
     void Set(const char* id, std::int64_t v) {
         Economy::SetBalance(Economy::CreateCurrencyExchange(Configuration::Load().GetCurrency(std::string(id)), v));
     }
