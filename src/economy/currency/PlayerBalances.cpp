@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 
 #include <algorithm>
+#include <limits>
 #include <cxxabi.h>
 #include <typeinfo>
 
@@ -125,7 +126,12 @@ std::shared_ptr<CurrencyBalance> PlayerBalances::Change(const CurrencyExchangeIt
     }
     const CurrencyDefinition& def = *balance->CurrencyDefinition;
     const std::int64_t old = balance->Balance;
-    std::int64_t value = increment ? old + item.Amount : old - item.Amount;
+    // A stored balance may be anywhere in 64 bits: the sum stops at the ends instead of wrapping.
+    std::int64_t value = 0;
+    if (increment ? __builtin_add_overflow(old, item.Amount, &value) : __builtin_sub_overflow(old, item.Amount, &value)) {
+        value = (increment ? item.Amount > 0 : item.Amount < 0) ? std::numeric_limits<std::int64_t>::max()
+                                                                 : std::numeric_limits<std::int64_t>::min();
+    }
     value = std::max<std::int64_t>(value, 0);
     // An unlimited currency has no upper bound either way; a bounded one never loses what the server granted
     // above the bound to a clamp (the value only moves the way the operation goes).

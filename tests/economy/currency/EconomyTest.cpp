@@ -125,6 +125,8 @@ TEST_F(EconomyTest, SetIncrementAndDecrementClampAsTheCurrencyAllows) {
         {"infinite increment passes max", "GEM", 90, Op::Increment, 50, Result::Successful, "Ok", 140},
         {"infinite decrement above max is not clamped", "GEM", 500, Op::Decrement, 1, Result::Successful, "Ok", 499},
         {"large 64-bit set", "COIN", 0, Op::Set, 5000000000LL, Result::Successful, "Ok", 5000000000LL},
+        {"infinite increment stops at the 64-bit end", "GEM", std::numeric_limits<std::int64_t>::max(), Op::Increment,
+         1, Result::Successful, "Ok", std::numeric_limits<std::int64_t>::max()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
