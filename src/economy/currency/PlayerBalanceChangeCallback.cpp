@@ -10,12 +10,3 @@ void PlayerBalanceChangeCallback::OnEnable() {
 }
 
 void PlayerBalanceChangeCallback::OnDisable() { Economy::onBalanceUpdated.Unsubscribe(subscription_); }
-
-void PlayersInventoryItemUpdateCallback::OnEnable() {
-    subscription_ = Economy::onPlayersInventoryItemUpdated.Subscribe(
-        [this](const Qarn::Economy::PlayerInventoryItem& item) { onBalanceChanged.Invoke(item); });
-}
-
-void PlayersInventoryItemUpdateCallback::OnDisable() {
-    Economy::onPlayersInventoryItemUpdated.Unsubscribe(subscription_);
-}
