@@ -8,6 +8,11 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "engine/render/Sprite.h"
+#include "foundation/assets/AssetLoader.h"
+#include "net/auth/Authenticator.h"
+
+#include <algorithm>
 
 namespace economy {
 namespace {
@@ -49,6 +54,85 @@ void InventoryItem::Reset() {
     if (engine::Image* v = vipBadge.Get()) {
         v->GetGameObject()->SetActive(false);
     }
+}
+
+void InventoryItem::SetEquippedLook(bool equipped) {
+    if (engine::Image* b = background.Get()) {
+        b->color = equipped ? equippedBgColor : defaultBgColor;
+    }
+}
+
+void InventoryItem::SetState(ItemEquipeState state, const std::string& lockedLevelText, int amount) {
+    auto has = [this](const char* tag) {
+        return item && item->tags && std::find(item->tags->begin(), item->tags->end(), tag) != item->tags->end();
+    };
+    if (engine::Image* c = currencyImage.Get()) {
+        c->GetGameObject()->SetActive(false);
+    }
+    if (engine::Image* v = vipBadge.Get()) {
+        v->GetGameObject()->SetActive(has("VIP"));
+    }
+    engine::Text* label = stateLabel.Get();
+    if (!label) {
+        return;
+    }
+    const bool consumable = has("CONSUMABLE");
+    if (engine::Image* b = background.Get(); b && !consumable) {
+        switch (state) {
+        case ItemEquipeState::Buy: b->color = buyBgColor; break;
+        case ItemEquipeState::Equip:
+        case ItemEquipeState::VIPFree: b->color = ownedBgColor; break;
+        case ItemEquipeState::Equipped:
+        case ItemEquipeState::Replenish: b->color = equippedBgColor; break;
+        case ItemEquipeState::Locked:
+        case ItemEquipeState::VIP: b->color = defaultBgColor; break;
+        }
+    }
+    auto badge = [this](bool green) {
+        if (engine::Image* e = equipStateImage.Get()) {
+            e->color = green ? equippableColor : engine::Color::White();
+        }
+    };
+    const bool effectCue = item && item->type == "Cue" && !item->effectPackKey.empty();
+    if (effectCue && (state == ItemEquipeState::Equip || state == ItemEquipeState::Equipped ||
+                      state == ItemEquipeState::VIPFree || state == ItemEquipeState::Replenish)) {
+        label->SetText(amount <= 0 ? std::string("افکت غیرفعال") : "شارژ افکت " + std::to_string(amount));
+        badge(state == ItemEquipeState::Equipped || state == ItemEquipeState::Replenish);
+        return;
+    }
+    auto user = Tavrin::Network::Auth::Authenticator::User();
+    if (consumable && !(user && user->IsVIP) && state != ItemEquipeState::Locked && state != ItemEquipeState::VIP) {
+        label->SetText("دارایی " + std::to_string(amount) + " عدد");
+        return;
+    }
+    switch (state) {
+    case ItemEquipeState::Buy:
+        if (engine::Image* c = currencyImage.Get(); c && item && item->price && item->price->CurrenncyItem) {
+            LoadCurrencyIcon().Forget();
+        }
+        label->SetText(item && item->price ? std::to_string(item->price->Amount) : "");
+        badge(false);
+        break;
+    case ItemEquipeState::Equip: label->SetText("استفاده"), badge(true); break;
+    case ItemEquipeState::Equipped: label->SetText("در حال استفاده"), badge(true); break;
+    case ItemEquipeState::Locked: label->SetText(lockedLevelText.empty() ? "قفل" : lockedLevelText), badge(false); break;
+    case ItemEquipeState::VIP: label->SetText("VIP"), badge(false); break;
+    case ItemEquipeState::VIPFree: label->SetText("VIP نامحدود"), badge(true); break;
+    case ItemEquipeState::Replenish: break;
+    }
+}
+
+engine::Task<void> InventoryItem::LoadCurrencyIcon() {
+    const std::string shown = item ? item->id : "";
+    const std::string address = item->price->CurrenncyItem->Id;
+    engine::Ref<InventoryItem> self(this);
+    auto sprite = co_await AssetLoader::LoadAssetAsync<engine::Sprite>(address);
+    if (!self || !item || item->id != shown || !currencyImage) {
+        co_return;
+    }
+    currencyImage->sprite = sprite;
+    currencyImage->SetNativeSize();
+    currencyImage->GetGameObject()->SetActive(sprite != nullptr);
 }
 
 void ShopItemCell::Reset() {

@@ -2,6 +2,8 @@
 
 #include "economy/cells/InventoryItemData.h"
 #include "economy/cells/ShopItemData.h"
+#include "economy/inventory/InventoryItemStateResolver.h"
+#include "engine/task/Task.h"
 #include "foundation/pooling/ItemPoolSO.h"
 #include "foundation/widgets/CatalogCellBase.h"
 
@@ -26,17 +28,30 @@ class InventoryItem : public engine::Cloneable<InventoryItem, foundation::Catalo
 public:
     engine::Ref<engine::Image> iconImage;
     engine::Ref<engine::Image> currencyImage;
+    engine::Ref<engine::Image> equipStateImage;
+    engine::Color equippableColor{0.627451f, 0.9529412f, 0.40784314f, 1};
     engine::Ref<engine::Text> titleText;
     engine::Ref<engine::Image> background;
+    engine::Color equippedBgColor{0.627451f, 0.9529412f, 0.40784314f, 1};
+    engine::Color ownedBgColor{1, 0.76862746f, 0.34117648f, 1};
+    engine::Color buyBgColor{1, 0.5411765f, 0.39607844f, 1};
     engine::Color defaultBgColor = engine::Color::White();
     engine::Ref<engine::Text> stateLabel;
     engine::Ref<engine::Image> vipBadge;
     std::optional<InventoryItemData> item; // the bound item
 
     void OnBind(const InventoryItemData& data) override { item = data; }
+    // The cell's label, badge tint and background for the item's state; `amount` is the pack's uses left or the
+    // effect cue's charges.
+    void SetState(ItemEquipeState state, const std::string& lockedLevelText, int amount);
+    void SetEquippedLook(bool equipped);
     // The base reset, then no item, the default background, no icons (the currency one hidden), empty texts and
     // no VIP badge.
     void Reset() override;
+
+private:
+    // The price's currency icon, shown once it arrives while the cell still shows the same item.
+    engine::Task<void> LoadCurrencyIcon();
 };
 
 // The shop grid's card, likewise: binds its item and clears itself for its pool.

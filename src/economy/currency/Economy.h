@@ -1,78 +1,65 @@
 #pragma once
 
+#include "economy/currency/Configuration.h"
+#include "economy/currency/EconomyException.h"
+#include "economy/currency/IEconomyStorage.h"
+#include "economy/currency/Model.h"
+#include "economy/currency/PlayerBalances.h"
+#include "economy/currency/PlayerInventory.h"
 #include "engine/core/Event.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace Qarn::Economy {
 
-// One currency of the library: "COIN" or "CASH".
-struct CurrencyDefinition {
-    std::string Id;
-    std::string Name;
-    int Max = 0;
-    int Initial = 0;
-    bool Infinite = false;
-};
-
-struct CurrencyExchangeItem {
-    std::string id;
-    std::shared_ptr<const CurrencyDefinition> CurrenncyItem;
-    int Amount = 0;
-};
-
-struct CurrencyBalance {
-    std::string Id;
-    std::int64_t Balance = 0;
-};
-
-struct PlayerInventoryItem {
-    std::string id;
-};
-
-// Where the balances are read from and written to.
-class IEconomyStorage {
-public:
-    virtual ~IEconomyStorage() = default;
-    virtual std::int64_t Load(const std::string& currencyId, std::int64_t defaultValue) = 0;
-    virtual void Save(const std::string& currencyId, std::int64_t value) = 0;
-};
-
-// The library's configuration, one per process, empty until currencies are given.
-class Configuration {
-public:
-    static Configuration& Load();
-    enum class CURRENCY { COIN = 0, CASH = 1 };
-    std::shared_ptr<const CurrencyDefinition> GetCurrency(CURRENCY currency) const;
-    std::vector<std::shared_ptr<const CurrencyDefinition>> GetCurrencies() const { return currencies_; }
-    void UpdateCurrencies(const std::vector<CurrencyDefinition>* newCurrencies);
-
-private:
-    std::vector<std::shared_ptr<const CurrencyDefinition>> currencies_;
-};
-
-// The balances of the player, kept through the storage.
+// The static facade of the currency library. Validation failures reach the optional callback as (Fail, message)
+// and never propagate; any other exception does.
 class Economy {
 public:
-    using CURRENCY = Configuration::CURRENCY;
-    using ResultCallback = std::function<void(bool ok, const std::string& error)>;
+    using CURRENCY = Qarn::Economy::CURRENCY;
+    enum class Result { Successful = 0, Fail = 1 };
+    using ResultCallback = std::function<void(Result, const std::string&)>;
 
-    static CurrencyExchangeItem CreateCurrencyExchange(std::shared_ptr<const CurrencyDefinition> currency, int amount);
-    // Sets (not adds) the balance of the item's currency, saves it and raises onBalanceUpdated.
-    static void SetBalance(const CurrencyExchangeItem& item, ResultCallback result = nullptr);
-    static std::optional<CurrencyBalance> GetCurrencyBalance(const std::string& id);
+    static void GiveReward(const std::string& rewardItemId, ResultCallback onResult = nullptr);
+    static void GiveReward(const std::shared_ptr<Model::Reward>& reward, ResultCallback onResult = nullptr);
+    static void IncrementBalance(const std::string& currencyExchangeItemId, ResultCallback onResult = nullptr);
+    static void IncrementBalance(const CurrencyExchangeItem& item, ResultCallback onResult = nullptr);
+    static void DecrementBalance(const std::string& currencyExchangeItemId, ResultCallback onResult = nullptr);
+    static void DecrementBalance(const CurrencyExchangeItem& item, ResultCallback onResult = nullptr);
+    // Sets the cached balance as given (no clamping). A currency without a cached balance fails.
+    static void SetBalance(const CurrencyExchangeItem& item, ResultCallback onResult = nullptr);
+    static void BuyInventoryItem(const std::string& playerInventoryItemId, ResultCallback onResult = nullptr);
+    static void BuyInventoryItem(const std::shared_ptr<PlayerInventoryItem>& item, ResultCallback onResult,
+                                 bool checkBaklance);
+
+    static const std::vector<std::shared_ptr<CurrencyBalance>>& CurrencyBalances();
+    static std::shared_ptr<CurrencyBalance> GetCurrencyBalance(const std::string& id);
+    static std::vector<std::shared_ptr<PlayerInventoryItem>> PlayerInventories();
+    static int GetItemTypeCountInInventory(const std::string& deffination_Id);
+    static CurrencyExchangeItem CreateCurrencyExchange(std::shared_ptr<CurrencyDefinition> currency,
+                                                       std::int64_t amount);
+    // Installs a new balance storage and rereads the cached balances from it: the app calls it at every sign-in.
     static void OverrideEconomyStorage(std::shared_ptr<IEconomyStorage> storage);
 
-    static engine::Event<const CurrencyBalance&> onBalanceUpdated;
-    static engine::Event<const PlayerInventoryItem&> onPlayersInventoryItemUpdated;
+    static PlayerBalances& playerBalances();
+    static PlayerInventory& playerInventuries();
 
-    // Forgets the storage and the handlers (tests).
+    static inline engine::Event<const CurrencyBalance&> onBalanceUpdated;
+    static inline engine::Event<const PlayerInventoryItem&> onPlayersInventoryItemUpdated;
+
+    // Starts over with an empty catalogue, new balance and item caches, and no handlers (tests).
     static void Reset();
+
+private:
+    static Result VirtualPurchase(bool increment, const std::vector<const CurrencyExchangeItem*>& items);
+    static Result SetBalanceInternal(const std::vector<const CurrencyExchangeItem*>& items);
+    static Result VirtualPurchase(bool checkBalance, const std::vector<std::shared_ptr<PlayerInventoryItem>>& items);
+    static Result VirtualPurchase(const std::vector<std::shared_ptr<Model::Reward>>& rewards);
+    static void Run(const std::function<Result()>& work, const ResultCallback& onResult, const char* okText);
 };
 
 } // namespace Qarn::Economy

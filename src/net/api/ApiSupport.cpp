@@ -10,7 +10,7 @@ using Qarn::Economy::Economy;
 
 namespace {
 void Set(Configuration::CURRENCY currency, std::int64_t amount) {
-    auto item = Economy::CreateCurrencyExchange(Configuration::Load().GetCurrency(currency), static_cast<int>(amount));
+    auto item = Economy::CreateCurrencyExchange(Configuration::Load().GetCurrency(currency), amount);
     Economy::SetBalance(item);
 }
 } // namespace

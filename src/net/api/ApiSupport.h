@@ -101,12 +101,8 @@ void CoinCredit(const Response<Data>& reply, engine::Event<const Data*>& success
             if (const auto& body = reply.Body()) {
                 if (body->stats) {
                     MergeStats(reply);
-                    if (body->stats->coin > 0) {
-                        SetCoin(body->stats->coin);
-                    }
-                    if (body->stats->cash > 0) {
-                        SetCash(body->stats->cash);
-                    }
+                    SetCoin(body->stats->coin);
+                    SetCash(body->stats->cash);
                 }
                 if (body->rewards) {
                     MergeStored<UserRewards>(reply, "rewards", &UserQ::GetRewards,

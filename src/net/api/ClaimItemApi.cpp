@@ -24,12 +24,8 @@ void ClaimItemApi::OnResponse(const Reply& reply) {
             UserQ::UpdateEquippables(Plain(body->equippables));
             UserQ::UpdateConsumables(Plain(body->consumables));
             if (body->stats) {
-                if (body->stats->coin > 0) {
-                    SetCoin(body->stats->coin);
-                }
-                if (body->stats->cash > 0) {
-                    SetCash(body->stats->cash);
-                }
+                SetCoin(body->stats->coin);
+                SetCash(body->stats->cash);
             }
         }
     } catch (const std::exception& e) {

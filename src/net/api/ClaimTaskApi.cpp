@@ -28,12 +28,8 @@ void ClaimTaskApi::OnResponse(const Reply& reply) {
             economy::ProgressNotifRewardChecker::SyncAndMaybeShow(body ? Plain(body->progressNotifs) : std::nullopt);
             if (body && body->stats) {
                 MergeStats(reply);
-                if (body->stats->coin > 0) {
-                    SetCoin(body->stats->coin);
-                }
-                if (body->stats->cash > 0) {
-                    SetCash(body->stats->cash);
-                }
+                SetCoin(body->stats->coin);
+                SetCash(body->stats->cash);
             }
             Callback(reply);
             APIListener::OnClaimTaskReceived.Raise(body);

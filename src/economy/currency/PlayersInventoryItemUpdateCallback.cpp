@@ -1,0 +1,14 @@
+#include "economy/currency/PlayersInventoryItemUpdateCallback.h"
+
+#include "economy/currency/Economy.h"
+
+using Qarn::Economy::Economy;
+
+void PlayersInventoryItemUpdateCallback::OnEnable() {
+    subscription_ = Economy::onPlayersInventoryItemUpdated.Subscribe(
+        [this](const Qarn::Economy::PlayerInventoryItem& item) { onBalanceChanged.Invoke(item); });
+}
+
+void PlayersInventoryItemUpdateCallback::OnDisable() {
+    Economy::onPlayersInventoryItemUpdated.Unsubscribe(subscription_);
+}
