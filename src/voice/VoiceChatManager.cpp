@@ -576,3 +576,28 @@ engine::Task<bool> VoiceChatManager::ReconnectForRepairAsync(engine::Cancellatio
 }
 
 } // namespace Morvix::MorvixApp::Network::Voice
+
+namespace Morvix::MorvixApp::Network::Voice {
+
+std::string VoiceChatManager::InactivityReason() const {
+    if (IsVoiceActive()) {
+        return {};
+    }
+    switch (_currentAvailability) {
+    case VoiceAvailability::UnavailableLocalDisabled: return "ویس خاموش";
+    case VoiceAvailability::UnavailableOpponentBot: return "ویس حریف غیرفعال";
+    case VoiceAvailability::UnavailableGuest: return "فعالسازی ویس چت با ثبت شماره موبایل";
+    default: break;
+    }
+    switch (ConnectionState()) {
+    case VoiceConnectionState::Connecting: return "در حال اتصال...";
+    case VoiceConnectionState::Connected: return "ویس فعال نیست";
+    case VoiceConnectionState::Reconnecting: return "اتصال مجدد...";
+    case VoiceConnectionState::Disconnected: return "ویس قطع شد";
+    case VoiceConnectionState::Failed: return "اتصال ویس ناموفق";
+    case VoiceConnectionState::Disabled: break;
+    }
+    return "ویس فعال نیست";
+}
+
+} // namespace Morvix::MorvixApp::Network::Voice

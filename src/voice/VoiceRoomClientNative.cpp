@@ -268,7 +268,8 @@ void VoiceRoomClientNative::HandlePluginEvent(const Json& data) {
 
 void VoiceRoomClientNative::HandleRoomLost(const std::string& reason) {
     VoiceLog::Info(Ctx, "Room state changed: disconnected (" + reason + ").");
-    if (_intentionalDisconnect || connectionState_ == VoiceConnectionState::Disconnected) {
+    // A room that never connected reports its failure through the connect itself.
+    if (_intentionalDisconnect || connectionState_ == VoiceConnectionState::Disconnected || !isConnected_) {
         return;
     }
     // A lost room carries nothing: the microphone and playback must not look live.
@@ -283,6 +284,7 @@ void VoiceRoomClientNative::HandleRoomLost(const std::string& reason) {
 
 engine::Task<void> VoiceRoomClientNative::SetMicEnabledAsync(bool enabled, engine::CancellationToken ct) {
     auto gate = co_await EnterSerial();
+    micWanted_ = false;
     try {
         co_await SetMicCore(enabled, ct);
     } catch (...) {
@@ -524,8 +526,10 @@ engine::Task<void> VoiceRoomClientNative::ReconnectCore(engine::CancellationToke
     if (!_token.IsValid()) {
         throw engine::InvalidOperationException("No valid token to reconnect with.");
     }
-    const bool wasMic = _micEnabled;
+    // A reconnect that failed left the microphone off; the player's choice still holds for the next one.
+    const bool wasMic = _micEnabled || micWanted_;
     const bool wasRemote = _remoteAudioEnabled;
+    micWanted_ = wasMic;
     VoiceLog::Info(Ctx, base::Format("ReconnectAsync: room={0}, preserving micEnabled={1}, remoteAudioEnabled={2}.",
                                      _token.RoomName, wasMic, wasRemote));
     TearDownRoomKeepPlatformAudio();
@@ -535,6 +539,7 @@ engine::Task<void> VoiceRoomClientNative::ReconnectCore(engine::CancellationToke
     if (wasMic) {
         co_await SetMicCore(true, ct);
     }
+    micWanted_ = false;
     VoiceLog::Info(Ctx, "Reconnect complete; mic and opponent-audio state restored.");
 }
 
@@ -556,7 +561,8 @@ engine::Task<void> VoiceRoomClientNative::ReconnectWithTokenCore(VoiceTokenInfo 
     if (!newToken.IsValid()) {
         throw ArgumentException("New token is invalid.", "newToken");
     }
-    const bool wasMic = _micEnabled;
+    const bool wasMic = _micEnabled || micWanted_;
+    micWanted_ = wasMic;
     VoiceLog::Info(Ctx, base::Format("ReconnectWithTokenAsync: room={0}, preserving micEnabled={1}.",
                                      newToken.RoomName, wasMic));
     TearDownRoomKeepPlatformAudio();
@@ -564,6 +570,7 @@ engine::Task<void> VoiceRoomClientNative::ReconnectWithTokenCore(VoiceTokenInfo 
     if (wasMic) {
         co_await SetMicCore(true, ct);
     }
+    micWanted_ = false;
     VoiceLog::Info(Ctx, "Reconnect complete; mic state restored.");
 }
 

@@ -94,6 +94,7 @@ private:
     bool _micTrackPublished = false;
     bool _intentionalDisconnect = false;
     bool _remoteAudioEnabled = true;
+    bool micWanted_ = false; // the microphone was on before a reconnect that has not succeeded yet
     bool _disposed = false;
     std::map<std::string, float> _remoteSpeakerLevels;
     bool _lastAggregateRemoteSpeaking = false;

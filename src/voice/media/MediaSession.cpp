@@ -24,6 +24,7 @@ constexpr int FramesPerWindow = 100; // 2 s
 constexpr float SpeakingLevel = 0.02f;
 constexpr int LoudFramesToSpeak = 3;
 constexpr int QuietFramesToStop = 25;
+constexpr int IdleKeepAliveFrames = 25;
 
 bool Resolve(const std::string& host, std::uint16_t port, sockaddr_in& out, std::string& error) {
     addrinfo hints{};
@@ -176,12 +177,19 @@ void MediaSession::SendFrame() {
     timestamp_ += IAudioDevice::FrameSamples;
     if (!sending) {
         wasSending_ = false;
-        return;
+        // A silent frame now and then while the microphone is off: the server sends the room's audio only to a
+        // participant whose packets it has seen, and the path stays open.
+        if (idleFrames_++ % IdleKeepAliveFrames != 0) {
+            return;
+        }
+        std::fill(std::begin(pcm), std::end(pcm), std::int16_t(0));
+    } else {
+        idleFrames_ = 0;
     }
     unsigned char out[1275];
     const int bytes = opus_encode(encoder_, pcm, IAudioDevice::FrameSamples, out, sizeof(out));
-    if (bytes <= 2) {
-        return; // DTX: a silent frame is not sent
+    if (bytes <= 0 || (sending && bytes <= 2)) {
+        return; // DTX: a silent frame of speech is not sent
     }
     RtpPacket packet;
     packet.marker = !wasSending_;
@@ -194,7 +202,7 @@ void MediaSession::SendFrame() {
     if (send(fd_, datagram.data(), datagram.size(), 0) > 0) {
         ++sent_;
     }
-    wasSending_ = true;
+    wasSending_ = sending;
 }
 
 void MediaSession::PlayFrame() {

@@ -69,6 +69,7 @@ private:
     std::uint32_t timestamp_ = 0;
     std::uint32_t ssrc_ = 0;
     bool wasSending_ = false;
+    int idleFrames_ = 0;
     bool decoderPrimed_ = false;
     // Speaking: a few loud frames start it, half a second of quiet ends it.
     int loudFrames_ = 0;
