@@ -136,6 +136,8 @@ struct Case {
     std::function<void(ManagerFixture&)> run;
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class VoiceChatManagerCases : public ::testing::TestWithParam<Case> {};
 
 TEST_P(VoiceChatManagerCases, Holds) {
