@@ -113,7 +113,8 @@ function attach(ctx, opts, match) {
     rooms[m.matchId] = { tokens, created: false, destroyed: false };
     try {
       await janus.request({ request: 'create', room: m.matchId, admin_key: adminKey, permanent: false,
-        sampling_rate: 48000, allow_rtp_participants: true, audiolevel_ext: false, allowed: Object.values(tokens) });
+        sampling_rate: 48000, allow_rtp_participants: true, audiolevel_ext: false, default_prebuffering: 2,
+        allowed: Object.values(tokens) });
       rooms[m.matchId].created = true;
     } catch (e) {
       ctx.log('voice room ' + m.matchId + ' not created: ' + e.message);

@@ -33,6 +33,7 @@ void JanusRooms::Create(const std::string& room, const std::vector<std::string>&
     body["sampling_rate"] = 48000;
     body["allow_rtp_participants"] = true;
     body["audiolevel_ext"] = false;
+    body["default_prebuffering"] = 2;
     body["allowed"] = tokens;
     const auto reply = Run(std::move(body));
     if (reply.value("audiobridge", std::string()) != "created") {
