@@ -7,11 +7,16 @@
 #include "voice/PlatformAudioController.h"
 #include "voice/VoiceLog.h"
 #include "voice/VoiceTokenManager.h"
+#include "voice/media/IAudioDevice.h"
 #include "voice/media/JitterBuffer.h"
+#include "voice/media/VoiceProcessing.h"
 #include "voice/media/RtpPacket.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <random>
 #include <stdexcept>
 
 namespace {
@@ -260,6 +265,43 @@ TEST(PlatformAudioControllerTest, TheWatchdogPinsAHeadsetPluggedInLater) {
     }
     EXPECT_TRUE(watchdog.IsCompleted());
     EXPECT_EQ(route->pinned.size(), 2u);
+}
+
+TEST(VoiceProcessingTest, TheEchoOfWhatIsPlayedIsRemovedFromTheMicrophone) {
+    Voice::Media::VoiceProcessing processing;
+    ASSERT_TRUE(processing.Ready());
+    constexpr int Frame = Voice::Media::IAudioDevice::FrameSamples;
+    constexpr int DelayFrames = 3; // 60 ms from loudspeaker to microphone
+    std::mt19937 random(7);
+    std::normal_distribution<double> noise(0.0, 3000.0);
+    std::vector<std::vector<std::int16_t>> played;
+    double in = 0;
+    double out = 0;
+    for (int f = 0; f < 300; ++f) {
+        std::vector<std::int16_t> far(Frame);
+        double low = 0;
+        for (auto& s : far) {
+            low = 0.7 * low + 0.3 * noise(random); // speech-like: more low than high
+            s = static_cast<std::int16_t>(std::clamp(low, -32000.0, 32000.0));
+        }
+        processing.Render(far);
+        played.push_back(far);
+        std::vector<std::int16_t> mic(Frame, 0);
+        if (f >= DelayFrames) {
+            for (int i = 0; i < Frame; ++i) {
+                mic[i] = static_cast<std::int16_t>(played[f - DelayFrames][i] / 2);
+            }
+        }
+        const auto before = mic;
+        processing.Capture(mic, 60);
+        if (f >= 250) { // the last second, once the canceller has adapted
+            for (int i = 0; i < Frame; ++i) {
+                in += double(before[i]) * before[i];
+                out += double(mic[i]) * mic[i];
+            }
+        }
+    }
+    EXPECT_GE(10.0 * std::log10(in / std::max(out, 1.0)), 20.0);
 }
 
 TEST(VoiceLogTest, VerboseGatesOnlyInformation) {

@@ -24,6 +24,10 @@ public:
     virtual bool ReadCapture(std::span<std::int16_t> frame) = 0;
     // Media thread: one frame to play.
     virtual void WritePlayout(std::span<const std::int16_t> frame) = 0;
+    // A real microphone beside a loudspeaker wants echo cancellation, noise suppression and gain control.
+    virtual bool WantsProcessing() const { return true; }
+    // The time from handing a frame to playout until the same sound reaches capture, for the echo canceller.
+    virtual int EchoDelayMs() const { return 60; }
 };
 
 } // namespace Morvix::MorvixApp::Network::Voice::Media

@@ -97,6 +97,9 @@ bool MediaSession::Open(const std::string& host, std::string& localIp, std::uint
     }
     opus_encoder_ctl(encoder_, OPUS_SET_BITRATE(MaxBitrate));
     opus_encoder_ctl(encoder_, OPUS_SET_DTX(1));
+    if (device_.WantsProcessing()) {
+        processing_ = std::make_unique<VoiceProcessing>();
+    }
     return true;
 }
 
@@ -175,6 +178,9 @@ void MediaSession::SendFrame() {
     const bool captured = device_.ReadCapture(pcm);
     const bool sending = sending_ && captured;
     timestamp_ += IAudioDevice::FrameSamples;
+    if (captured && processing_) {
+        processing_->Capture(pcm, device_.EchoDelayMs());
+    }
     if (!sending) {
         wasSending_ = false;
         // A silent frame now and then while the microphone is off: the server sends the room's audio only to a
@@ -223,6 +229,9 @@ void MediaSession::PlayFrame() {
     Measure(pcm, real);
     if (!playback_) {
         std::memset(pcm, 0, sizeof(pcm));
+    }
+    if (processing_) {
+        processing_->Render(pcm);
     }
     device_.WritePlayout(pcm);
 }

@@ -3,12 +3,14 @@
 #include "voice/VoiceConnectionState.h"
 #include "voice/media/IAudioDevice.h"
 #include "voice/media/JitterBuffer.h"
+#include "voice/media/VoiceProcessing.h"
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
+#include <memory>
 #include <thread>
 
 struct OpusEncoder;
@@ -65,6 +67,7 @@ private:
     std::atomic<std::uint64_t> received_{0};
     std::atomic<std::uint64_t> sent_{0};
     JitterBuffer jitter_;
+    std::unique_ptr<VoiceProcessing> processing_;
     std::uint16_t sequence_ = 0;
     std::uint32_t timestamp_ = 0;
     std::uint32_t ssrc_ = 0;

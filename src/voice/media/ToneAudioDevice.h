@@ -28,6 +28,8 @@ public:
     bool Recording() const override { return recording_; }
     bool ReadCapture(std::span<std::int16_t> frame) override;
     void WritePlayout(std::span<const std::int16_t> frame) override;
+    // A generated tone has no room echo or noise, and noise suppression would take a steady tone for noise.
+    bool WantsProcessing() const override { return false; }
 
     // The tone can be switched while capture runs (silence in between); the time of each switch-on is kept.
     void SetToneEnabled(bool enabled);
