@@ -58,19 +58,32 @@ public:
             std::fprintf(stderr, "kept %s and %s\n", out_.c_str(), log_.c_str());
         }
     }
-    // The last {"event":"voice"} line written so far.
-    Json LastVoice() const {
+    // The last line of that event written so far.
+    Json Last(const std::string& event) const {
         std::ifstream in(out_);
         std::string line;
         Json last;
         while (std::getline(in, line)) {
             auto j = Json::parse(line, nullptr, false);
-            if (j.is_object() && j.value("event", "") == "voice") {
+            if (j.is_object() && j.value("event", "") == event) {
                 last = j;
             }
         }
         return last;
     }
+    Json LastVoice() const { return Last("voice"); }
+    int Count(const std::string& text) const {
+        std::ifstream in(log_);
+        std::stringstream s;
+        s << in.rdbuf();
+        const std::string all = s.str();
+        int n = 0;
+        for (auto at = all.find(text); at != std::string::npos; at = all.find(text, at + 1)) {
+            ++n;
+        }
+        return n;
+    }
+    bool Logged(const std::string& text) const { return Count(text) > 0; }
 
 private:
     pid_t pid_ = -1;
@@ -109,6 +122,8 @@ struct Case {
     int botAfterMs;
     // What each player's last voice line must show.
     std::function<bool(const std::vector<Json>&)> holds;
+    // Then the server rotates the first player's token: one reconnect with it, and the voice holds again.
+    bool rotate = false;
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -124,7 +139,8 @@ TEST_P(VoiceThroughTheGameServer, Holds) {
     std::vector<std::unique_ptr<Client>> clients;
     for (const auto& p : c.players) {
         std::vector<std::string> args = {"--online", "--server-url=" + server.BaseUrl(), "--name", p.name,
-                                         "--voice", p.tone, "--voice-url", janus.Url(), "--seed", "3"};
+                                         "--voice", p.tone, "--voice-url", janus.Url(), "--seed", "3",
+                                         "--speed", "4"};
         if (!p.mobile.empty()) {
             args.insert(args.end(), {"--mobile", p.mobile});
         }
@@ -138,7 +154,22 @@ TEST_P(VoiceThroughTheGameServer, Holds) {
         }
         return c.holds(last);
     });
-    EXPECT_TRUE(held) << Json(last).dump();
+    ASSERT_TRUE(held) << Json(last).dump();
+    if (!c.rotate) {
+        return;
+    }
+    const std::string userId = clients[0]->Last("begin").value("userId", "");
+    std::string reply;
+    ASSERT_EQ(server.Http("POST", "/__test/voice/rotate", Json{{"userId", userId}}.dump(), &reply), 200) << reply;
+    EXPECT_TRUE(WaitFor([&] {
+        return clients[0]->Logged("Voice token refreshed via socket update; reconnect complete.");
+    }, 90));
+    EXPECT_FALSE(clients[0]->Logged("Token refresh reconnect failed"));
+    EXPECT_EQ(clients[0]->Count("Reconnecting with rotated token for room"), 1);
+    EXPECT_TRUE(WaitFor([&] {
+        last = {clients[0]->LastVoice(), clients[1]->LastVoice()};
+        return c.holds(last);
+    })) << Json(last).dump();
 }
 
 const Case cases[] = {
@@ -146,6 +177,11 @@ const Case cases[] = {
      {{"Arya", "09120000001", "440"}, {"Babak", "09120000002", "660"}},
      60000,
      [](const std::vector<Json>& v) { return Hears(v[0], "660", "440") && Hears(v[1], "440", "660"); }},
+    {"ARotatedTokenReconnectsOnce",
+     {{"Arya", "09120000001", "440"}, {"Babak", "09120000002", "660"}},
+     60000,
+     [](const std::vector<Json>& v) { return Hears(v[0], "660", "440") && Hears(v[1], "440", "660"); },
+     true},
     {"AGuestHasNoVoice",
      {{"Arya", "09120000001", "440"}, {"Guest", "", "660"}},
      60000,
