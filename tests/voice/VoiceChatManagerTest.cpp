@@ -79,6 +79,11 @@ public:
         manager->OnVoiceTokenRefreshed.Subscribe([this] { ++refreshed; });
         manager->OnMicTrackPublished.Subscribe([this] { ++published; });
         manager->OnVoiceAvailabilityChanged.Subscribe([this](VoiceAvailability a) { availability.push_back(a); });
+        manager->OnVoiceStopped.Subscribe([this] { ++stopped; });
+        manager->OnRemoteParticipantVoiceActivityChanged.Subscribe(
+            [this](const std::string& who, bool speaking, float level) {
+                speakers.push_back(who + (speaking ? " on " : " off ") + std::to_string(static_cast<int>(level)));
+            });
     }
     ~ManagerFixture() {
         manager->Destroy();
@@ -127,6 +132,8 @@ public:
     int unexpected = 0;
     int refreshed = 0;
     int published = 0;
+    int stopped = 0;
+    std::vector<std::string> speakers;
     std::vector<VoiceTokenErrorKind> failures;
     std::vector<VoiceAvailability> availability;
 };
@@ -155,6 +162,10 @@ const Case cases[] = {
          ASSERT_TRUE(PlayFrames(f.loop, *f.peerDevice, 150));
          EXPECT_TRUE(f.Hears(*f.peerDevice, A, B));
          EXPECT_TRUE(f.Hears(*f.device, B, A));
+         // B talks all along: one speaking event, and its end when the room is torn down.
+         EXPECT_EQ(f.speakers, std::vector<std::string>{"user-b on 1"});
+         f.channel->OnMatchEnd.Raise(MatchOf("m1", "tok-a"));
+         EXPECT_EQ(f.speakers, (std::vector<std::string>{"user-b on 1", "user-b off 0"}));
      }},
     {"MicrophoneOff",
      [](ManagerFixture& f) {
@@ -274,6 +285,30 @@ const Case cases[] = {
          Await(f.loop, repair);
          EXPECT_FALSE(repair.Result());
          EXPECT_EQ(f.failures, std::vector<VoiceTokenErrorKind>{VoiceTokenErrorKind::Network});
+     }},
+    {"ServerGoneForGoodGivesUpAfterThreeAttempts",
+     [](ManagerFixture& f) {
+         ASSERT_TRUE(f.StartAndConnect());
+         engine::LogCapture log(!getenv("VOICE_LOG"));
+         f.janus.Stop();
+         ASSERT_TRUE(f.Advance([&] { return !f.failures.empty(); }));
+         EXPECT_EQ(f.failures, std::vector<VoiceTokenErrorKind>{VoiceTokenErrorKind::Network});
+         for (const char* line : {"Reconnect attempt 1/3 in 1.0s...", "Reconnect attempt 2/3 in 2.0s...",
+                                  "Reconnect attempt 3/3 in 4.0s...", "Reconnect failed after 3 attempts; giving up."}) {
+             EXPECT_TRUE(log.Contains(line)) << line;
+         }
+         // The client stays, not connected, until the match ends.
+         EXPECT_NE(f.manager->RoomClient(), nullptr);
+         EXPECT_FALSE(f.manager->IsVoiceActive());
+     }},
+    {"OnlyTheMatchSceneUnloadTearsDown",
+     [](ManagerFixture& f) {
+         ASSERT_TRUE(f.StartAndConnect());
+         f.manager->HandleSceneUnloaded("MainMenu");
+         EXPECT_TRUE(f.manager->IsVoiceActive());
+         f.manager->HandleSceneUnloaded("PoolGameplayScene");
+         EXPECT_EQ(f.manager->RoomClient(), nullptr);
+         EXPECT_EQ(f.stopped, 1);
      }},
     {"MatchEndTearsDown",
      [](ManagerFixture& f) {
