@@ -16,12 +16,29 @@ const WebSocket = require('ws');
 
 // One Janus session with an AudioBridge handle, opened on first use and again after the server went away.
 class Janus {
-  constructor(url, log) {
+  constructor(url, log, onReopened) {
     this.url = url;
     this.log = log;
+    this.onReopened = onReopened;
     this.opening = null;
     this.pending = new Map();
     this.next = 1;
+    this.lost = false;
+  }
+
+  // A Janus that went away (restarted) is reached again once a second; its rooms are gone with it.
+  reconnectSoon() {
+    if (this.retry) return;
+    this.retry = setTimeout(() => {
+      this.retry = null;
+      this.open().then(() => {
+        if (this.lost) {
+          this.lost = false;
+          this.onReopened();
+        }
+      }, () => this.reconnectSoon());
+    }, 1000);
+    this.retry.unref();
   }
 
   open() {
@@ -31,8 +48,13 @@ class Janus {
       let session = 0;
       let handle = 0;
       let timer = null;
+      let opened = false;
       const fail = (e) => {
         clearInterval(timer);
+        if (this.opening && opened) {
+          this.lost = true;
+          this.reconnectSoon();
+        }
         this.opening = null;
         for (const p of this.pending.values()) p.reject(e);
         this.pending.clear();
@@ -60,6 +82,7 @@ class Janus {
           timer = setInterval(() => ws.send(JSON.stringify({ janus: 'keepalive', session_id: session,
             transaction: 'k' + this.next++ })), 25000);
           timer.unref();
+          opened = true;
           resolve({ ws, session, handle });
         } catch (e) {
           ws.terminate();
@@ -91,8 +114,14 @@ class Janus {
 function attach(ctx, opts, match) {
   const url = opts.janusUrl || process.env.POOL_JANUS_URL || '';
   const adminKey = opts.janusAdminKey || process.env.POOL_JANUS_ADMIN_KEY || '';
-  const janus = url ? new Janus(url, ctx.log) : null;
   const rooms = {};        // matchId -> {tokens, created, destroyed}
+  // After a restart of Janus the rooms of the matches still running are made again, with their current tokens.
+  const remake = () => {
+    for (const [matchId, room] of Object.entries(rooms)) {
+      if (room.created && !room.destroyed) create(matchId, Object.values(room.tokens));
+    }
+  };
+  const janus = url ? new Janus(url, ctx.log, remake) : null;
   const rotations = new Map(); // userId -> the token waiting for the next PLAYED payload
 
   const newToken = () => crypto.randomBytes(18).toString('base64url');
@@ -111,13 +140,16 @@ function attach(ctx, opts, match) {
     }
     if (!Object.keys(tokens).length) return;
     rooms[m.matchId] = { tokens, created: false, destroyed: false };
+    await create(m.matchId, Object.values(tokens));
+  }
+
+  async function create(matchId, allowed) {
     try {
-      await janus.request({ request: 'create', room: m.matchId, admin_key: adminKey, permanent: false,
-        sampling_rate: 48000, allow_rtp_participants: true, audiolevel_ext: false, default_prebuffering: 2,
-        allowed: Object.values(tokens) });
-      rooms[m.matchId].created = true;
+      await janus.request({ request: 'create', room: matchId, admin_key: adminKey, permanent: false,
+        sampling_rate: 48000, allow_rtp_participants: true, audiolevel_ext: false, default_prebuffering: 2, allowed });
+      rooms[matchId].created = true;
     } catch (e) {
-      ctx.log('voice room ' + m.matchId + ' not created: ' + e.message);
+      ctx.log('voice room ' + matchId + ' not created: ' + e.message);
     }
   }
 

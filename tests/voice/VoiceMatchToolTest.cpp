@@ -72,18 +72,17 @@ public:
         return last;
     }
     Json LastVoice() const { return Last("voice"); }
-    int Count(const std::string& text) const {
-        std::ifstream in(log_);
-        std::stringstream s;
-        s << in.rdbuf();
-        const std::string all = s.str();
+    int Events(const std::string& event) const {
+        std::ifstream in(out_);
+        std::string line;
         int n = 0;
-        for (auto at = all.find(text); at != std::string::npos; at = all.find(text, at + 1)) {
-            ++n;
+        while (std::getline(in, line)) {
+            auto j = Json::parse(line, nullptr, false);
+            n += j.is_object() && j.value("event", "") == event ? 1 : 0;
         }
         return n;
     }
-    bool Logged(const std::string& text) const { return Count(text) > 0; }
+
 
 private:
     pid_t pid_ = -1;
@@ -122,8 +121,10 @@ struct Case {
     int botAfterMs;
     // What each player's last voice line must show.
     std::function<bool(const std::vector<Json>&)> holds;
-    // Then the server rotates the first player's token: one reconnect with it, and the voice holds again.
-    bool rotate = false;
+    // Then: the server rotates the first player's token (one reconnect with it), or Janus stops and starts again on
+    // its ports (the clients' reconnect loops find the rooms the server made again); the voice holds again after.
+    enum class Then { Nothing, RotateToken, RestartJanus } then = Then::Nothing;
+    const char* speed = "4";
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -140,11 +141,11 @@ TEST_P(VoiceThroughTheGameServer, Holds) {
     for (const auto& p : c.players) {
         std::vector<std::string> args = {"--online", "--server-url=" + server.BaseUrl(), "--name", p.name,
                                          "--voice", p.tone, "--voice-url", janus.Url(), "--seed", "3",
-                                         "--speed", "4"};
+                                         "--speed", c.speed};
         if (!p.mobile.empty()) {
             args.insert(args.end(), {"--mobile", p.mobile});
         }
-        clients.push_back(std::make_unique<Client>(p.name, args));
+        clients.push_back(std::make_unique<Client>(c.name + "-" + p.name, args));
     }
     std::vector<Json> last;
     const bool held = WaitFor([&] {
@@ -155,21 +156,38 @@ TEST_P(VoiceThroughTheGameServer, Holds) {
         return c.holds(last);
     });
     ASSERT_TRUE(held) << Json(last).dump();
-    if (!c.rotate) {
+    // On lines written after the call: two more seconds of what the sinks heard.
+    auto holdsAgain = [&] {
+        const int from = clients[0]->Events("voice");
+        return WaitFor([&] {
+            if (clients[0]->Events("voice") < from + 2) {
+                return false;
+            }
+            last = {clients[0]->LastVoice(), clients[1]->LastVoice()};
+            return c.holds(last);
+        });
+    };
+    if (c.then == Case::Then::RestartJanus) {
+        janus.Stop();
+        ASSERT_TRUE(WaitFor([&] { return clients[0]->Events("voiceLost") == 1 && clients[1]->Events("voiceLost") == 1; }));
+        const int seen = clients[0]->Events("voice");
+        // A's lines say the voice is down until the room is back.
+        ASSERT_TRUE(WaitFor([&] { return clients[0]->Events("voice") > seen && !clients[0]->LastVoice().value("active", true); }));
+        janus.Start();
+        // Heard again: the clients' reconnect loops find the room the server made again.
+        EXPECT_TRUE(holdsAgain()) << Json(last).dump();
+        EXPECT_EQ(clients[0]->Events("voiceFailed") + clients[1]->Events("voiceFailed"), 0);
+        return;
+    }
+    if (c.then != Case::Then::RotateToken) {
         return;
     }
     const std::string userId = clients[0]->Last("begin").value("userId", "");
     std::string reply;
     ASSERT_EQ(server.Http("POST", "/__test/voice/rotate", Json{{"userId", userId}}.dump(), &reply), 200) << reply;
-    EXPECT_TRUE(WaitFor([&] {
-        return clients[0]->Logged("Voice token refreshed via socket update; reconnect complete.");
-    }, 90));
-    EXPECT_FALSE(clients[0]->Logged("Token refresh reconnect failed"));
-    EXPECT_EQ(clients[0]->Count("Reconnecting with rotated token for room"), 1);
-    EXPECT_TRUE(WaitFor([&] {
-        last = {clients[0]->LastVoice(), clients[1]->LastVoice()};
-        return c.holds(last);
-    })) << Json(last).dump();
+    EXPECT_TRUE(WaitFor([&] { return clients[0]->Events("voiceRefreshed") == 1; }, 90));
+    EXPECT_EQ(clients[0]->Events("voiceFailed"), 0);
+    EXPECT_TRUE(holdsAgain()) << Json(last).dump();
 }
 
 const Case cases[] = {
@@ -181,7 +199,13 @@ const Case cases[] = {
      {{"Arya", "09120000001", "440"}, {"Babak", "09120000002", "660"}},
      60000,
      [](const std::vector<Json>& v) { return Hears(v[0], "660", "440") && Hears(v[1], "440", "660"); },
-     true},
+     Case::Then::RotateToken},
+    {"JanusRestartedBringsVoiceBack",
+     {{"Arya", "09120000001", "440"}, {"Babak", "09120000002", "660"}},
+     60000,
+     [](const std::vector<Json>& v) { return Hears(v[0], "660", "440") && Hears(v[1], "440", "660"); },
+     Case::Then::RestartJanus,
+     "1"},
     {"AGuestHasNoVoice",
      {{"Arya", "09120000001", "440"}, {"Guest", "", "660"}},
      60000,

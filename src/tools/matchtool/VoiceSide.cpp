@@ -28,11 +28,19 @@ VoiceSide::VoiceSide(std::string voiceUrl, double toneHz, std::function<void(Jso
         return Voice::VoiceRoomClientNative::Create([device] { return device; });
     });
     std::weak_ptr<Voice::VoiceChatManager> weak = manager_;
-    manager_->OnVoiceReady.Subscribe([weak] {
+    auto event = [this](const char* name) {
+        Json out = Json::object();
+        out["event"] = name;
+        emit_(std::move(out));
+    };
+    manager_->OnVoiceReady.Subscribe([weak, event] {
+        event("voiceReady");
         if (auto m = weak.lock()) {
             m->SetMicEnabled(true);
         }
     });
+    manager_->OnUnexpectedDisconnect.Subscribe([event] { event("voiceLost"); });
+    manager_->OnVoiceTokenRefreshed.Subscribe([event] { event("voiceRefreshed"); });
     manager_->OnVoiceFailed.Subscribe([this](Voice::VoiceTokenErrorKind kind) {
         Json out = Json::object();
         out["event"] = "voiceFailed";
