@@ -125,6 +125,8 @@ struct Case {
     // its ports (the clients' reconnect loops find the rooms the server made again); the voice holds again after.
     enum class Then { Nothing, RotateToken, RestartJanus } then = Then::Nothing;
     const char* speed = "4";
+    // Voice tokens the server handed out in its one room; none: no room at all.
+    std::size_t tokens = 2;
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -156,6 +158,16 @@ TEST_P(VoiceThroughTheGameServer, Holds) {
         return c.holds(last);
     });
     ASSERT_TRUE(held) << Json(last).dump();
+    std::string text;
+    ASSERT_EQ(server.Http("GET", "/__test/voice/rooms", "", &text), 200);
+    const Json rooms = Json::parse(text);
+    if (c.tokens == 0) {
+        EXPECT_TRUE(rooms.empty()) << text;
+    } else {
+        ASSERT_EQ(rooms.size(), 1u) << text;
+        EXPECT_TRUE(rooms.begin()->value("created", false)) << text;
+        EXPECT_EQ((*rooms.begin())["tokens"].size(), c.tokens) << text;
+    }
     // On lines written after the call: two more seconds of what the sinks heard.
     auto holdsAgain = [&] {
         const int from = clients[0]->Events("voice");
@@ -212,14 +224,16 @@ const Case cases[] = {
      [](const std::vector<Json>& v) {
          return v[1].is_object() && v[1].value("availability", "") == "UnavailableGuest" && !v[1].value("active", true) &&
                 v[0].is_object() && v[0].value("active", false) && Level(v[0], "660") < -60;
-     }},
+     },
+     Case::Then::Nothing, "4", 1},
     {"ABotMatchHasNoRoom",
      {{"Arya", "09120000001", "440"}},
      300,
      [](const std::vector<Json>& v) {
          return v[0].is_object() && v[0].value("availability", "") == "UnavailableOpponentBot" &&
                 !v[0].value("active", true);
-     }},
+     },
+     Case::Then::Nothing, "4", 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Voice, VoiceThroughTheGameServer, ::testing::ValuesIn(cases),
