@@ -44,7 +44,7 @@ class Janus {
   open() {
     if (this.opening) return this.opening;
     this.opening = new Promise((resolve, reject) => {
-      const ws = new WebSocket(this.url, 'janus-protocol');
+      const ws = new WebSocket(this.url, 'janus-protocol', { handshakeTimeout: 5000 });
       let session = 0;
       let handle = 0;
       let timer = null;
@@ -93,10 +93,16 @@ class Janus {
     return this.opening;
   }
 
+  // A request Janus does not answer within 5 s fails: a match must not wait on its voice room forever.
   raw(ws, msg) {
     return new Promise((resolve, reject) => {
       const transaction = 't' + this.next++;
-      this.pending.set(transaction, { resolve, reject });
+      const timer = setTimeout(() => {
+        this.pending.delete(transaction);
+        reject(new Error('janus did not answer ' + (msg.body ? msg.body.request : msg.janus)));
+      }, 5000);
+      const done = (f) => (v) => { clearTimeout(timer); f(v); };
+      this.pending.set(transaction, { resolve: done(resolve), reject: done(reject) });
       ws.send(JSON.stringify(Object.assign({ transaction }, msg)));
     });
   }
