@@ -10,6 +10,7 @@
 namespace Morvix::MorvixApp::Network::Voice::Janus {
 namespace {
 constexpr int KeepAliveSeconds = 25; // Janus drops a session after 60 s without a message
+constexpr int RequestTimeoutMs = 10000;
 
 using Json = pool::json::Json;
 
@@ -122,6 +123,13 @@ engine::Task<JanusMessage> JanusSession::Send(Json message, engine::Cancellation
     auto source = std::make_shared<engine::CompletionSource<JanusMessage>>();
     pending_[transaction] = source;
     auto cancel = ct.Register([source] { source->TrySetCanceled(); });
+    // A server that takes the connection but never answers must not leave the room connecting for ever.
+    engine::CancellationTokenSource timeout;
+    timeout.CancelAfter(RequestTimeoutMs);
+    auto late = timeout.Token().Register([source] {
+        source->TrySetException(std::make_exception_ptr(
+            VoiceTokenException(VoiceTokenErrorKind::Network, "the voice server did not answer in time")));
+    });
     connection_->Send(pool::json::Dump(message));
     JanusMessage reply = co_await source->GetTask();
     co_return reply;
