@@ -102,6 +102,16 @@ void OnlineMatchmaker::Begin() {
 void OnlineMatchmaker::SignIn() {
     shared_->signInSent = true;
     std::weak_ptr<Shared> shared = shared_;
+    if (options.signIn) {
+        [](std::function<engine::Task<std::string>()> signIn, std::weak_ptr<Shared> shared) -> engine::Task<void> {
+            const std::string error = co_await signIn();
+            if (auto s = shared.lock()) {
+                s->signInDone = true;
+                s->signInError = error.empty() && !SignedIn() ? std::string("no user in the reply") : error;
+            }
+        }(options.signIn, shared).Forget();
+        return;
+    }
     Tavrin::Network::Api::APIHandler::SignupAsGuest(options.name, [shared](const auto& reply) {
         if (auto s = shared.lock()) {
             s->signInDone = true;

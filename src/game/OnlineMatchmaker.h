@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/task/Task.h"
 #include "net/auth/NetworkInitializer.h"
 
 #include <memory>
@@ -30,6 +31,8 @@ public:
         // The socket's own start-up step has its time limit; this one covers a step that never answers at all.
         float socketSeconds = 20;
         float queueSeconds = 60;
+        // Another sign-in in place of the guest's; yields an error text, empty on success.
+        std::function<engine::Task<std::string>()> signIn;
     };
     Options options;
 

@@ -88,6 +88,7 @@ function attach(socket, ctx, options) {
     extraTime: opts.extraTime !== undefined ? opts.extraTime : 60,
   };
   const referee = new Referee(opts.pooltool, ctx.log);
+  const voice = require('./voice').attach(ctx, opts, { currentMatch: (id) => currentMatch(id) });
   const file = opts.matchesFile;
   let log = [];
   let seq = 0;
@@ -343,6 +344,7 @@ function attach(socket, ctx, options) {
     m.endCause = cause;
     m.updatedAt = now();
     rewards(m);
+    voice.close(m);
     for (const p of humans(m)) {
       if (players[p.id] && players[p.id].matchId === m.matchId) players[p.id].matchId = null;
     }
@@ -364,9 +366,11 @@ function attach(socket, ctx, options) {
     m.startedAt = at;
     m.turnStartedAt = at;
     m.updatedAt = at;
-    save();
-    pushMatch(m);
-    armTurnClock(m);
+    voice.open(m).finally(() => {
+      save();
+      pushMatch(m);
+      armTurnClock(m);
+    });
   }
 
   function onReady(userId, m) {
@@ -430,6 +434,7 @@ function attach(socket, ctx, options) {
     log.push({ seq: ++seq, t: at - started, matchId: m.matchId, shotNumber: number, user: userId, action,
       result: 'applied', hash: answer.hash, nowPlaying: m.nowPlaying, winner: m.winner,
       declaredPocket: Number.isInteger(shot.declaredPocket) ? shot.declaredPocket : -1 });
+    voice.played(m);
     save();
     const played = clone(m);
     setImmediate(() => {

@@ -22,7 +22,7 @@ const transport = require('./transport');
 function parseArgs(argv) {
   const opts = {
     port: 0, users: null, quiet: false, exitWithStdin: false, pooltool: process.env.POOL_POOLTOOL || null,
-    botAfterMs: undefined, turnSeconds: undefined, extraSeconds: undefined,
+    botAfterMs: undefined, turnSeconds: undefined, extraSeconds: undefined, janusUrl: null, janusAdminKey: null,
   };
   for (let i = 2; i < argv.length; i++) {
     const a = argv[i];
@@ -37,6 +37,8 @@ function parseArgs(argv) {
     else if (a.startsWith('--bot-after-ms')) opts.botAfterMs = Number(value());
     else if (a.startsWith('--turn-seconds')) opts.turnSeconds = Number(value());
     else if (a.startsWith('--extra-seconds')) opts.extraSeconds = Number(value());
+    else if (a.startsWith('--janus-url')) opts.janusUrl = value();
+    else if (a.startsWith('--janus-admin-key')) opts.janusAdminKey = value();
     else if (a === '--quiet') opts.quiet = true;
     else if (a === '--exit-with-stdin') opts.exitWithStdin = true;
     else {
@@ -119,6 +121,7 @@ function main() {
     require('./match').attach(socketHandle, ctx, {
       httpServer: server, pooltool: opts.pooltool, matchesFile: opts.users + '.matches',
       botAfterMs: opts.botAfterMs, turnDuration: opts.turnSeconds, extraTime: opts.extraSeconds,
+      janusUrl: opts.janusUrl, janusAdminKey: opts.janusAdminKey,
     });
   }
 

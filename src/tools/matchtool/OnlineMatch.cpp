@@ -23,6 +23,7 @@
 #include "match/view/PoolGameView.h"
 #include "match/view/PoolGameplayScene.h"
 #include "net/auth/Authenticator.h"
+#include "tools/matchtool/VoiceSide.h"
 #include "net/socket/MorvixSocket.h"
 #include "sim/game/PoolGameManager.h"
 #include "sim/game/TableSnapshot.h"
@@ -267,6 +268,13 @@ OnlineMatch::Outcome OnlineMatch::Run(const Options& options, const std::functio
     matchmaker->options.signInSeconds = static_cast<float>(options.startSeconds);
     matchmaker->options.socketSeconds = static_cast<float>(options.startSeconds);
     matchmaker->options.queueSeconds = static_cast<float>(options.startSeconds);
+    if (!options.mobile.empty()) {
+        matchmaker->options.signIn = VoiceSide::MobileSignIn(options.name, options.mobile);
+    }
+    std::unique_ptr<VoiceSide> voice;
+    if (options.voiceHz > 0) {
+        voice = std::make_unique<VoiceSide>(options.voiceUrl, options.voiceHz, emit);
+    }
     matchmaker->Begin();
     using Phase = game::OnlineMatchmaker::Phase;
     loop.RunUntil([&] { return matchmaker->CurrentPhase() == Phase::Matched || matchmaker->CurrentPhase() == Phase::Failed; },
@@ -288,6 +296,9 @@ OnlineMatch::Outcome OnlineMatch::Run(const Options& options, const std::functio
         }
     }
     std::shared_ptr<MorvixSocket> socket = MorvixSocket::Shared();
+    if (voice && outcome.error.empty()) {
+        voice->BindAsync().Forget();
+    }
 
     // The match scene, loaded as the navigation's plan loads it.
     match::PoolGameView* view = nullptr;
@@ -398,6 +409,9 @@ OnlineMatch::Outcome OnlineMatch::Run(const Options& options, const std::functio
         int idleFrames = 0;
         while (!outcome.ended && gm->shotNumber < options.maxShots) {
             loop.Step();
+            if (voice) {
+                voice->Step();
+            }
             const match::BotModule* opponent = view->GetBotModule();
             const bool busy = gm->onShot || localBot->IsSimulating() || (opponent && opponent->IsSimulating());
             idleFrames = busy ? 0 : idleFrames + 1;
@@ -441,6 +455,7 @@ OnlineMatch::Outcome OnlineMatch::Run(const Options& options, const std::functio
     }
     emit(std::move(last));
 
+    voice.reset();
     localBot.reset();
     localView.reset();
     if (finishedId != 0) {

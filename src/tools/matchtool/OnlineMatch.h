@@ -39,6 +39,11 @@ public:
         // Where the engine's log goes; none: nowhere.
         std::string logFile;
         bool timestamps = false;
+        // Sign in by this mobile number (on the stand-in server) instead of as a guest.
+        std::string mobile;
+        // Voice in the match's room with a tone of this many Hz for a microphone (0: no voice), on this server.
+        double voiceHz = 0;
+        std::string voiceUrl;
     };
     struct Outcome {
         std::optional<int> winner;

@@ -24,6 +24,7 @@ void Usage(FILE* out) {
                  "usage: matchtool [--seed N] [--max-shots K] [--content-dir PATH]\n"
                  "       matchtool --online --server-url=URL [--table KEY] [--name NAME] [--speed X]\n"
                  "                 [--stall-seconds S] [--log FILE] [--timestamps] [--seed N] [--max-shots K]\n"
+                 "                 [--mobile N] [--voice HZ --voice-url URL]\n"
                  "Plays one offline match from the shipped baseline on the match scene, headless, the computer\n"
                  "player on both sides, and prints one JSON line per shot (shot number, shooter, the table before\n"
                  "the shot, ball in hand, the shot as struck with raw values, the table after, the rules' verdict,\n"
@@ -38,6 +39,11 @@ void Usage(FILE* out) {
                  "  --server-url=URL the server's base URL, ending in \"/\" (else $POOL_SERVER_URL or the settings)\n"
                  "  --table KEY     the table to queue for (default table01)\n"
                  "  --name NAME     the guest's name (default Guest)\n"
+                 "  --mobile N      sign in by this mobile number instead (the stand-in server's code)\n"
+                 "  --voice HZ      talk in the match's voice room with a tone of HZ Hz, and print once a\n"
+                 "                  second {\"event\":\"voice\"} with the levels heard (dB) at 440, 660, 1000 Hz;\n"
+                 "                  also \"voiceReady\", \"voiceLost\", \"voiceRefreshed\" and \"voiceFailed\" (kind)\n"
+                 "  --voice-url URL the voice server (Janus WebSocket API, ws://host:port/)\n"
                  "  --speed X       engine time runs X times real time (0.1 to 50, default 1)\n"
                  "  --stall-seconds S  real seconds without news before giving up (default 120)\n"
                  "  --log FILE      the client's log lines\n"
@@ -93,6 +99,16 @@ int main(int argc, char** argv) {
             online.table = argv[++i];
         } else if (a == "--name" && hasValue) {
             online.name = argv[++i];
+        } else if (a == "--mobile" && hasValue) {
+            online.mobile = argv[++i];
+        } else if (a == "--voice" && hasValue) {
+            int hz = 0;
+            if (!ParseNumber<int>(argv[++i], 100, 4000, hz)) {
+                return Bad(std::string("--voice takes a tone from 100 to 4000 Hz, not '") + argv[i] + "'");
+            }
+            online.voiceHz = hz;
+        } else if (a == "--voice-url" && hasValue) {
+            online.voiceUrl = argv[++i];
         } else if (a == "--log" && hasValue) {
             online.logFile = argv[++i];
         } else if (a == "--speed" && hasValue) {

@@ -1,0 +1,330 @@
+// The voice chat manager of player A against a real Janus, with player B's room client as the other side: each
+// case starts a match on the match channel and checks what A's manager and both sinks show.
+
+#include "VoiceTestKit.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/core/Prefs.h"
+#include "foundation/storage/LocalDB.h"
+#include "net/auth/Authenticator.h"
+#include "net/socket/Match.h"
+#include "tests/foundation/TempFolder.h"
+#include "voice/VoiceChatManager.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace pool::testing {
+namespace {
+
+using Voice::VoiceAvailability;
+using Voice::VoiceChatConfig;
+using Voice::VoiceChatManager;
+using Voice::VoiceRoomClientNative;
+using Voice::VoiceTokenErrorKind;
+using Voice::VoiceTokenInfo;
+using Voice::Media::ToneAudioDevice;
+namespace GameSockets = Morvix::MorvixApp::Scripts::RedesignScripts::MorvixWebRequest::Sockets::GameSockets;
+
+constexpr double A = 440.0;
+constexpr double B = 660.0;
+constexpr double Reference = 1000.0;
+
+GameSockets::MatchRoot MatchOf(const std::string& id, const std::string& tokenA, bool bot = false) {
+    GameSockets::MatchRoot m;
+    m.matchId = id;
+    GameSockets::Player a;
+    a.id = "user-a";
+    a.voiceChatToken = tokenA;
+    GameSockets::Player b;
+    b.id = "user-b";
+    b.isBot = bot;
+    b.voiceChatToken = bot ? "" : "tok-b";
+    m.players = std::vector<GameSockets::Player>{a, b};
+    return m;
+}
+
+class ManagerFixture {
+public:
+    ManagerFixture() {
+        engine::Log::SetConsoleEnabled(getenv("VOICE_LOG") != nullptr);
+        engine::Paths::SetPersistentDataPath(data.Path());
+        engine::Prefs::UseFile(data.Path() / "prefs.json");
+        engine::Prefs::DeleteAll();
+        net::SettingsVersionModel version;
+        net::VersionRelease release;
+        release.type = "MYKET";
+        release.voiceChat = true;
+        version.releases.push_back(release);
+        foundation::LocalDB::Queries::Settings::UpdateSettingsVersion(version);
+        SignIn(false);
+        janus.Start();
+        rooms = std::make_unique<JanusRooms>(loop, janus);
+        rooms->Create("m1", {"tok-a", "tok-b", "tok-a2"});
+        rooms->Create("m2", {"tok-a", "tok-b"});
+        peer = VoiceRoomClientNative::Create([d = peerDevice] { return d; });
+        Await(loop, peer->ConnectAsync(VoiceTokenInfo(janus.Url(), "tok-b", "m1", "user-b", "m1"), {}));
+        Await(loop, peer->SetMicEnabledAsync(true, {}));
+        auto config = std::make_shared<VoiceChatConfig>(janus.Url(), true, 3, 1.0f, 5.0f);
+        manager = VoiceChatManager::Create(config, [this] {
+            ++clientsMade;
+            return VoiceRoomClientNative::Create([d = device] { return d; });
+        });
+        manager->BindMatchChannel(channel);
+        manager->OnVoiceReady.Subscribe([this] { ++ready; });
+        manager->OnVoiceFailed.Subscribe([this](VoiceTokenErrorKind k) { failures.push_back(k); });
+        manager->OnUnexpectedDisconnect.Subscribe([this] { ++unexpected; });
+        manager->OnVoiceTokenRefreshed.Subscribe([this] { ++refreshed; });
+        manager->OnMicTrackPublished.Subscribe([this] { ++published; });
+        manager->OnVoiceAvailabilityChanged.Subscribe([this](VoiceAvailability a) { availability.push_back(a); });
+        manager->OnVoiceStopped.Subscribe([this] { ++stopped; });
+        manager->OnRemoteParticipantVoiceActivityChanged.Subscribe(
+            [this](const std::string& who, bool speaking, float level) {
+                speakers.push_back(who + (speaking ? " on " : " off ") + std::to_string(static_cast<int>(level)));
+            });
+    }
+    ~ManagerFixture() {
+        manager->Destroy();
+        manager.reset();
+        peer->Dispose();
+        rooms.reset();
+        engine::MainThread::RunPending();
+        Tavrin::Network::Auth::Authenticator::SetUser(nullptr);
+    }
+
+    static void SignIn(bool guest) {
+        auto user = std::make_shared<Tavrin::Network::Models::User>();
+        user->UserId = "user-a";
+        if (!guest) {
+            user->PhoneNumber = "09120000000";
+        }
+        Tavrin::Network::Auth::Authenticator::SetUser(user);
+    }
+    void Start(const GameSockets::MatchRoot& m) {
+        channel->LastStartedMatch = m;
+        channel->OnMatchStart.Raise(m);
+    }
+    bool StartAndConnect(const std::string& token = "tok-a") {
+        Start(MatchOf("m1", token));
+        return loop.PumpUntil([&] { return ready == 1; });
+    }
+    void MicOn() { Await(loop, manager->SetMicEnabledAsync(true)); }
+    bool Hears(ToneAudioDevice& listener, double heard, double own) {
+        const double h = LevelDb(listener, heard);
+        return h - LevelDb(listener, Reference) >= 30.0 && h - LevelDb(listener, own) >= 30.0;
+    }
+    // Runs game time forward in 20 ms frames until `done` (the reconnect loop waits in game time).
+    bool Advance(const std::function<bool()>& done) { return loop.PumpAdvancing(done, 0.02, 20000); }
+
+    foundation::testing::TempFolder data;
+    pooltest::FrameLoop loop;
+    JanusServer janus;
+    std::unique_ptr<JanusRooms> rooms;
+    std::shared_ptr<ToneAudioDevice> device = std::make_shared<ToneAudioDevice>(A);
+    std::shared_ptr<ToneAudioDevice> peerDevice = std::make_shared<ToneAudioDevice>(B);
+    std::shared_ptr<VoiceRoomClientNative> peer;
+    std::shared_ptr<GameSockets::Match> channel = std::make_shared<GameSockets::Match>();
+    std::shared_ptr<VoiceChatManager> manager;
+    int clientsMade = 0;
+    int ready = 0;
+    int unexpected = 0;
+    int refreshed = 0;
+    int published = 0;
+    int stopped = 0;
+    std::vector<std::string> speakers;
+    std::vector<VoiceTokenErrorKind> failures;
+    std::vector<VoiceAvailability> availability;
+};
+
+struct Case {
+    std::string name;
+    std::function<void(ManagerFixture&)> run;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class VoiceChatManagerCases : public ::testing::TestWithParam<Case> {};
+
+TEST_P(VoiceChatManagerCases, Holds) {
+    ManagerFixture f;
+    GetParam().run(f);
+}
+
+const Case cases[] = {
+    {"BothTalk",
+     [](ManagerFixture& f) {
+         ASSERT_TRUE(f.StartAndConnect());
+         EXPECT_TRUE(f.manager->IsVoiceActive());
+         EXPECT_EQ(f.manager->InactivityReason(), "");
+         f.MicOn();
+         ASSERT_TRUE(PlayFrames(f.loop, *f.peerDevice, 150));
+         EXPECT_TRUE(f.Hears(*f.peerDevice, A, B));
+         EXPECT_TRUE(f.Hears(*f.device, B, A));
+         // B talks all along: one speaking event, and its end when the room is torn down.
+         EXPECT_EQ(f.speakers, std::vector<std::string>{"user-b on 1"});
+         f.channel->OnMatchEnd.Raise(MatchOf("m1", "tok-a"));
+         EXPECT_EQ(f.speakers, (std::vector<std::string>{"user-b on 1", "user-b off 0"}));
+     }},
+    {"MicrophoneOff",
+     [](ManagerFixture& f) {
+         ASSERT_TRUE(f.StartAndConnect());
+         f.MicOn();
+         ASSERT_TRUE(PlayFrames(f.loop, *f.peerDevice, 100));
+         const double talking = LevelDb(*f.peerDevice, A);
+         auto off = f.manager->ToggleMicAsync();
+         Await(f.loop, off);
+         EXPECT_FALSE(off.Result());
+         ASSERT_TRUE(PlayFrames(f.loop, *f.peerDevice, 50));
+         EXPECT_LE(LevelDb(*f.peerDevice, A, 0.5), talking - 40.0);
+     }},
+    {"PlaybackOff",
+     [](ManagerFixture& f) {
+         ASSERT_TRUE(f.StartAndConnect());
+         EXPECT_FALSE(f.manager->ToggleRemoteAudio());
+         auto* client = static_cast<VoiceRoomClientNative*>(f.manager->RoomClient());
+         const auto before = client->PacketsReceived();
+         ASSERT_TRUE(PlayFrames(f.loop, *f.device, 50));
+         EXPECT_GT(client->PacketsReceived(), before + 20);
+         EXPECT_LE(LevelDb(*f.device, B, 0.5), -100.0);
+     }},
+    {"WrongTokenIsRejected",
+     [](ManagerFixture& f) {
+         f.Start(MatchOf("m1", "forged"));
+         ASSERT_TRUE(f.loop.PumpUntil([&] { return !f.failures.empty(); }));
+         EXPECT_EQ(f.failures, std::vector<VoiceTokenErrorKind>{VoiceTokenErrorKind::Rejected});
+         EXPECT_EQ(f.manager->RoomClient(), nullptr);
+         EXPECT_EQ(f.manager->ActiveVoiceMatchId(), "");
+     }},
+    {"ServerStoppedAndStartedAgain",
+     [](ManagerFixture& f) {
+         ASSERT_TRUE(f.StartAndConnect());
+         f.MicOn();
+         f.janus.Stop();
+         ASSERT_TRUE(f.loop.PumpUntil([&] { return f.unexpected == 1; }));
+         // A lost room is not a live one: the microphone and playback calls must not go to it.
+         EXPECT_FALSE(f.manager->IsVoiceActive());
+         EXPECT_EQ(f.manager->InactivityReason(), "اتصال ویس ناموفق");
+         // The first attempt, 1 s later, finds no server.
+         ASSERT_TRUE(f.Advance([&] { return f.manager->ConnectionState() == Voice::VoiceConnectionState::Failed &&
+                                            f.clientsMade == 1; }));
+         f.loop.Advance(1.1);
+         f.loop.PumpUntil([] { return false; }, 200);
+         f.janus.Start();
+         f.rooms = std::make_unique<JanusRooms>(f.loop, f.janus);
+         f.rooms->Create("m1", {"tok-a", "tok-b"});
+         Await(f.loop, f.peer->ReconnectAsync({}));
+         // Back in the room, and the microphone the player had on is on again.
+         ASSERT_TRUE(f.Advance([&] { return f.manager->IsVoiceActive() && f.manager->IsMicEnabled(); }));
+         EXPECT_TRUE(f.failures.empty());
+         EXPECT_EQ(f.unexpected, 1);
+         ASSERT_TRUE(PlayFrames(f.loop, *f.peerDevice, 150));
+         EXPECT_TRUE(f.Hears(*f.peerDevice, A, B));
+     }},
+    {"RotatedTokenReconnectsOnce",
+     [](ManagerFixture& f) {
+         ASSERT_TRUE(f.StartAndConnect());
+         f.MicOn();
+         f.channel->OnMatchPlayed.Raise(MatchOf("m1", "tok-a"));  // same token: nothing
+         f.channel->OnMatchPlayed.Raise(MatchOf("m1", "tok-a2")); // rotated
+         f.channel->OnMatchPlayed.Raise(MatchOf("m1", "tok-a2")); // while rotating: ignored
+         ASSERT_TRUE(f.loop.PumpUntil([&] { return f.refreshed == 1; }));
+         EXPECT_TRUE(f.failures.empty());
+         EXPECT_EQ(f.manager->RoomClient()->RoomName(), "m1");
+         EXPECT_TRUE(f.manager->IsVoiceActive());
+         ASSERT_TRUE(PlayFrames(f.loop, *f.peerDevice, 100));
+         EXPECT_TRUE(f.Hears(*f.peerDevice, A, B));
+         EXPECT_EQ(f.refreshed, 1);
+     }},
+    {"BotMatchHasNoRoom",
+     [](ManagerFixture& f) {
+         f.Start(MatchOf("m1", "tok-a", true));
+         f.loop.PumpUntil([] { return false; }, 100);
+         EXPECT_EQ(f.availability, std::vector<VoiceAvailability>{VoiceAvailability::UnavailableOpponentBot});
+         EXPECT_EQ(f.clientsMade, 0);
+         EXPECT_EQ(f.manager->InactivityReason(), "ویس حریف غیرفعال");
+     }},
+    {"GuestHasNoRoom",
+     [](ManagerFixture& f) {
+         ManagerFixture::SignIn(true);
+         f.Start(MatchOf("m1", "tok-a"));
+         f.loop.PumpUntil([] { return false; }, 100);
+         EXPECT_EQ(f.availability, std::vector<VoiceAvailability>{VoiceAvailability::UnavailableGuest});
+         EXPECT_EQ(f.clientsMade, 0);
+         EXPECT_EQ(f.manager->InactivityReason(), "فعالسازی ویس چت با ثبت شماره موبایل");
+     }},
+    {"AnotherMatchTearsTheOldRoomDownFirst",
+     [](ManagerFixture& f) {
+         ASSERT_TRUE(f.StartAndConnect());
+         f.MicOn();
+         f.Start(MatchOf("m2", "tok-a"));
+         ASSERT_TRUE(f.loop.PumpUntil([&] { return f.ready == 2; }));
+         EXPECT_EQ(f.clientsMade, 2);
+         EXPECT_EQ(f.manager->ActiveVoiceMatchId(), "m2");
+         // The peer in the old room no longer hears A.
+         ASSERT_TRUE(f.loop.PumpUntil([&] { return f.peer->RemoteParticipants().empty(); }));
+         ASSERT_TRUE(PlayFrames(f.loop, *f.peerDevice, 50));
+         EXPECT_LE(LevelDb(*f.peerDevice, A, 0.5), -80.0);
+     }},
+    {"QuickSwitchesPublishOneMicrophone",
+     [](ManagerFixture& f) {
+         ASSERT_TRUE(f.StartAndConnect());
+         auto first = f.manager->SetMicEnabledAsync(true);
+         auto second = f.manager->SetMicEnabledAsync(true);
+         Await(f.loop, first);
+         Await(f.loop, second);
+         EXPECT_EQ(f.published, 1);
+         EXPECT_TRUE(f.manager->IsMicEnabled());
+     }},
+    {"RepairWithoutAServerReportsFailure",
+     [](ManagerFixture& f) {
+         f.janus.Stop();
+         f.channel->LastStartedMatch = MatchOf("m1", "tok-a");
+         auto repair = f.manager->ReconnectForRepairAsync({});
+         Await(f.loop, repair);
+         EXPECT_FALSE(repair.Result());
+         EXPECT_EQ(f.failures, std::vector<VoiceTokenErrorKind>{VoiceTokenErrorKind::Network});
+     }},
+    {"ServerGoneForGoodGivesUpAfterThreeAttempts",
+     [](ManagerFixture& f) {
+         ASSERT_TRUE(f.StartAndConnect());
+         engine::LogCapture log(!getenv("VOICE_LOG"));
+         f.janus.Stop();
+         ASSERT_TRUE(f.Advance([&] { return !f.failures.empty(); }));
+         EXPECT_EQ(f.failures, std::vector<VoiceTokenErrorKind>{VoiceTokenErrorKind::Network});
+         for (const char* line : {"Reconnect attempt 1/3 in 1.0s...", "Reconnect attempt 2/3 in 2.0s...",
+                                  "Reconnect attempt 3/3 in 4.0s...", "Reconnect failed after 3 attempts; giving up."}) {
+             EXPECT_TRUE(log.Contains(line)) << line;
+         }
+         // The client stays, not connected, until the match ends.
+         EXPECT_NE(f.manager->RoomClient(), nullptr);
+         EXPECT_FALSE(f.manager->IsVoiceActive());
+     }},
+    {"OnlyTheMatchSceneUnloadTearsDown",
+     [](ManagerFixture& f) {
+         ASSERT_TRUE(f.StartAndConnect());
+         f.manager->HandleSceneUnloaded("MainMenu");
+         EXPECT_TRUE(f.manager->IsVoiceActive());
+         f.manager->HandleSceneUnloaded("PoolGameplayScene");
+         EXPECT_EQ(f.manager->RoomClient(), nullptr);
+         EXPECT_EQ(f.stopped, 1);
+     }},
+    {"MatchEndTearsDown",
+     [](ManagerFixture& f) {
+         ASSERT_TRUE(f.StartAndConnect());
+         auto stale = MatchOf("other", "tok-a");
+         f.channel->OnMatchEnd.Raise(stale);
+         EXPECT_TRUE(f.manager->IsVoiceActive());
+         f.channel->OnMatchEnd.Raise(MatchOf("m1", "tok-a"));
+         EXPECT_EQ(f.manager->RoomClient(), nullptr);
+         EXPECT_EQ(f.manager->CurrentAvailability(), VoiceAvailability::Unknown);
+         ASSERT_TRUE(f.loop.PumpUntil([&] { return f.peer->RemoteParticipants().empty(); }));
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Voice, VoiceChatManagerCases, ::testing::ValuesIn(cases),
+                         [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+} // namespace
+} // namespace pool::testing
