@@ -1,0 +1,52 @@
+#include "app/bootstrap/TaskTimeout.h"
+
+#include "engine/core/MainThread.h"
+#include "engine/task/TaskCombinators.h"
+
+#include <atomic>
+#include <cxxabi.h>
+#include <regex>
+#include <vector>
+
+namespace app {
+
+namespace detail {
+
+std::string ShortTypeName(const std::type_info& type) {
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled != nullptr ? demangled : type.name();
+    std::free(demangled);
+    if (name.rfind("std::__cxx11::basic_string<char", 0) == 0 || name.rfind("std::basic_string<char", 0) == 0) {
+        return "string";
+    }
+    static const std::regex qualifier(R"(([A-Za-z_][A-Za-z_0-9]*::)+)");
+    return std::regex_replace(name, qualifier, "");
+}
+
+int CurrentThreadNumber() {
+    static std::atomic<int> next{2};
+    thread_local const int number = engine::MainThread::IsMainThread() ? 1 : next.fetch_add(1);
+    return number;
+}
+
+std::string ErrorMessage(const std::exception_ptr& error) { return engine::AggregateException::MessageOf(error); }
+
+} // namespace detail
+
+engine::Task<void> TaskExtention::WithCancellation(engine::Task<void> task, engine::CancellationToken ct) {
+    engine::CompletionSource<bool> cancelled(engine::ContinuationMode::Asynchronous);
+    engine::CancellationTokenRegistration registration = ct.Register([cancelled]() mutable {
+        cancelled.TrySetCanceled();
+    });
+    // Released before the last wait: once the race is decided the token has nothing more to say.
+    const std::vector<engine::AnyTask> race{task, cancelled.GetTask()};
+    co_await engine::WhenAny(race);
+    registration.Dispose();
+    if (ct.IsCancellationRequested()) {
+        throw engine::OperationCanceledException();
+    }
+    co_await task;
+}
+
+} // namespace app
