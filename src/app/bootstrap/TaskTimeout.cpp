@@ -4,25 +4,11 @@
 #include "engine/task/TaskCombinators.h"
 
 #include <atomic>
-#include <cxxabi.h>
-#include <regex>
 #include <vector>
 
 namespace app {
 
 namespace detail {
-
-std::string ShortTypeName(const std::type_info& type) {
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-    std::string name = status == 0 && demangled != nullptr ? demangled : type.name();
-    std::free(demangled);
-    if (name.rfind("std::__cxx11::basic_string<char", 0) == 0 || name.rfind("std::basic_string<char", 0) == 0) {
-        return "string";
-    }
-    static const std::regex qualifier(R"(([A-Za-z_][A-Za-z_0-9]*::)+)");
-    return std::regex_replace(name, qualifier, "");
-}
 
 int CurrentThreadNumber() {
     static std::atomic<int> next{2};

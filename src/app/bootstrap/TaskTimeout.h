@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/bootstrap/TypeName.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
@@ -19,8 +20,6 @@
 namespace app {
 
 namespace detail {
-// The type's own name without namespaces ("Response<UserDataModel>", "string").
-std::string ShortTypeName(const std::type_info& type);
 // A small number per thread for the log lines: the main thread is 1.
 int CurrentThreadNumber();
 std::string ErrorMessage(const std::exception_ptr& error);
@@ -46,7 +45,7 @@ public:
         static_assert(!std::is_void_v<T>, "WithTimeout waits for a task with a result");
         using engine::Format;
         using engine::Log;
-        const std::string typeName = detail::ShortTypeName(typeid(T));
+        const std::string typeName = TypeName::Short(typeid(T));
         const auto stopwatch = std::make_shared<detail::Stopwatch>();
         Log::Info(Format("[TaskTimeout] START  type={0}  timeoutMs={1}  thread={2}", typeName, timeoutMs,
                          detail::CurrentThreadNumber()));

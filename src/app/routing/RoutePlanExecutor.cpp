@@ -1,0 +1,121 @@
+#include "app/routing/RoutePlanExecutor.h"
+
+#include "app/bootstrap/StartupLog.h"
+#include "app/bootstrap/TaskTimeout.h"
+#include "app/bootstrap/TypeName.h"
+#include "app/routing/IBootstrapper.h"
+#include "app/routing/ISceneLoader.h"
+#include "app/routing/IUIHost.h"
+#include "engine/core/Errors.h"
+#include "engine/core/Format.h"
+#include "engine/core/Log.h"
+#include "foundation/audio/IMusicPlayer.h"
+
+#include <exception>
+
+namespace Kavo::Navigation::Routing {
+
+namespace {
+
+// The error's kind and message, as the failure line shows it.
+std::string ErrorText(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return app::TypeName::Short(typeid(e)) + ": " + e.what();
+    } catch (...) {
+        return "unknown error";
+    }
+}
+
+ISceneLoader& Scenes(const RouteContext& context) {
+    if (context.Scenes() == nullptr) {
+        throw engine::InvalidOperationException("The route context has no scene loader.");
+    }
+    return *context.Scenes();
+}
+
+IUIHost* ReadyUI(const RouteContext& context) {
+    IUIHost* ui = context.UI();
+    return ui != nullptr && ui->IsReady() ? ui : nullptr;
+}
+
+} // namespace
+
+engine::Task<void> RoutePlanExecutor::ExecuteAsync(RoutePlanPtr plan, engine::CancellationToken ct) {
+    if (!plan) {
+        engine::Log::Error("ExecuteAsync called with null plan.");
+        co_return;
+    }
+    // The count is read again before every action.
+    for (size_t i = 0; i < plan->Actions.size(); ++i) {
+        const std::shared_ptr<RouteAction> action = plan->Actions[i];
+        if (!action) {
+            engine::Log::Warning(engine::Format("Action[{0}] is null, skipping.", i));
+            continue;
+        }
+        const std::string kind = app::TypeName::ShortOf(*action);
+        engine::Log::Info(engine::Format("Action[{0}]: {1}", i, kind));
+        std::exception_ptr failure;
+        bool cancelled = false;
+        try {
+            co_await Dispatch(*action, ct);
+        } catch (const engine::OperationCanceledException&) {
+            cancelled = true;
+            failure = std::current_exception();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (cancelled) {
+            app::StartupLog::Warn(kind + " cancelled.");
+            std::rethrow_exception(failure);
+        }
+        if (failure) {
+            engine::Log::Error(engine::Format("Action failed: {0} | {1}", kind, ErrorText(failure)));
+            co_return;
+        }
+    }
+}
+
+engine::Task<void> RoutePlanExecutor::Dispatch(const RouteAction& action, engine::CancellationToken ct) {
+    const std::shared_ptr<RouteContext> context = _context ? _context : std::make_shared<RouteContext>();
+    if (dynamic_cast<const RunBootstrapAction*>(&action) != nullptr) {
+        IBootstrapper* bootstrapper = context->Bootstrapper();
+        if (bootstrapper == nullptr || bootstrapper->IsDone()) {
+            co_return;
+        }
+        co_await bootstrapper->RunAsync(ct);
+        if (!bootstrapper->IsDone()) {
+            // Stays here until a retry from the splash succeeds or the token fires.
+            co_await app::TaskExtention::WithCancellation(bootstrapper->UntilSuccess(), ct);
+        }
+    } else if (const auto* load = dynamic_cast<const LoadSceneAction*>(&action)) {
+        co_await Scenes(*context).LoadAsync(load->SceneName);
+    } else if (dynamic_cast<const ReloadSceneAction*>(&action) != nullptr) {
+        co_await Scenes(*context).ReloadAsync();
+    } else if (dynamic_cast<const HideAllScreensAction*>(&action) != nullptr) {
+        if (IUIHost* ui = ReadyUI(*context)) {
+            co_await ui->HideAllAsync(engine::CancellationToken::None());
+        }
+    } else if (const auto* show = dynamic_cast<const ShowScreenAction*>(&action)) {
+        if (IUIHost* ui = ReadyUI(*context)) {
+            co_await ui->ShowAsync(show->ScreenId, show->ShowType, engine::CancellationToken::None());
+        }
+    } else if (const auto* wait = dynamic_cast<const ShowScreenWaitForHideAction*>(&action)) {
+        if (IUIHost* ui = ReadyUI(*context)) {
+            co_await ui->ShowAndWaitForHideAsync(wait->ScreenId, wait->ShowType, engine::CancellationToken::None());
+        }
+    } else if (dynamic_cast<const StopMusicAction*>(&action) != nullptr) {
+        if (IMusicPlayer* music = context->MusicPlayer()) {
+            music->StopMusic().Forget();
+        }
+    } else if (dynamic_cast<const PlayMusicAction*>(&action) != nullptr) {
+        if (IMusicPlayer* music = context->MusicPlayer()) {
+            music->PlayMenuMusic().Forget();
+        }
+    } else {
+        engine::Log::Warning("Unknown action type: " + app::TypeName::Full(typeid(action)));
+    }
+}
+
+} // namespace Kavo::Navigation::Routing
