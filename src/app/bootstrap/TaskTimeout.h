@@ -63,7 +63,8 @@ public:
         PipeResultAsync(task, completion, typeName, stopwatch, timerStop).Forget();
         PipeTimeoutAsync(completion, timeoutMs, typeName, stopwatch, timerStop.Token()).Forget();
         try {
-            T result = co_await completion->GetTask();
+            const engine::Task<T> decided = completion->GetTask();
+            T result = co_await decided;
             Log::Info(Format("[TaskTimeout] AWAIT RESUMED (success)  type={0}  elapsed={1}ms  thread={2}", typeName,
                              stopwatch->ElapsedMilliseconds(), detail::CurrentThreadNumber()));
             co_return result;
@@ -125,7 +126,8 @@ private:
                                                std::string typeName, std::shared_ptr<detail::Stopwatch> stopwatch,
                                                engine::CancellationToken stop) {
         try {
-            co_await engine::Delay(timeoutMs, engine::DelayType::UnscaledDeltaTime, stop);
+            const engine::Task<void> wait = engine::Delay(timeoutMs, engine::DelayType::UnscaledDeltaTime, stop);
+            co_await wait;
         } catch (const engine::OperationCanceledException&) {
             co_return; // the task decided first
         }

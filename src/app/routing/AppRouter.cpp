@@ -67,7 +67,8 @@ engine::Task<void> AppRouter::Run(std::shared_ptr<Busy> busy, std::string id, Ro
         engine::Log::Warning("[AppRouter] No plan executor: " + id + " ends without a screen change.");
     } else {
         try {
-            co_await executor->ExecuteAsync(std::move(plan), ct);
+            const engine::Task<void> run = executor->ExecuteAsync(std::move(plan), ct);
+            co_await run;
         } catch (const std::exception& e) {
             engine::Log::Error(std::string("Error occurred while executing route: ") + e.what());
             busy->id.clear();

@@ -59,7 +59,9 @@ engine::Task<void> RoutePlanExecutor::ExecuteAsync(RoutePlanPtr plan, engine::Ca
         std::exception_ptr failure;
         bool cancelled = false;
         try {
-            co_await Dispatch(*action, ct);
+            // Made apart from the co_await: g++ 12 destroys temporaries of a co_await operand twice.
+            const engine::Task<void> step = Dispatch(*action, ct);
+            co_await step;
         } catch (const engine::OperationCanceledException&) {
             cancelled = true;
             failure = std::current_exception();
@@ -84,26 +86,34 @@ engine::Task<void> RoutePlanExecutor::Dispatch(const RouteAction& action, engine
         if (bootstrapper == nullptr || bootstrapper->IsDone()) {
             co_return;
         }
-        co_await bootstrapper->RunAsync(ct);
+        const engine::Task<void> run = bootstrapper->RunAsync(ct);
+        co_await run;
         if (!bootstrapper->IsDone()) {
             // Stays here until a retry from the splash succeeds or the token fires.
-            co_await app::TaskExtention::WithCancellation(bootstrapper->UntilSuccess(), ct);
+            const engine::Task<void> success = app::TaskExtention::WithCancellation(bootstrapper->UntilSuccess(), ct);
+            co_await success;
         }
     } else if (const auto* load = dynamic_cast<const LoadSceneAction*>(&action)) {
-        co_await Scenes(*context).LoadAsync(load->SceneName);
+        const engine::Task<void> loaded = Scenes(*context).LoadAsync(load->SceneName);
+        co_await loaded;
     } else if (dynamic_cast<const ReloadSceneAction*>(&action) != nullptr) {
-        co_await Scenes(*context).ReloadAsync();
+        const engine::Task<void> reloaded = Scenes(*context).ReloadAsync();
+        co_await reloaded;
     } else if (dynamic_cast<const HideAllScreensAction*>(&action) != nullptr) {
         if (IUIHost* ui = ReadyUI(*context)) {
-            co_await ui->HideAllAsync(engine::CancellationToken::None());
+            const engine::Task<void> hidden = ui->HideAllAsync(engine::CancellationToken::None());
+            co_await hidden;
         }
     } else if (const auto* show = dynamic_cast<const ShowScreenAction*>(&action)) {
         if (IUIHost* ui = ReadyUI(*context)) {
-            co_await ui->ShowAsync(show->ScreenId, show->ShowType, engine::CancellationToken::None());
+            const engine::Task<void> shown = ui->ShowAsync(show->ScreenId, show->ShowType, engine::CancellationToken::None());
+            co_await shown;
         }
     } else if (const auto* wait = dynamic_cast<const ShowScreenWaitForHideAction*>(&action)) {
         if (IUIHost* ui = ReadyUI(*context)) {
-            co_await ui->ShowAndWaitForHideAsync(wait->ScreenId, wait->ShowType, engine::CancellationToken::None());
+            const engine::Task<void> closing =
+                ui->ShowAndWaitForHideAsync(wait->ScreenId, wait->ShowType, engine::CancellationToken::None());
+            co_await closing;
         }
     } else if (dynamic_cast<const StopMusicAction*>(&action) != nullptr) {
         if (IMusicPlayer* music = context->MusicPlayer()) {

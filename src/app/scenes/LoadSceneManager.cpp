@@ -35,7 +35,9 @@ void LoadSceneManager::LoadSceneAsync(const std::string& name, engine::LoadScene
     if (SceneTransition* screen = _loadedTransition.Get(); screen != nullptr && transition) {
         engine::Ref<SceneTransition> held(screen);
         screen->GetGameObject()->SetActive(true);
-        screen->Load(name, [held](const SceneInstance& scene) {
+        screen->Load(name, [held](const SceneInstance& reported) {
+            // A copy first: putting the screen away ends the routine that holds what was reported.
+            const SceneInstance scene = reported;
             if (SceneTransition* s = held.Get()) {
                 s->GetGameObject()->SetActive(false);
             }
@@ -49,7 +51,8 @@ void LoadSceneManager::LoadSceneAsync(const std::string& name, engine::LoadScene
     }
     [](std::string name, engine::LoadSceneMode mode, bool activate) -> engine::Task<void> {
         try {
-            Loaded(co_await LoadAndActivate(name, mode, activate));
+            const engine::Task<SceneInstance> load = LoadAndActivate(name, mode, activate);
+            Loaded(co_await load);
         } catch (const std::exception& e) {
             Failed(name, e.what());
         }
@@ -69,15 +72,23 @@ engine::Task<SceneInstance> LoadSceneManager::LoadAndActivate(std::string name, 
                                                               bool activateOnLoad) {
     auto operation = engine::SceneManager::LoadSceneAsync(name, mode);
     operation->SetAllowSceneActivation(activateOnLoad);
-    co_await engine::WaitUntil([operation] { return operation->IsDone() || operation->Progress() >= 0.9f; });
+    // Each awaited task is made in a statement of its own: g++ 12 destroys temporaries of a co_await operand
+    // twice (a shared pointer captured there would be released twice).
+    const engine::Task<void> ready =
+        engine::WaitUntil([operation] { return operation->IsDone() || operation->Progress() >= 0.9f; });
+    co_await ready;
     if (!operation->IsDone()) {
         operation->SetAllowSceneActivation(true);
-        co_await operation->AsTask();
+        const engine::Task<void> activated = operation->AsTask();
+        co_await activated;
     }
     if (!operation->Succeeded()) {
         throw engine::InvalidOperationException("The scene " + name + " could not be loaded.");
     }
-    co_return SceneInstance{name, operation, {}};
+    SceneInstance loaded;
+    loaded.name = name;
+    loaded.operation = operation;
+    co_return loaded;
 }
 
 void LoadSceneManager::Loaded(const SceneInstance& scene) {

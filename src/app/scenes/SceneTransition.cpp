@@ -28,10 +28,14 @@ void SceneTransition::Load(const std::string& sceneName, Loaded onSceneLoaded,
         self->onScreenFadeout.Invoke();
         [](engine::Ref<SceneTransition> self, std::string name, int change) -> engine::Task<void> {
             SceneInstance scene;
+            scene.name = name;
             try {
-                scene = co_await LoadSceneManager::LoadAndActivate(name, engine::LoadSceneMode::Single, true);
+                const engine::Task<SceneInstance> load =
+                    LoadSceneManager::LoadAndActivate(name, engine::LoadSceneMode::Single, true);
+                const SceneInstance loaded = co_await load;
+                scene.operation = loaded.operation;
             } catch (const std::exception& e) {
-                scene = SceneInstance{name, nullptr, e.what()};
+                scene.error = e.what();
             }
             engine::Log::Info("OnSceneLoaded");
             if (self && self->change_ == change) {
@@ -68,8 +72,10 @@ void SceneTransition::Uncover(SceneInstance scene) {
         engine::Log::Info("FadeIn Completed");
         self->_onScreenFadein.Invoke();
         self->onScreenFadein.Invoke();
+        // Copies: the callback may put this screen away, which ends the routine holding this call.
+        const SceneInstance report = scene;
         if (Loaded done = self->_onSceneLoaded) {
-            done(scene);
+            done(report);
         }
     }));
 }

@@ -32,6 +32,10 @@ protected:
         engine::GameObject::DontDestroyOnLoad(host);
     }
     void TearDown() override {
+        if (host != nullptr) {
+            engine::Object::Destroy(host);
+            host = nullptr;
+        }
         app::LoadSceneManager::Reset();
         engine::Tweens::Reset();
         engine::SceneManager::Reset();
@@ -59,7 +63,7 @@ protected:
 
     engine::ManualClock clock;
     engine::Application loop{&clock};
-    engine::LogCapture log;
+    engine::LogCapture log{false};
     engine::GameObject* host = nullptr;
     // The object each scene built last, absent once that scene is unloaded.
     std::map<std::string, engine::Ref<engine::GameObject>> built;
