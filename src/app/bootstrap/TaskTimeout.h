@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/bootstrap/Stopwatch.h"
 #include "app/bootstrap/TypeName.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Format.h"
@@ -23,16 +24,6 @@ namespace detail {
 // A small number per thread for the log lines: the main thread is 1.
 int CurrentThreadNumber();
 std::string ErrorMessage(const std::exception_ptr& error);
-
-// Whole milliseconds of real time since it was made.
-class Stopwatch {
-public:
-    Stopwatch() : startNs_(engine::Time::RealtimeNs()) {}
-    int64_t ElapsedMilliseconds() const { return (engine::Time::RealtimeNs() - startNs_) / 1000000; }
-
-private:
-    int64_t startNs_;
-};
 } // namespace detail
 
 // A time limit on an awaited task. The task itself is never stopped: only the waiting ends.
@@ -46,7 +37,7 @@ public:
         using engine::Format;
         using engine::Log;
         const std::string typeName = TypeName::Short(typeid(T));
-        const auto stopwatch = std::make_shared<detail::Stopwatch>();
+        const auto stopwatch = std::make_shared<Stopwatch>();
         Log::Info(Format("[TaskTimeout] START  type={0}  timeoutMs={1}  thread={2}", typeName, timeoutMs,
                          detail::CurrentThreadNumber()));
         if (timeoutMs < 1) {
@@ -86,7 +77,7 @@ public:
 private:
     template <class T>
     static engine::Task<void> PipeResultAsync(engine::Task<T> task, std::shared_ptr<engine::CompletionSource<T>> completion,
-                                              std::string typeName, std::shared_ptr<detail::Stopwatch> stopwatch,
+                                              std::string typeName, std::shared_ptr<Stopwatch> stopwatch,
                                               engine::CancellationTokenSource timerStop) {
         using engine::Format;
         using engine::Log;
@@ -123,7 +114,7 @@ private:
 
     template <class T>
     static engine::Task<void> PipeTimeoutAsync(std::shared_ptr<engine::CompletionSource<T>> completion, int timeoutMs,
-                                               std::string typeName, std::shared_ptr<detail::Stopwatch> stopwatch,
+                                               std::string typeName, std::shared_ptr<Stopwatch> stopwatch,
                                                engine::CancellationToken stop) {
         try {
             const engine::Task<void> wait = engine::Delay(timeoutMs, engine::DelayType::UnscaledDeltaTime, stop);
