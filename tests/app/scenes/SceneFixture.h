@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/scenes/LoadSceneManager.h"
+#include "engine/content/DownloadHandle.h"
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
 #include "engine/core/GameObject.h"
@@ -15,6 +16,19 @@
 #include <vector>
 
 namespace scenetest {
+
+// A download of one 1000-byte file that has `received` bytes so far.
+inline std::shared_ptr<engine::DownloadHandle> PartDownload(int64_t received) {
+    auto download = std::make_shared<engine::DownloadHandle>("pack");
+    engine::DownloadHandle::File file;
+    file.relative = "atlases/pack.png";
+    file.size = 1000;
+    file.received = received;
+    download->Files().push_back(file);
+    download->Begin(1000);
+    download->Received();
+    return download;
+}
 
 // A frame loop of 1/60 s frames on a manual clock, the boot scene open as at launch and the lobby and match
 // scenes registered (each builds one object named after it); "Broken" is not registered.

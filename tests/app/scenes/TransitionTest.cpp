@@ -137,11 +137,7 @@ TEST_F(TransitionTest, TheProgressBarShowsTheDownloadsFractionAsWholePercent) {
         std::string label;
     };
     for (const Case& c : {Case{456, "46%"}, Case{0, "0%"}, Case{995, "100%"}, Case{125, "13%"}}) {
-        engine::DownloadHandle download("avatar_pack_2");
-        download.Files().push_back({"atlases/avatar_pack_2.png", 1000, "", c.received});
-        download.Begin(1000);
-        download.Received();
-        fade->UpdateProgressbar(download);
+        fade->UpdateProgressbar(*scenetest::PartDownload(c.received));
         EXPECT_FLOAT_EQ(bar->Value(), static_cast<float>(c.received) / 1000) << c.label;
         EXPECT_EQ(bar->GetGameObject()->GetComponentInChildren<engine::Text>(true)->GetText(), c.label);
     }

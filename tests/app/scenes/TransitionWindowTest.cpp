@@ -133,11 +133,7 @@ protected:
         ASSERT_FALSE(load.IsCompleted());
         EXPECT_EQ(ActiveScene(), scene) << "the new scene is up behind the cover";
         // A download of the next pack under way, as the cover shows it.
-        engine::DownloadHandle download("pack");
-        download.Files().push_back({"pack.png", 1000, "", 456});
-        download.Begin(1000);
-        download.Received();
-        cover->UpdateProgressbar(download);
+        cover->UpdateProgressbar(*scenetest::PartDownload(456));
         Step();
         ExpectScreen(name + "_covered.png");
         window->EndFrame();
