@@ -77,7 +77,7 @@ protected:
 
     engine::ManualClock clock;
     engine::Application loop{&clock};
-    engine::LogCapture log{false};
+    engine::LogCapture log;
     engine::GameObject* host = nullptr;
     // The object each scene built last, absent once that scene is unloaded.
     std::map<std::string, engine::Ref<engine::GameObject>> built;

@@ -66,7 +66,7 @@ TEST_F(SceneLoadingTest, AFailedSceneLoadFailsTheActionAndTheRouterGoesIdle) {
         [&](const std::string& name, const std::string&) { failures.push_back(name); });
     engine::Task<void> broken = loader.LoadAsync("Broken");
     ASSERT_GT(FramesUntil([&] { return broken.IsCompleted(); }), 0) << "the wait ends";
-    EXPECT_TRUE(broken.IsFaulted());
+    EXPECT_NE(broken.Exception(), nullptr);
     EXPECT_EQ(failures, std::vector<std::string>{"Broken"});
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "[LoadSceneManager] The scene Broken could not be loaded."));
     LoadSceneManager::OnSceneLoadFailed.Unsubscribe(id);

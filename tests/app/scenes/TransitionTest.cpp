@@ -121,7 +121,7 @@ TEST_F(TransitionTest, AFailedLoadIsUncoveredAndReportedAsFailed) {
               }),
               0)
         << "the wait ends";
-    EXPECT_TRUE(load.IsFaulted());
+    EXPECT_NE(load.Exception(), nullptr);
     EXPECT_GE(When("FadeIn Completed"), 0) << "uncovered";
     EXPECT_FLOAT_EQ(CoverAlpha(fade), 0.0f);
     EXPECT_FALSE(fade->GetGameObject()->ActiveSelf());
