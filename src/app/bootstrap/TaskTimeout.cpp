@@ -27,7 +27,8 @@ engine::Task<void> TaskExtention::WithCancellation(engine::Task<void> task, engi
     });
     // Released before the last wait: once the race is decided the token has nothing more to say.
     const std::vector<engine::AnyTask> race{task, cancelled.GetTask()};
-    co_await engine::WhenAny(race);
+    const engine::Task<size_t> first = engine::WhenAny(race);
+    co_await first;
     registration.Dispose();
     if (ct.IsCancellationRequested()) {
         throw engine::OperationCanceledException();

@@ -41,7 +41,10 @@ engine::Routine InternetReachabilityChecker::Probe() {
             lookup->done = true;
         });
     const int64_t deadline = engine::Time::RealtimeNs() + static_cast<int64_t>(lookupTimeoutMs) * 1000000;
-    co_await engine::WaitFor([lookup, deadline] { return lookup->done || engine::Time::RealtimeNs() >= deadline; });
+    // Made apart from the co_await: g++ 12 destroys temporaries of a co_await operand twice.
+    engine::FrameWait answered =
+        engine::WaitFor([lookup, deadline] { return lookup->done || engine::Time::RealtimeNs() >= deadline; });
+    co_await std::move(answered);
     _isOnline = lookup->done && lookup->resolved;
     OnComplete.Raise(_isOnline);
 }
