@@ -1,29 +1,89 @@
 #include "app/routing/AppRouter.h"
 
+#include "engine/core/Errors.h"
 #include "engine/core/Log.h"
+#include "engine/task/TaskDelay.h"
 
 namespace Kavo::Navigation::Routing {
 
-engine::Task<void> AppRouter::NavigateAsync(std::shared_ptr<Intents::Intent> intent, engine::CancellationToken token) {
+AppRouter::AppRouter() = default;
+
+AppRouter::AppRouter(std::shared_ptr<RouteContext> context, std::shared_ptr<RoutePlanExecutor> executor)
+    : AppRouter(std::move(context), std::move(executor),
+                {std::make_shared<TutorialGate>(), std::make_shared<InitializationGate>()}) {}
+
+AppRouter::AppRouter(std::shared_ptr<RouteContext> context, std::shared_ptr<RoutePlanExecutor> executor,
+                     std::vector<std::shared_ptr<IRouteGate>> gates)
+    : _context(std::move(context)), _executor(std::move(executor)), _gates(std::move(gates)) {}
+
+engine::Task<void> AppRouter::NavigateAsync(std::shared_ptr<Intents::Intent> intent, engine::CancellationToken ct) {
     if (!intent) {
         engine::Log::Error("NavigateAsync called with null intent.");
         return engine::CompletedTask();
     }
-    if (!_navigatingIntentId.empty()) {
-        engine::Log::Error("NavigateAsync is executing " + _navigatingIntentId + ".");
+    if (!busy_->id.empty()) {
+        engine::Log::Error("NavigateAsync is executing " + busy_->id + ".");
         return engine::CompletedTask();
     }
-    if (token.IsCancellationRequested()) {
+    // Whoever asked is gone already (the match view's way out, bound to its marker object).
+    if (ct.IsCancellationRequested()) {
         return engine::FromCanceled();
     }
-    _navigatingIntentId = intent->Id();
-    lastIntentId_ = intent->Id();
+    const std::string id = intent->Id();
+    busy_->id = id;
+    lastIntentId_ = id;
     ++navigations_;
-    engine::Log::Warning("[AppRouter] no route plans in this build: navigation to '" + intent->Id() +
-                         "' ends without a screen change");
-    engine::Log::Info(" End Navigating " + _navigatingIntentId + ".");
-    _navigatingIntentId.clear();
-    return engine::CompletedTask();
+
+    RoutePlanPtr plan;
+    try {
+        plan = intent->ToPlan();
+        if (!plan) {
+            throw engine::InvalidOperationException("the intent gave no plan");
+        }
+    } catch (const std::exception& e) {
+        engine::Log::Error("[AppRouter] The route of " + id + " could not be built: " + e.what());
+        busy_->id.clear();
+        return engine::CompletedTask();
+    }
+    const RouteContext context = _context ? *_context : RouteContext();
+    for (const auto& gate : _gates) {
+        GateResult result = gate->Evaluate(*intent, *plan, context);
+        if (!result.IsAllowed()) {
+            engine::Log::Warning("[AppRouter] Navigation to " + id +
+                                 " was blocked: " + result.BlockReason().value_or("no reason given"));
+            busy_->id.clear();
+            return engine::CompletedTask();
+        }
+        if (result.RewrittenPlan()) {
+            plan = result.RewrittenPlan();
+        }
+    }
+    return Run(busy_, id, std::move(plan), _executor, ct);
+}
+
+engine::Task<void> AppRouter::Run(std::shared_ptr<Busy> busy, std::string id, RoutePlanPtr plan,
+                                  std::shared_ptr<RoutePlanExecutor> executor, engine::CancellationToken ct) {
+    if (!executor) {
+        engine::Log::Warning("[AppRouter] No plan executor: " + id + " ends without a screen change.");
+    } else {
+        try {
+            const engine::Task<void> run = executor->ExecuteAsync(std::move(plan), ct);
+            co_await run;
+        } catch (const std::exception& e) {
+            engine::Log::Error(std::string("Error occurred while executing route: ") + e.what());
+            busy->id.clear();
+            throw;
+        }
+    }
+    engine::Log::Info(" End Navigating " + id + ".");
+    busy->id.clear();
+}
+
+engine::Task<void> AppRouter::WaitForNavigationCompleteAsync() const {
+    const std::shared_ptr<Busy> busy = busy_;
+    while (!busy->id.empty()) {
+        co_await engine::Delay(50, engine::DelayType::Realtime);
+    }
 }
 
 } // namespace Kavo::Navigation::Routing

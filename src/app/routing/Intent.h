@@ -1,26 +1,36 @@
 #pragma once
 
+#include "app/routing/RoutePlan.h"
+
 #include <string>
-#include <utility>
 
 namespace Kavo::Navigation::Intents {
 
-// A navigation request: its id and its two requirement flags. The route plans each intent builds join with the
-// app shell's router; until then an intent is what it asks for, by id ("match_result", "return_to_lobby", ...).
+using Routing::RoutePlan;
+using Routing::RoutePlanPtr;
+using Routing::UIShowType;
+
+// Where the user is to go. An intent turns itself into a fresh route plan on every call; it holds nothing but its
+// constructor's arguments.
 class Intent {
 public:
-    explicit Intent(std::string id, bool requiresInitialization = true, bool requiresTutorial = false)
-        : id_(std::move(id)), requiresInitialization_(requiresInitialization), requiresTutorial_(requiresTutorial) {}
     virtual ~Intent() = default;
+    virtual std::string Id() const = 0;
+    virtual bool RequiresInitialization() const { return true; }
+    virtual bool RequiresTutorial() const { return false; }
+    virtual RoutePlanPtr ToPlan() const = 0;
 
-    const std::string& Id() const { return id_; }
-    bool RequiresInitialization() const { return requiresInitialization_; }
-    bool RequiresTutorial() const { return requiresTutorial_; }
-
-private:
-    std::string id_;
-    bool requiresInitialization_;
-    bool requiresTutorial_;
+    // The start of most plans: the scene loaded and every page hidden.
+    static RoutePlanPtr SceneWithoutPages(const char* scene) {
+        auto plan = std::make_shared<RoutePlan>();
+        plan->Add<Routing::LoadSceneAction>(scene).Add<Routing::HideAllScreensAction>();
+        return plan;
+    }
 };
+
+// Scene names.
+inline constexpr const char* InitializationScene = "Initialization";
+inline constexpr const char* MainMenuScene = "MainMenu";
+inline constexpr const char* GameplayScene = "PoolGameplayScene";
 
 } // namespace Kavo::Navigation::Intents

@@ -1,5 +1,10 @@
 #include "app/routing/PostMatchIntentResolver.h"
 
+#include "app/routing/OpenClaimablesFromMatchIntent.h"
+#include "app/routing/ReturnToBootstrapIntent.h"
+#include "app/routing/ReturnToLobbyIntent.h"
+#include "app/routing/ShowMatchResultsIntent.h"
+#include "app/routing/StartMatchMakeIntent.h"
 #include "app/state/AppState.h"
 #include "foundation/storage/LocalDB.h"
 #include "net/auth/Authenticator.h"
@@ -8,13 +13,14 @@ namespace Kavo::Navigation::Intents {
 
 std::shared_ptr<Intent> PostMatchIntentResolver::Resolve(app::IAppState& appState) {
     if (!appState.IsLoggedIn()) {
-        return std::make_shared<Intent>("return_to_bootstrap", false);
+        return std::make_shared<ReturnToBootstrapIntent>();
     }
     if (appState.IsMatchComplete()) {
-        return std::make_shared<Intent>(appState.UserHasClaimables() ? "open_claimables_frommatch" : "match_result");
+        return appState.UserHasClaimables() ? std::shared_ptr<Intent>(std::make_shared<OpenClaimablesFromMatchIntent>())
+                                           : std::make_shared<ShowMatchResultsIntent>();
     }
     if (appState.TutorialCompleted()) {
-        return std::make_shared<Intent>("return_to_lobby");
+        return std::make_shared<ReturnToLobbyIntent>();
     }
     // The closing match was the tutorial.
     appState.SetTutorialCompleted(true);
@@ -36,9 +42,9 @@ std::shared_ptr<Intent> PostMatchIntentResolver::Resolve(app::IAppState& appStat
             }
         }
         appState.SetSelectedGameTableId(cheapest);
-        return std::make_shared<Intent>("start_matchmake");
+        return std::make_shared<StartMatchMakeIntent>();
     }
-    return std::make_shared<Intent>("return_to_lobby");
+    return std::make_shared<ReturnToLobbyIntent>();
 }
 
 } // namespace Kavo::Navigation::Intents

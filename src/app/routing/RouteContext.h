@@ -3,6 +3,7 @@
 #include "app/state/IAppState.h"
 
 #include <memory>
+#include <string>
 #include <utility>
 
 namespace Kavo::Navigation::Routing {
@@ -28,6 +29,8 @@ public:
     app::IAppState* State() const { return state_.get(); }
     IBootstrapper* Bootstrapper() const { return bootstrap_.get(); }
     IMusicPlayer* MusicPlayer() const { return musicPlayer_.get(); }
+    // The engine's active scene; empty without one.
+    static std::string ActiveSceneName();
 
 private:
     std::shared_ptr<ISceneLoader> scenes_;
