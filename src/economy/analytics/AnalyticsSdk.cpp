@@ -18,7 +18,7 @@ void AnalyticsSdk::Start() { Send({{"kind", "start"}}); }
 void AnalyticsSdk::DesignEvent(const std::string& eventName, std::optional<float> value) {
     pool::json::Json report{{"kind", "design"}, {"name", eventName}};
     if (value) {
-        report["value"] = *value;
+        report["value"] = pool::json::ToJson(*value);
     }
     Send(report);
 }
@@ -37,7 +37,7 @@ void AnalyticsSdk::ResourceEvent(const std::string& flow, const std::string& cur
     Send({{"kind", "resource"},
           {"flow", flow},
           {"currency", currency},
-          {"amount", amount},
+          {"amount", pool::json::ToJson(amount)},
           {"itemType", itemType},
           {"itemId", itemId}});
 }

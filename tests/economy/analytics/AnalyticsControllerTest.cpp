@@ -34,7 +34,7 @@ TEST_F(AnalyticsControllerTest, TheActiveSinkTranslatesEachReportForTheSdk) {
     AnalyticsController::SetUserProperty("vip", "gold");
     AnalyticsController::CustomEvent("RatingShown", AnalyticsParameters{{"stars", 5}});
     AnalyticsController::DesignEvent("Tap", 0);
-    AnalyticsController::DesignEvent("Tap", 2.5f);
+    AnalyticsController::DesignEvent("Tap", 0.1f);
     AnalyticsController::ProgressionEvent(ProgressionStatus::Skip, "Level", "", "Boss", 0);
     AnalyticsController::ProgressionEvent(ProgressionStatus::Complete, "Level", "", "", 4);
     AnalyticsController::SetScreenVisit("Shop", "Shop");
@@ -42,7 +42,7 @@ TEST_F(AnalyticsControllerTest, TheActiveSinkTranslatesEachReportForTheSdk) {
                              R"({"kind":"userProperty","name":"vip","value":"gold"})",
                              R"({"kind":"design","name":"RatingShown"})",
                              R"({"kind":"design","name":"Tap"})",
-                             R"({"kind":"design","name":"Tap","value":2.5})",
+                             R"({"kind":"design","name":"Tap","value":0.1})",
                              R"({"kind":"progression","status":"fail","parts":["Level","","Boss"]})",
                              R"({"kind":"progression","status":"complete","parts":["Level"],"score":4})",
                          }));
