@@ -6,9 +6,13 @@
 
 namespace economy {
 
-void AnalyticsBase::OnDestroy() { AnalyticsController::UnSubscribeAnalytics(this); }
+void AnalyticsBase::OnDestroy() {
+    AnalyticsController::UnSubscribeAnalytics(this);
+}
 
-void AnalyticsBase::KeepAcrossScenes() { engine::GameObject::DontDestroyOnLoad(GetGameObject()); }
+void AnalyticsBase::KeepAcrossScenes() {
+    engine::GameObject::DontDestroyOnLoad(GetGameObject());
+}
 
 std::string AnalyticsBase::ProgressionEventName(ProgressionStatus status, const std::string& p1, const std::string& p2,
                                                 const std::string& p3) {

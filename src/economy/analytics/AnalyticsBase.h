@@ -14,8 +14,7 @@ protected:
 
     // The first sink of a type records itself in `instance` and is kept across scene loads; a later one destroys
     // its object and answers false.
-    template <class T>
-    bool ClaimSingleInstance(T*& instance, T* self) {
+    template <class T> bool ClaimSingleInstance(T*& instance, T* self) {
         if (instance && instance != self) {
             engine::Object::Destroy(GetGameObject());
             return false;
@@ -28,8 +27,7 @@ protected:
     // The event names the inactive sinks compose.
     static std::string ProgressionEventName(ProgressionStatus status, const std::string& p1, const std::string& p2,
                                             const std::string& p3);
-    static std::string ResourceEventName(ResourceFlowType flow, const std::string& itemType,
-                                         const std::string& itemId);
+    static std::string ResourceEventName(ResourceFlowType flow, const std::string& itemType, const std::string& itemId);
 
 private:
     void KeepAcrossScenes();

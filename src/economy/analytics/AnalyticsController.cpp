@@ -31,15 +31,21 @@ std::string StepName(int step) {
 
 const char* ToString(ProgressionStatus status) {
     switch (status) {
-    case ProgressionStatus::Start: return "Start";
-    case ProgressionStatus::Complete: return "Complete";
-    case ProgressionStatus::Fail: return "Fail";
-    case ProgressionStatus::Skip: return "Skip";
+    case ProgressionStatus::Start:
+        return "Start";
+    case ProgressionStatus::Complete:
+        return "Complete";
+    case ProgressionStatus::Fail:
+        return "Fail";
+    case ProgressionStatus::Skip:
+        return "Skip";
     }
     return "Unknown";
 }
 
-const char* ToString(ResourceFlowType flow) { return flow == ResourceFlowType::Source ? "Source" : "Sink"; }
+const char* ToString(ResourceFlowType flow) {
+    return flow == ResourceFlowType::Source ? "Source" : "Sink";
+}
 
 void AnalyticsController::SubscribeAnalytics(IAnalytics* sink) {
     if (!sink) {
@@ -52,22 +58,19 @@ void AnalyticsController::SubscribeAnalytics(IAnalytics* sink) {
     }
     Registration r;
     r.sink = sink;
-    r.event = EventTrackers.Subscribe([sink](const std::string& n, const std::optional<AnalyticsParameters>& p) {
-        sink->CustomEvent(n, p);
-    });
+    r.event = EventTrackers.Subscribe(
+        [sink](const std::string& n, const std::optional<AnalyticsParameters>& p) { sink->CustomEvent(n, p); });
     r.userProperty = UserPropertiesTracker.Subscribe(
         [sink](const std::string& n, const std::string& v) { sink->SetUserProperty(n, v); });
     r.screenVisit = ScreenVisitTracker.Subscribe(
         [sink](const std::string& n, const std::string& c) { sink->SetScreenVisit(n, c); });
-    r.progression = ProgressionTrackers.Subscribe(
-        [sink](ProgressionStatus s, const std::string& p1, const std::string& p2, const std::string& p3, int score) {
-            sink->ProgressionEvent(s, p1, p2, p3, score);
-        });
+    r.progression = ProgressionTrackers.Subscribe([sink](ProgressionStatus s, const std::string& p1,
+                                                         const std::string& p2, const std::string& p3,
+                                                         int score) { sink->ProgressionEvent(s, p1, p2, p3, score); });
     r.design = DesignTrackers.Subscribe([sink](const std::string& n, float v) { sink->DesignEvent(n, v); });
-    r.resource = ResourceTrackers.Subscribe(
-        [sink](ResourceFlowType f, const std::string& c, float a, const std::string& t, const std::string& id) {
-            sink->ResourceEvent(f, c, a, t, id);
-        });
+    r.resource =
+        ResourceTrackers.Subscribe([sink](ResourceFlowType f, const std::string& c, float a, const std::string& t,
+                                          const std::string& id) { sink->ResourceEvent(f, c, a, t, id); });
     _analyticsServices.emplace(type, r);
 }
 
@@ -147,8 +150,8 @@ void AnalyticsController::TutorialComplete(int shotsTaken) {
     ProgressionEvent(ProgressionStatus::Complete, "Tutorial", {}, {}, shotsTaken);
 }
 
-void AnalyticsController::Match(ProgressionStatus status, const std::string& opponentType,
-                                const std::string& tableId, const std::string& endCause) {
+void AnalyticsController::Match(ProgressionStatus status, const std::string& opponentType, const std::string& tableId,
+                                const std::string& endCause) {
     engine::Log::Info(engine::Format("[AnalyticsController] Match progression — status={0}, opponent={1}, "
                                      "table={2}, endCause={3}",
                                      ToString(status), opponentType, tableId, endCause));
@@ -180,7 +183,9 @@ void AnalyticsController::EmojiUsed(const std::string& categoryName, const std::
     ResourceEvent(ResourceFlowType::Sink, currency, 1, "INVENTORY_EMOTE", categoryName);
 }
 
-void AnalyticsController::ShopEnter() { DesignEvent("Shop:Enter", 0); }
+void AnalyticsController::ShopEnter() {
+    DesignEvent("Shop:Enter", 0);
+}
 
 void AnalyticsController::AvatarPurchased(const std::string& avatarId, const std::string& currency, float amount) {
     ResourceEvent(ResourceFlowType::Sink, currency, amount, "INVENTORY_AVATAR", avatarId);
@@ -194,8 +199,7 @@ void AnalyticsController::CuePurchased(const std::string& cueId, const std::stri
     ResourceEvent(ResourceFlowType::Sink, currency, amount, "INVENTORY_CUE", cueId);
 }
 
-void AnalyticsController::SentencesPurchased(const std::string& sentenceId, const std::string& currency,
-                                             float amount) {
+void AnalyticsController::SentencesPurchased(const std::string& sentenceId, const std::string& currency, float amount) {
     ResourceEvent(ResourceFlowType::Sink, currency, amount, "INVENTORY_SENTENCE", sentenceId);
 }
 
@@ -213,7 +217,9 @@ void AnalyticsController::NameChangePurchased(const std::string& currency, float
     }
 }
 
-void AnalyticsController::UserSignup(const std::string& signupType) { DesignEvent("Signup:" + signupType, 0); }
+void AnalyticsController::UserSignup(const std::string& signupType) {
+    DesignEvent("Signup:" + signupType, 0);
+}
 
 void AnalyticsController::SignupBonus(const std::string& currency, float amount) {
     if (amount > 0) {

@@ -57,8 +57,7 @@ private:
         engine::HandlerId event = 0, userProperty = 0, screenVisit = 0, progression = 0, design = 0, resource = 0;
     };
 
-    template <class... Params, class... Args>
-    static void Report(engine::Event<Params...>& tracker, Args&&... args);
+    template <class... Params, class... Args> static void Report(engine::Event<Params...>& tracker, Args&&... args);
 
     static inline std::map<std::type_index, Registration> _analyticsServices;
     static inline engine::Event<const std::string&, const std::optional<AnalyticsParameters>&> EventTrackers;

@@ -44,19 +44,14 @@ std::optional<Api::TableItem> FindTable(const std::string& tableKey) {
     return std::nullopt;
 }
 
-void Say(const std::string& text) { engine::Log::Info("[Analytics] " + text); }
-
-template <class E, class F>
-AnalyticsEventListener::Source Follow(E& event, F handler) {
-    return [&event, handler](AnalyticsEventListener& listener) {
-        return event.Remover(event.Subscribe([&listener, handler](auto&&... args) {
-            (listener.*handler)(std::forward<decltype(args)>(args)...);
-        }));
-    };
+void Say(const std::string& text) {
+    engine::Log::Info("[Analytics] " + text);
 }
 
 // Accounts whose sign-up was reported, so that a later sign-in of the same account is not a new one.
-std::string SignupKey(const std::string& userId) { return "analytics_signup_reported_" + userId; }
+std::string SignupKey(const std::string& userId) {
+    return "analytics_signup_reported_" + userId;
+}
 
 } // namespace
 
@@ -154,8 +149,7 @@ void AnalyticsEventListener::OnMatchFinished(bool isWinner, const std::string& e
     }
     auto table = FindTable(tableKey);
     if (table && table->winnerPrize > 0) {
-        Say(engine::Format("MatchPrize (Source) — table={0}, currency=Coin, amount={1}", tableKey,
-                           table->winnerPrize));
+        Say(engine::Format("MatchPrize (Source) — table={0}, currency=Coin, amount={1}", tableKey, table->winnerPrize));
         AnalyticsController::MatchPrize(tableKey, "COIN", static_cast<float>(table->winnerPrize));
     }
 }
@@ -181,8 +175,8 @@ void AnalyticsEventListener::OnMatchmakingCanceled(const std::string& tableKey) 
     AnalyticsController::MatchMaking(ProgressionStatus::Skip, {}, tableKey, {});
 }
 
-void AnalyticsEventListener::OnInteractionSent(bool isSentence, const std::string& packId,
-                                               const std::string& currency, bool accepted) {
+void AnalyticsEventListener::OnInteractionSent(bool isSentence, const std::string& packId, const std::string& currency,
+                                               bool accepted) {
     const char* kind = isSentence ? "Sentence" : "Emoji";
     if (!accepted) {
         Say(engine::Format("{0} not sent — pack={1}", kind, packId));
@@ -209,10 +203,10 @@ void AnalyticsEventListener::OnInventoryItemPurchased(const std::string& itemTyp
                        itemId, currency, amount));
     using Purchase = void (*)(const std::string&, const std::string&, float);
     static const std::map<std::string, Purchase> byType{{"Avatar", &AnalyticsController::AvatarPurchased},
-                                                         {"Frame", &AnalyticsController::FramePurchased},
-                                                         {"Cue", &AnalyticsController::CuePurchased},
-                                                         {"Sentence", &AnalyticsController::SentencesPurchased},
-                                                         {"Emote", &AnalyticsController::EmojiPurchased}};
+                                                        {"Frame", &AnalyticsController::FramePurchased},
+                                                        {"Cue", &AnalyticsController::CuePurchased},
+                                                        {"Sentence", &AnalyticsController::SentencesPurchased},
+                                                        {"Emote", &AnalyticsController::EmojiPurchased}};
     if (auto it = byType.find(itemType); it != byType.end()) {
         it->second(itemId, currency, amount);
     }

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Tavrin::Network::Api {
@@ -23,6 +24,13 @@ public:
     // Pages whose events the listener follows add theirs once, from their own sources.
     using Source = std::function<std::function<void()>(AnalyticsEventListener&)>;
     static void AddSource(Source source);
+    // The source that forwards `event` to `handler`: AddSource(Follow(ShopDialog::OnShopOpened, &OnShopOpened)).
+    template <class E, class Handler> static Source Follow(E& event, Handler handler) {
+        return [&event, handler](AnalyticsEventListener& listener) -> std::function<void()> {
+            return event.Remover(event.Subscribe(
+                [&listener, handler](auto&&... args) { (listener.*handler)(std::forward<decltype(args)>(args)...); }));
+        };
+    }
 
     // Makes the persistent "[AnalyticsEventListener]" object when no instance lives.
     static AnalyticsEventListener* EnsureCreated();

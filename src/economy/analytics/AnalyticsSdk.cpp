@@ -13,7 +13,9 @@ std::shared_ptr<AnalyticsSdk>& Slot() {
 
 } // namespace
 
-void AnalyticsSdk::Start() { Send({{"kind", "start"}}); }
+void AnalyticsSdk::Start() {
+    Send({{"kind", "start"}});
+}
 
 void AnalyticsSdk::DesignEvent(const std::string& eventName, std::optional<float> value) {
     pool::json::Json report{{"kind", "design"}, {"name", eventName}};
@@ -54,6 +56,8 @@ AnalyticsSdk& AnalyticsSdk::Current() {
     return *sdk;
 }
 
-void AnalyticsSdk::SetCurrent(std::shared_ptr<AnalyticsSdk> sdk) { Slot() = std::move(sdk); }
+void AnalyticsSdk::SetCurrent(std::shared_ptr<AnalyticsSdk> sdk) {
+    Slot() = std::move(sdk);
+}
 
 } // namespace economy

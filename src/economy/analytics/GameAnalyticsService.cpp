@@ -11,7 +11,9 @@ namespace economy {
 
 namespace {
 
-void Trace(const std::string& text) { engine::Log::Info("[Analytics] GameAnalytics " + text); }
+void Trace(const std::string& text) {
+    engine::Log::Info("[Analytics] GameAnalytics " + text);
+}
 
 } // namespace
 
@@ -52,8 +54,8 @@ void GameAnalyticsService::SetScreenVisit(const std::string& screenName, const s
 void GameAnalyticsService::ProgressionEvent(ProgressionStatus status, const std::string& progression01,
                                             const std::string& progression02, const std::string& progression03,
                                             int score) {
-    Trace(engine::Format("ProgressionEvent {0} {1}:{2}:{3} score={4}", ToString(status), progression01,
-                         progression02, progression03, score));
+    Trace(engine::Format("ProgressionEvent {0} {1}:{2}:{3} score={4}", ToString(status), progression01, progression02,
+                         progression03, score));
     // The SDK knows start, complete and fail; a skipped step did not complete, so it is a fail, never a start.
     const char* sdkStatus = status == ProgressionStatus::Start      ? "start"
                             : status == ProgressionStatus::Complete ? "complete"

@@ -72,13 +72,19 @@ TEST_F(AnalyticsEventListenerTest, EachGameEventBecomesItsReports) {
     const Api::UserDataModel veteran = Account("m-1", "09120000000", 12, 4000, 0);
     const Case cases[] = {
         {"screen visit is logged, not sent",
-         [&](auto&) { OpenPage("Shop", UIShowType::STACK); }, {}, "[Analytics] Screen Visit — Shop"},
-        {"tutorial step", [](auto& l) { l.OnTutorialStepCompleted(hud::TutorialStep::Shot2_Cut30, 3); },
+         [&](auto&) { OpenPage("Shop", UIShowType::STACK); },
+         {},
+         "[Analytics] Screen Visit — Shop"},
+        {"tutorial step",
+         [](auto& l) { l.OnTutorialStepCompleted(hud::TutorialStep::Shot2_Cut30, 3); },
          {R"({"kind":"progression","status":"complete","parts":["Tutorial","Step02"],"score":3})"},
          "[Analytics] Tutorial step 2 completed (tries=3)"},
-        {"tutorial step 5 only logs", [](auto& l) { l.OnTutorialStepCompleted(hud::TutorialStep::Shot5_Distance, 2); },
-         {}, "[Analytics] Tutorial step 0 completed (tries=2)"},
-        {"tutorial completion", [](auto& l) { l.OnTutorialStepCompleted(hud::TutorialStep::Complete, 7); },
+        {"tutorial step 5 only logs",
+         [](auto& l) { l.OnTutorialStepCompleted(hud::TutorialStep::Shot5_Distance, 2); },
+         {},
+         "[Analytics] Tutorial step 0 completed (tries=2)"},
+        {"tutorial completion",
+         [](auto& l) { l.OnTutorialStepCompleted(hud::TutorialStep::Complete, 7); },
          {R"({"kind":"progression","status":"complete","parts":["Tutorial"],"score":7})"}},
         {"match start on a paid table",
          [](auto&) { match::PoolGameView::OnMatchStarted.Raise("TABLE_A", "Bot"); },
@@ -88,7 +94,8 @@ TEST_F(AnalyticsEventListenerTest, EachGameEventBecomesItsReports) {
         {"match start on a free table",
          [](auto&) { match::PoolGameView::OnMatchStarted.Raise("TABLE_FREE", "Player"); },
          {R"({"kind":"progression","status":"start","parts":["Match","TABLE_FREE","Player"]})"}},
-        {"match start on an unknown table", [](auto&) { match::PoolGameView::OnMatchStarted.Raise("NOPE", "Bot"); },
+        {"match start on an unknown table",
+         [](auto&) { match::PoolGameView::OnMatchStarted.Raise("NOPE", "Bot"); },
          {R"({"kind":"progression","status":"start","parts":["Match","NOPE","Bot"]})"}},
         {"match won",
          [&](auto&) { match::PoolGameView::OnMatchFinished.Raise(true, won, "TABLE_A", "Player"); },
@@ -98,45 +105,61 @@ TEST_F(AnalyticsEventListenerTest, EachGameEventBecomesItsReports) {
         {"match lost: no prize",
          [&](auto&) { match::PoolGameView::OnMatchFinished.Raise(false, lost, "TABLE_A", "Bot"); },
          {R"({"kind":"progression","status":"fail","parts":["Match","TABLE_A","Lost"]})"}},
-        {"matchmaking start", [](auto& l) { l.OnMatchmakingStarted("TABLE_A"); },
+        {"matchmaking start",
+         [](auto& l) { l.OnMatchmakingStarted("TABLE_A"); },
          {R"({"kind":"progression","status":"start","parts":["MatchMaking","TABLE_A"]})"}},
-        {"opponent found", [](auto& l) { l.OnOpponentFound(true, "TABLE_A"); },
+        {"opponent found",
+         [](auto& l) { l.OnOpponentFound(true, "TABLE_A"); },
          {R"({"kind":"progression","status":"complete","parts":["MatchMaking","TABLE_A","Bot"]})"}},
-        {"matchmaking failed", [](auto& l) { l.OnMatchmakingFailed("TABLE_A", "UserBusy"); },
+        {"matchmaking failed",
+         [](auto& l) { l.OnMatchmakingFailed("TABLE_A", "UserBusy"); },
          {R"({"kind":"progression","status":"fail","parts":["MatchMaking","TABLE_A","UserBusy"]})"}},
-        {"matchmaking canceled is no start", [](auto& l) { l.OnMatchmakingCanceled("TABLE_A"); },
+        {"matchmaking canceled is no start",
+         [](auto& l) { l.OnMatchmakingCanceled("TABLE_A"); },
          {R"({"kind":"progression","status":"fail","parts":["MatchMaking","TABLE_A"]})"},
          "[Analytics] MatchMaking Skip (canceled) — table=TABLE_A"},
         {"emote sent uses the pack's consumable",
          [](auto& l) { l.OnInteractionSent(false, "INVENTORY_EMOTE_001", "COIN", true); },
          {R"({"kind":"resource","flow":"sink","currency":"INVENTORY_EMOTE_001","amount":1,"itemType":"INVENTORY_EMOTE","itemId":"INVENTORY_EMOTE_001"})"}},
         {"refused emote uses nothing",
-         [](auto& l) { l.OnInteractionSent(false, "INVENTORY_EMOTE_001", "COIN", false); }, {}},
-        {"sentence sent", [](auto& l) { l.OnInteractionSent(true, "INVENTORY_SENTENCE_002", "COIN", true); },
+         [](auto& l) { l.OnInteractionSent(false, "INVENTORY_EMOTE_001", "COIN", false); },
+         {}},
+        {"sentence sent",
+         [](auto& l) { l.OnInteractionSent(true, "INVENTORY_SENTENCE_002", "COIN", true); },
          {R"({"kind":"resource","flow":"sink","currency":"COIN","amount":1,"itemType":"INVENTORY_SENTENCE","itemId":"INVENTORY_SENTENCE_002"})"},
          "[Analytics] Sentence Used (Sink) — pack=INVENTORY_SENTENCE_002, currency=COIN"},
         {"shop opened", [](auto& l) { l.OnShopOpened(); }, {R"({"kind":"design","name":"Shop:Enter"})"}},
-        {"cue bought", [](auto& l) { l.OnInventoryItemPurchased("Cue", "INVENTORY_CUE_003", "CASH", 25); },
+        {"cue bought",
+         [](auto& l) { l.OnInventoryItemPurchased("Cue", "INVENTORY_CUE_003", "CASH", 25); },
          {R"({"kind":"resource","flow":"sink","currency":"CASH","amount":25,"itemType":"INVENTORY_CUE","itemId":"INVENTORY_CUE_003"})"}},
-        {"unknown item kind only logs", [](auto& l) { l.OnInventoryItemPurchased("Table", "T1", "COIN", 10); }, {},
+        {"unknown item kind only logs",
+         [](auto& l) { l.OnInventoryItemPurchased("Table", "T1", "COIN", 10); },
+         {},
          "[Analytics] Inventory Item Purchased (Sink) — type=Table, item=T1, currency=COIN, amount=10"},
-        {"item equipped", [](auto& l) { l.OnItemEquipped("Frame", "INVENTORY_FRAME_004"); },
+        {"item equipped",
+         [](auto& l) { l.OnItemEquipped("Frame", "INVENTORY_FRAME_004"); },
          {R"({"kind":"design","name":"Equip:Frame:INVENTORY_FRAME_004"})"}},
-        {"paid name change", [](auto& l) { l.OnNameChangedWithCurrency("COIN", 200); },
+        {"paid name change",
+         [](auto& l) { l.OnNameChangedWithCurrency("COIN", 200); },
          {R"({"kind":"resource","flow":"sink","currency":"COIN","amount":200,"itemType":"PROFILE_CHANGENAME","itemId":"NameChange"})"}},
         {"free name change", [](auto& l) { l.OnNameChangedWithCurrency("COIN", 0); }, {}},
-        {"reward claimed", [](auto& l) { l.OnRewardClaimed(500, 20); },
+        {"reward claimed",
+         [](auto& l) { l.OnRewardClaimed(500, 20); },
          {R"({"kind":"resource","flow":"source","currency":"COIN","amount":500,"itemType":"CLAIM_REWARD","itemId":"ClaimedReward"})",
           R"({"kind":"resource","flow":"source","currency":"CASH","amount":20,"itemType":"CLAIM_REWARD","itemId":"ClaimedReward"})"}},
-        {"free coins", [](auto& l) { l.OnFreeCoinReceived("video_1", 300, 0); },
+        {"free coins",
+         [](auto& l) { l.OnFreeCoinReceived("video_1", 300, 0); },
          {R"({"kind":"resource","flow":"source","currency":"COIN","amount":300,"itemType":"FREE_COIN","itemId":"video_1"})"}},
-        {"guest sign-up", [&](auto&) { Api::APIListener::OnSignupAsGuest.Raise(&guest); },
+        {"guest sign-up",
+         [&](auto&) { Api::APIListener::OnSignupAsGuest.Raise(&guest); },
          {R"({"kind":"design","name":"Signup:Guest"})",
           R"({"kind":"resource","flow":"source","currency":"COIN","amount":1000,"itemType":"INITIAL_CURRENCY","itemId":"SignupBonus"})",
           R"({"kind":"resource","flow":"source","currency":"CASH","amount":5,"itemType":"INITIAL_CURRENCY","itemId":"SignupBonus"})"},
          "[Analytics] Signup Bonus (Source) — coin=1000, cash=5"},
-        {"returning player's mobile sign-in", [&](auto&) { Api::APIListener::OnVerifySigninByMobile.Raise(&veteran); },
-         {}, "[Analytics] Signup Bonus skipped — returning user signing in"},
+        {"returning player's mobile sign-in",
+         [&](auto&) { Api::APIListener::OnVerifySigninByMobile.Raise(&veteran); },
+         {},
+         "[Analytics] Signup Bonus skipped — returning user signing in"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -162,9 +185,10 @@ TEST_F(AnalyticsEventListenerTest, AMobileAccountIsSignedUpOnceHoweverOftenItSig
     const Api::UserDataModel mobile = Account("m-2", "09121111111", 0, 1000, 0);
     Api::APIListener::OnVerifySigninByMobile.Raise(&mobile);
     Api::APIListener::OnVerifySigninByMobile.Raise(&mobile);
-    EXPECT_EQ(Reports(),
-              Js({R"({"kind":"design","name":"Signup:Mobile"})",
-                  R"({"kind":"resource","flow":"source","currency":"COIN","amount":1000,"itemType":"INITIAL_CURRENCY","itemId":"SignupBonus"})"}));
+    EXPECT_EQ(
+        Reports(),
+        Js({R"({"kind":"design","name":"Signup:Mobile"})",
+            R"({"kind":"resource","flow":"source","currency":"COIN","amount":1000,"itemType":"INITIAL_CURRENCY","itemId":"SignupBonus"})"}));
 
     // Remembered in the stored preferences: a later launch does not report it again.
     engine::Prefs::UseFile(data.Path() / "prefs.json");
@@ -180,9 +204,8 @@ TEST_F(AnalyticsEventListenerTest, AMobileAccountIsSignedUpOnceHoweverOftenItSig
 
 TEST_F(AnalyticsEventListenerTest, OneInstanceFollowsTheEventsAndPageSourcesUntilItIsDestroyed) {
     static engine::Event<const std::string&> pageEvent; // stands for a page's own static event
-    AnalyticsEventListener::AddSource([](AnalyticsEventListener& l) {
-        return pageEvent.Remover(pageEvent.Subscribe([&l](const std::string& table) { l.OnMatchmakingStarted(table); }));
-    });
+    AnalyticsEventListener::AddSource(
+        AnalyticsEventListener::Follow(pageEvent, &AnalyticsEventListener::OnMatchmakingStarted));
     auto* second = engine::GameObject::Create("second")->AddComponent<AnalyticsEventListener>();
     EXPECT_EQ(AnalyticsEventListener::Instance(), listener);
     EXPECT_TRUE(second->IsDestroyed());

@@ -19,7 +19,9 @@
 
 namespace economy::testing {
 
-inline pool::json::Json J(const std::string& text) { return pool::json::ParseJson(text).Value(); }
+inline pool::json::Json J(const std::string& text) {
+    return pool::json::ParseJson(text).Value();
+}
 
 inline std::vector<pool::json::Json> Js(const std::vector<std::string>& texts) {
     std::vector<pool::json::Json> out;
