@@ -299,33 +299,30 @@ void InputHandlerModule::ProcessMouseInput() {
     if (_isCleanedUp || !engine::Input::MousePresent() || !gameplayModel || !gameplayModel->mainCamera) {
         return;
     }
-    const engine::Vector2 screen = engine::Input::MousePosition();
-    const bool pressed = engine::Input::GetMouseButton(0);
     if (engine::Input::TouchCount() > 0) {
-        _mouseButtonWasPressed = pressed;
-        _lastMouseScreenPosition = screen;
+        _mouseButtonWasPressed = engine::Input::GetMouseButton(0);
+        _lastMouseScreenPosition = engine::Input::MousePosition();
         _hasMousePosition = true;
         return;
     }
-    bool moved = false;
-    if (!_hasMousePosition) {
-        moved = true;
-        _hasMousePosition = true;
-        _lastMouseScreenPosition = screen;
-    } else {
-        moved = (screen - _lastMouseScreenPosition).SqrMagnitude() >= 1e-10f;
+    // Each press and release of the frame in its order, so a click shorter than a frame is not lost.
+    for (const engine::PointerEvent& e : engine::Input::MouseEvents()) {
+        const bool moved = !_hasMousePosition || (e.position - _lastMouseScreenPosition).SqrMagnitude() >= 1e-10f;
+        if (e.phase == engine::PointerPhase::Down && !_mouseButtonWasPressed) {
+            HandleFingerDown(ScreenToWorld(e.position));
+        }
+        if (moved) {
+            HandleFingerMove(ScreenToWorld(e.position));
+            _lastMouseScreenPosition = e.position;
+            _hasMousePosition = true;
+        }
+        if (e.phase == engine::PointerPhase::Up && _mouseButtonWasPressed) {
+            HandleFingerUp(ScreenToWorld(e.position));
+        }
+        if (e.phase != engine::PointerPhase::Move) {
+            _mouseButtonWasPressed = e.phase == engine::PointerPhase::Down;
+        }
     }
-    if (pressed && !_mouseButtonWasPressed) {
-        HandleFingerDown(ScreenToWorld(screen));
-    }
-    if (moved) {
-        HandleFingerMove(ScreenToWorld(screen));
-        _lastMouseScreenPosition = screen;
-    }
-    if (!pressed && _mouseButtonWasPressed) {
-        HandleFingerUp(ScreenToWorld(screen));
-    }
-    _mouseButtonWasPressed = pressed;
     TurnByMouseWheel(engine::Input::MouseScrollDelta().y);
 }
 

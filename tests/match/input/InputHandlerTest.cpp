@@ -9,6 +9,7 @@
 #include "engine/ui/WorldRenderers.h"
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 using namespace match;
@@ -230,6 +231,58 @@ TEST_F(InputHandlerTest, TheMouseIsOneFingerAndItsWheelTurnsTheAimFinely) {
     TableFrame();
     EXPECT_NEAR(AngleOf(State().AimDirection), 0.6f, 1e-4f);
     EXPECT_NEAR(AngleOf(State().AimTarget), 0.6f, 1e-4f);
+}
+
+TEST_F(InputHandlerTest, AMouseClickShorterThanAFrameStillCounts) {
+    // Press and release (and a drag between) arrive in one frame: the held state never shows them.
+    struct Case {
+        const char* what;
+        bool onTheEight;
+        std::function<std::vector<Vector2>(InputHandlerTest&)> path; // press at the first, release at the last
+        std::function<bool(InputHandlerTest&)> done;
+    };
+    const Case cases[] = {
+        {"a click on the spin ball opens the picker", false,
+         [](InputHandlerTest& t) {
+             const engine::Vector3 c = t.model->spinParent->GetTransform()->Position();
+             return std::vector<Vector2>{{c.x, c.y}};
+         },
+         [](InputHandlerTest& t) { return t.State().SpinSelectionMode; }},
+        {"a click by a pocket calls it", true,
+         [](InputHandlerTest& t) {
+             const sim::F64Vec3 p = t.Table().pocketPositions[4];
+             return std::vector<Vector2>{{p.X().Float(), p.Y().Float()}};
+         },
+         [](InputHandlerTest& t) { return t.Table().declaredPocket == 4; }},
+        {"a quick pull strikes", false,
+         [](InputHandlerTest&) { return std::vector<Vector2>{{-1.7f, 0.2f}, {-1.7f, -0.3f}}; },
+         [](InputHandlerTest& t) { return t.Table().onShot; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.onTheEight) {
+            ASSERT_NO_FATAL_FAILURE(OnTheEight());
+        } else {
+            Play(Layout({{0, {-0.5f, 0.0f}}, {3, {0.5f, 0.0f}}}));
+        }
+        State().AimDirection = State().AimTarget = {1, 0};
+        const std::vector<Vector2> path = c.path(*this);
+        std::vector<Vector2> screen;
+        for (Vector2 p : path) {
+            screen.push_back(ToScreen(p));
+        }
+        engine::Input::InjectMouseMove(screen.front().x, screen.front().y);
+        TableFrame();
+        engine::Input::InjectMouseButton(screen.front().x, screen.front().y, true);
+        for (size_t i = 1; i < screen.size(); ++i) {
+            engine::Input::InjectMouseMove(screen[i].x, screen[i].y);
+        }
+        engine::Input::InjectMouseButton(screen.back().x, screen.back().y, false);
+        TableFrame();
+        EXPECT_FALSE(engine::Input::GetMouseButton(0));
+        EXPECT_TRUE(c.done(*this));
+        EXPECT_EQ(State().Mode, InputMode::None);
+    }
 }
 
 TEST_F(InputHandlerTest, TwoFingersOrMoreAreIgnored) {
