@@ -15,7 +15,9 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/ui/Text.h"
 #include "foundation/events/Simulation.h"
+#include "match/view/GameplayModel.h"
 #include "match/bot/BotModule.h"
 #include "match/offline/OfflineGameProvider.h"
 #include "match/view/InputState.h"
@@ -26,6 +28,8 @@
 #include "sim/table/SimLog.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace match::testing {
 namespace {
@@ -192,6 +196,98 @@ TEST_F(BotSceneTest, AStateThatGivesTheBotTheTurnIsPlayedByTheScene) {
     }
     ASSERT_EQ(Strikes().size(), 1u);
     EXPECT_TRUE(log.Contains("[BOT-SHOT] type=Direct ball=9 pocket=3 | "));
+}
+
+TEST_F(BotSceneTest, AtTheEndOfTheMatchTheTableLocksAtOnceAndSaysHowItEnded) {
+    // The person is player 1, the computer player 2. The black lies before a corner pocket with the cue ball behind
+    // it on the line to the pocket; one solid elsewhere.
+    struct Case {
+        const char* what;
+        int nowPlaying;
+        sim::ColorType p1, p2;
+        bool timeOut;     // the person lets the clock run out instead
+        bool personShoots; // the person strikes at the black
+        std::string text;
+        std::string logged;
+    };
+    const Case cases[] = {
+        {"the person pots the black early", 1, sim::ColorType::Solids, sim::ColorType::Stripes, false, true,
+         "باختی! توپ 8 را زود انداختی", "[PoolGameView] Match over: lost, the black potted early (winner=2"},
+        {"the computer player pots the black and wins", 2, sim::ColorType::Solids, sim::ColorType::Black, false,
+         false, "باختی! حریف توپ 8 را انداخت", "[PoolGameView] Match over: lost, the black potted (winner=2"},
+        {"the person's time runs out", 1, sim::ColorType::Solids, sim::ColorType::Stripes, true, false,
+         "باختی! وقت شما تمام شد", "[PoolGameView] Match over: lost, on time (winner=2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.Clear();
+        results.clear();
+        Load(7);
+        const sim::F64Vec3& pocket = Table().pocketPositions[0];
+        const float px = pocket.X().Float(), py = pocket.Y().Float();
+        const float len = std::hypot(px, py);
+        const float dx = -px / len, dy = -py / len; // from the pocket towards the centre
+        auto root = std::make_shared<GameSockets::MatchRoot>(*view->onlineBaselineRoot);
+        GameSockets::PoolState& s = *root->state;
+        s.onTableBalls = std::vector<int>{0, 8, 1};
+        s.ballPositionsX = std::vector<std::int64_t>{R(px + 0.6f * dx), R(px + 0.2f * dx), R(0.9f)};
+        s.ballPositionsY = std::vector<std::int64_t>{R(py + 0.6f * dy), R(py + 0.2f * dy), R(0.4f)};
+        s.pocketedBalls = std::vector<int>{2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15};
+        s.tableType = "Decided";
+        s.p1Color = c.p1;
+        s.p2Color = c.p2;
+        s.shotNumber = 9;
+        s.declaredPocket = c.p2 == sim::ColorType::Black ? 0 : -1;
+        s.ballInHand = false;
+        s.firstShot = false;
+        root->nowPlaying = c.nowPlaying;
+        view->MatchStateProxy(root);
+        Frame();
+        InputState& input = *view->GetInputState();
+        if (c.personShoots) {
+            ASSERT_TRUE(view->IsMyTurn());
+            input.AimDirection = {-dx, -dy};
+            input.Power = 0.4f;
+            view->StrikeShot(true);
+            input.Power = 0;
+        }
+        if (c.timeOut) {
+            clock.SetUtcUnixMs(clock.UtcUnixMs() + 200000); // far past the turn and the extra time
+        }
+        for (int i = 0; i < 60 * 40 && !view->matchEndShown; ++i) {
+            Frame();
+        }
+        ASSERT_TRUE(view->matchEndShown) << "the match never ended";
+        ASSERT_EQ(Table().winner, std::optional<int>(2));
+        EXPECT_EQ(view->matchEndText, c.text);
+        const engine::GameObject* toast = view->GetGameplayModel()->toastObject.Get();
+        ASSERT_NE(toast, nullptr);
+        EXPECT_TRUE(toast->ActiveSelf());
+        EXPECT_EQ(view->GetGameplayModel()->toastText->GetText(), c.text);
+        EXPECT_TRUE(log.Contains(c.logged));
+        // Locked at once: the computer player has stopped and no stroke is played, now or a few seconds on.
+        const int shots = Table().shotNumber;
+        const size_t strikes = Strikes().size();
+        for (int i = 0; i < 60 * 8; ++i) {
+            EXPECT_TRUE(view->CheckForInputLock());
+            ASSERT_FALSE(view->GetBotModule()->IsSimulating()) << "frame " << i;
+            if (i % 60 == 0) {
+                input.AimDirection = {1, 0};
+                input.Power = 0.5f;
+                view->StrikeShot(true);
+                input.Power = 0;
+            }
+            Frame();
+        }
+        EXPECT_EQ(view->inputLockReason, "Game Over!");
+        EXPECT_EQ(Table().shotNumber, shots);
+        EXPECT_FALSE(Table().onShot);
+        EXPECT_EQ(Strikes().size(), strikes);
+        EXPECT_EQ(input.Mode, InputMode::None);
+        EXPECT_TRUE(toast->ActiveSelf()) << "the end's notice stays";
+        EXPECT_FALSE(log.Contains("Leave Button Clicked!"));
+        EXPECT_TRUE(log.Contains("---> Back to Menu [Match Over!]"));
+    }
 }
 
 } // namespace
