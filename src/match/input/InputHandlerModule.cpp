@@ -12,6 +12,7 @@
 #include "match/view/IPoolGameView.h"
 #include "match/view/InputState.h"
 #include "match/view/ShotCalculator.h"
+#include "match/table/PowerIndicatorController.h"
 #include "match/table/SpinController.h"
 #include "sim/game/PoolGameManager.h"
 #include "sim/table/PoolConstants.h"
@@ -75,6 +76,7 @@ void InputHandlerModule::OnFingerDown(const engine::Finger& finger) {
     if (engine::Input::TouchCount() >= 2) {
         return;
     }
+    pointerIsMouse_ = false;
     HandleFingerDown(ScreenToWorld(finger.screenPosition));
 }
 
@@ -164,9 +166,12 @@ void InputHandlerModule::HandleFingerMove(engine::Vector2 p) {
     case InputMode::Aiming:
         UpdateAimDirection(p);
         break;
-    case InputMode::Shooting:
-        inputState->Power = std::clamp(inputState->ShootingStart.y - p.y, 0.0f, 1.0f);
+    case InputMode::Shooting: {
+        // A finger pulls one unit for full power; a mouse pulls the handle itself to the bar's end.
+        const float fullPull = pointerIsMouse_ ? PowerIndicatorController::HandleTravel : 1.0f;
+        inputState->Power = std::clamp((inputState->ShootingStart.y - p.y) / fullPull, 0.0f, 1.0f);
         break;
+    }
     case InputMode::Percising:
         inputState->PreciseAngle = WheelDegreesPerUnit * (p.y - inputState->PercisingStart.y);
         if (engine::SpriteRenderer* wheel = gameplayModel ? gameplayModel->percieseRenderer.Get() : nullptr) {
@@ -178,7 +183,7 @@ void InputHandlerModule::HandleFingerMove(engine::Vector2 p) {
         view->TurnOffBallInHand();
         break;
     case InputMode::PlacingCueBall:
-        UpdateCueBallPlacement(p.x, p.y, true);
+        UpdateCueBallPlacement(p.x, p.y, !pointerIsMouse_);
         view->ShowBallInHandCursor(false);
         view->TurnOffAimVisualize();
         break;
@@ -307,6 +312,7 @@ void InputHandlerModule::ProcessMouseInput() {
     }
     // Each press and release of the frame in its order, so a click shorter than a frame is not lost.
     for (const engine::PointerEvent& e : engine::Input::MouseEvents()) {
+        pointerIsMouse_ = true;
         const bool moved = !_hasMousePosition || (e.position - _lastMouseScreenPosition).SqrMagnitude() >= 1e-10f;
         if (e.phase == engine::PointerPhase::Down && !_mouseButtonWasPressed) {
             HandleFingerDown(ScreenToWorld(e.position));

@@ -213,7 +213,8 @@ TEST_F(InputHandlerTest, TheMouseIsOneFingerAndItsWheelTurnsTheAimFinely) {
     EXPECT_EQ(State().Mode, InputMode::Shooting);
     engine::Input::InjectMouseMove(end.x, end.y);
     TableFrame();
-    EXPECT_NEAR(State().Power, 0.5f, 1e-3f);
+    // The mouse pulls the handle itself: half a unit is 0.5 / 0.8 of the bar.
+    EXPECT_NEAR(State().Power, 0.5f / PowerIndicatorController::HandleTravel, 1e-3f);
     engine::Input::InjectMouseButton(end.x, end.y, false);
     TableFrame();
     ASSERT_TRUE(Table().onShot);
@@ -282,6 +283,70 @@ TEST_F(InputHandlerTest, AMouseClickShorterThanAFrameStillCounts) {
         EXPECT_FALSE(engine::Input::GetMouseButton(0));
         EXPECT_TRUE(c.done(*this));
         EXPECT_EQ(State().Mode, InputMode::None);
+    }
+}
+
+TEST_F(InputHandlerTest, AMouseHoldsTheCueBallUnderThePointerAndPullsTheHandleToTheBarsEnd) {
+    struct Case {
+        const char* what;
+        bool mouse;
+        float ballAbovePointer; // where the cue ball in hand sits
+        float powerAtBarsEnd;   // after a pull of the bar's length
+    };
+    const Case cases[] = {
+        {"a finger", false, InputHandlerModule::CueBallDragOffsetY, PowerIndicatorController::HandleTravel},
+        {"a mouse", true, 0.0f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MatchRootPtr root = Layout({{0, {-0.5f, 0.0f}}, {3, {0.5f, 0.3f}}}, true);
+        root->state->shotNumber = 3;
+        Play(root);
+        ASSERT_TRUE(Table().ballInHand);
+        auto gesture = [&](std::vector<Vector2> path) {
+            for (size_t i = 0; i < path.size(); ++i) {
+                const Vector2 at = ToScreen(path[i]);
+                const bool first = i == 0, last = i + 1 == path.size();
+                if (c.mouse) {
+                    engine::Input::InjectMouseMove(at.x, at.y);
+                    if (first || last) {
+                        engine::Input::InjectMouseButton(at.x, at.y, first);
+                    }
+                } else {
+                    engine::Input::InjectTouch(1, first ? engine::PointerPhase::Down : engine::PointerPhase::Move,
+                                               at.x, at.y);
+                    if (last) {
+                        engine::Input::InjectTouch(1, engine::PointerPhase::Up, at.x, at.y);
+                    }
+                }
+                TableFrame();
+            }
+        };
+        // The ball in hand dragged to (-0.3, -0.2) and let go.
+        gesture({CueBall(), {-0.4f, -0.1f}, {-0.3f, -0.2f}, {-0.3f, -0.2f}});
+        EXPECT_NEAR(CueBall().x, -0.3f, 2e-3f);
+        EXPECT_NEAR(CueBall().y, -0.2f + c.ballAbovePointer, 2e-3f);
+        // A pull down the power bar's length, held before the release.
+        const float travel = PowerIndicatorController::HandleTravel;
+        const Vector2 start = ToScreen({-1.7f, 0.3f}), end = ToScreen({-1.7f, 0.3f - travel});
+        if (c.mouse) {
+            engine::Input::InjectMouseMove(start.x, start.y);
+            engine::Input::InjectMouseButton(start.x, start.y, true);
+            engine::Input::InjectMouseMove(end.x, end.y);
+        } else {
+            engine::Input::InjectTouch(2, engine::PointerPhase::Down, start.x, start.y);
+            engine::Input::InjectTouch(2, engine::PointerPhase::Move, end.x, end.y);
+        }
+        TableFrame();
+        EXPECT_EQ(State().Mode, InputMode::Shooting);
+        EXPECT_NEAR(State().Power, c.powerAtBarsEnd, 2e-3f);
+        if (c.mouse) {
+            engine::Input::InjectMouseButton(end.x, end.y, false);
+        } else {
+            engine::Input::InjectTouch(2, engine::PointerPhase::Up, end.x, end.y);
+        }
+        TableFrame();
+        EXPECT_TRUE(Table().onShot);
     }
 }
 

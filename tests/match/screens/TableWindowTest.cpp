@@ -14,6 +14,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <numbers>
@@ -126,7 +127,8 @@ protected:
         }
         ASSERT_NO_FATAL_FAILURE(Drag({-1.7f, 0.3f}, path));
         EXPECT_EQ(State().Mode, InputMode::Shooting);
-        EXPECT_NEAR(State().Power, pull, 2 * kPixel);
+        // The mouse pulls the handle itself: the bar's length is full power.
+        EXPECT_NEAR(State().Power, std::min(pull / PowerIndicatorController::HandleTravel, 1.0f), 2 * kPixel);
         ASSERT_NO_FATAL_FAILURE(Button(false));
     }
     // The struck shot as the log has it: the raw value of `field`.
@@ -170,19 +172,19 @@ TEST_F(TableWindowTest, TheCueBallIsPlacedTheAimDraggedAndThePowerBarPulledWithA
     match::testing::BallInHand(*this);
     ASSERT_NO_FATAL_FAILURE(TakeTheMouse());
 
-    // The cue ball in hand: grabbed just below it, dragged down and left; it rides 0.2 above the pointer and
-    // stays where the button comes up.
+    // The cue ball in hand: grabbed just below it, dragged down and left; it sits under the mouse pointer (no
+    // finger to keep clear of) and stays where the button comes up.
     ASSERT_TRUE(Table().ballInHand);
     ASSERT_NO_FATAL_FAILURE(Drag(CueBall() + Vector2{0, -0.1f}, {{-0.45f, -0.2f}, {-0.6f, -0.35f}}));
     ASSERT_EQ(State().Mode, InputMode::PlacingCueBall);
     EXPECT_NEAR(CueBall().x, -0.6f, kPixel);
-    EXPECT_NEAR(CueBall().y, -0.15f, kPixel);
+    EXPECT_NEAR(CueBall().y, -0.35f, kPixel);
     ASSERT_NO_FATAL_FAILURE(Button(false));
     EXPECT_EQ(State().Mode, InputMode::None);
     const Vector2 placed = CueBall();
     const long long placedRawX = Table().cueBall->Position.RawX, placedRawY = Table().cueBall->Position.RawY;
     EXPECT_NEAR(placed.x, -0.6f, kPixel);
-    EXPECT_NEAR(placed.y, -0.15f, kPixel);
+    EXPECT_NEAR(placed.y, -0.35f, kPixel);
     EXPECT_FALSE(model->ballInHandCursor->ActiveSelf() && model->ballInHandHand->ActiveSelf());
 
     // Aim: press on the cloth right of the cue ball and sweep 25 degrees counter-clockwise round it.
