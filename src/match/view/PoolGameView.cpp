@@ -547,7 +547,9 @@ void PoolGameView::Update() {
     if (gameManager->state != "OpenTable") {
         ballViewManager->UpdateGlowEffects(gameManager.get(), model ? model->myServerIndex : std::nullopt,
                                            ShowGlowInFirstTurnAfterDecided, true);
-        _tableVisuals->UpdatePocketUI();
+        if (!matchEndShown) {
+            _tableVisuals->UpdatePocketUI(); // it would bring the ball-in-hand cursor back
+        }
     }
     // 11
     spinController->Update();
@@ -767,7 +769,8 @@ void PoolGameView::UpdatePowerBarPosition() {
     // Shown only on the local turn with no shot running, no cue ball being placed and no streamed drag; hidden
     // then too while the eight ball's pocket must be called.
     const bool barWanted = !(castVisualizer && castVisualizer->IsMoving()) &&
-                           inputState->Mode != InputMode::PlacingCueBall && !gameManager->onShot && IsMyTurn();
+                           inputState->Mode != InputMode::PlacingCueBall && !gameManager->onShot && IsMyTurn() &&
+                           !matchEndShown;
     powerIndicatorController->UpdatePosition(barWanted ? gameManager->ShouldDeclare() : true);
 }
 
@@ -1265,6 +1268,10 @@ const std::vector<std::shared_ptr<engine::Texture>>& PoolGameView::HighlightSpri
 // ---- Seams of the modules of other areas -----------------------------------------------------------------------
 
 void PoolGameView::VisualizeAim() {
+    if (matchEndShown) {
+        TurnOffAimVisualize(); // nothing more to aim at
+        return;
+    }
     if (aimVisualizer) {
         aimVisualizer->UpdateTarget();
     }
@@ -1277,7 +1284,7 @@ void PoolGameView::TurnOffAimVisualize() {
 }
 
 void PoolGameView::ShowBallInHandCursor(bool force) {
-    if (_tableVisuals) {
+    if (_tableVisuals && !matchEndShown) {
         _tableVisuals->UpdateBallInHandCursor(force);
     }
 }

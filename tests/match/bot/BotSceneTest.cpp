@@ -16,6 +16,9 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Text.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/WorldRenderers.h"
+#include "match/table/PowerIndicatorController.h"
 #include "foundation/events/Simulation.h"
 #include "match/view/GameplayModel.h"
 #include "match/bot/BotModule.h"
@@ -224,29 +227,15 @@ TEST_F(BotSceneTest, AtTheEndOfTheMatchTheTableLocksAtOnceAndSaysHowItEnded) {
         results.clear();
         Load(7);
         const sim::F64Vec3& pocket = Table().pocketPositions[0];
-        const float px = pocket.X().Float(), py = pocket.Y().Float();
-        const float len = std::hypot(px, py);
-        const float dx = -px / len, dy = -py / len; // from the pocket towards the centre
-        auto root = std::make_shared<GameSockets::MatchRoot>(*view->onlineBaselineRoot);
-        GameSockets::PoolState& s = *root->state;
-        s.onTableBalls = std::vector<int>{0, 8, 1};
-        s.ballPositionsX = std::vector<std::int64_t>{R(px + 0.6f * dx), R(px + 0.2f * dx), R(0.9f)};
-        s.ballPositionsY = std::vector<std::int64_t>{R(py + 0.6f * dy), R(py + 0.2f * dy), R(0.4f)};
-        s.pocketedBalls = std::vector<int>{2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15};
-        s.tableType = "Decided";
-        s.p1Color = c.p1;
-        s.p2Color = c.p2;
-        s.shotNumber = 9;
-        s.declaredPocket = c.p2 == sim::ColorType::Black ? 0 : -1;
-        s.ballInHand = false;
-        s.firstShot = false;
-        root->nowPlaying = c.nowPlaying;
+        float aimX = 0, aimY = 0;
+        auto root = BlackBeforeAPocket(*view->onlineBaselineRoot, pocket.X().Float(), pocket.Y().Float(),
+                                       c.nowPlaying, c.p1, c.p2, aimX, aimY);
         view->MatchStateProxy(root);
         Frame();
         InputState& input = *view->GetInputState();
         if (c.personShoots) {
             ASSERT_TRUE(view->IsMyTurn());
-            input.AimDirection = {-dx, -dy};
+            input.AimDirection = {aimX, aimY};
             input.Power = 0.4f;
             view->StrikeShot(true);
             input.Power = 0;
@@ -285,6 +274,12 @@ TEST_F(BotSceneTest, AtTheEndOfTheMatchTheTableLocksAtOnceAndSaysHowItEnded) {
         EXPECT_EQ(Strikes().size(), strikes);
         EXPECT_EQ(input.Mode, InputMode::None);
         EXPECT_TRUE(toast->ActiveSelf()) << "the end's notice stays";
+        const GameplayModel& model = *view->GetGameplayModel();
+        EXPECT_FALSE(model.cue->ActiveSelf()) << "the cue still shows";
+        EXPECT_FALSE(model.aimLine->GetGameObject()->ActiveSelf()) << "the aim line still shows";
+        EXPECT_FALSE(model.ballInHandCursor->ActiveSelf()) << "the ball-in-hand cursor still shows";
+        EXPECT_NEAR(model.powerIndicatorParent->GetTransform()->Position().x,
+                    view->GetPowerIndicator()->outPos.x, 1e-4f) << "the power bar still shows";
         EXPECT_FALSE(log.Contains("Leave Button Clicked!"));
         EXPECT_TRUE(log.Contains("---> Back to Menu [Match Over!]"));
     }
