@@ -23,12 +23,7 @@ class InputHandlerTest : public match::testing::TableTestEnv {
 protected:
     // The local player on the eight ball with no pocket called yet.
     void OnTheEight() {
-        MatchRootPtr root = Layout({{0, {-0.5f, 0.0f}}, {8, {0.6f, 0.2f}}});
-        root->state->tableType = "Decided";
-        root->state->p1Color = sim::ColorType::Black;
-        root->state->p2Color = sim::ColorType::Stripes;
-        root->state->declaredPocket = -1;
-        Play(root);
+        Play(OnTheEightLayout());
         ASSERT_TRUE(Table().ShouldDeclare());
     }
 };

@@ -260,12 +260,7 @@ TEST_F(TableWindowTest, SpinIsPickedOnTheSpinControlWithARealMouseAndGoesWithThe
 
 TEST_F(TableWindowTest, AClickShorterThanAFrameCallsThePocketAndOpensTheSpinControl) {
     // The local player on the eight ball with no pocket called yet.
-    MatchRootPtr root = Layout({{0, {-0.5f, 0.0f}}, {8, {0.6f, 0.2f}}});
-    root->state->tableType = "Decided";
-    root->state->p1Color = sim::ColorType::Black;
-    root->state->p2Color = sim::ColorType::Stripes;
-    root->state->declaredPocket = -1;
-    Play(root);
+    Play(OnTheEightLayout());
     ASSERT_TRUE(Table().ShouldDeclare());
     ASSERT_NO_FATAL_FAILURE(TakeTheMouse());
     // Press and release sent back to back: both reach the window within one frame.
