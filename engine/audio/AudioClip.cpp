@@ -4,7 +4,9 @@
 
 #include <SDL2/SDL_mixer.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace engine {
@@ -23,6 +25,29 @@ float LengthOf(const Mix_Chunk* c) {
     }
     const int bytes = SDL_AUDIO_BITSIZE(format) / 8;
     return static_cast<float>(c->alen) / static_cast<float>(freq * channels * (bytes > 0 ? bytes : 2));
+}
+
+// The chunk played `pitch` times faster (linear interpolation); empty when it is too short.
+template <class Sample>
+std::vector<unsigned char> Resampled(const Mix_Chunk& chunk, int channels, float pitch) {
+    const size_t frames = chunk.alen / (sizeof(Sample) * static_cast<size_t>(channels));
+    const auto outFrames = static_cast<size_t>(static_cast<double>(frames) / pitch);
+    if (frames < 2 || outFrames == 0) {
+        return {};
+    }
+    std::vector<unsigned char> out(outFrames * sizeof(Sample) * static_cast<size_t>(channels));
+    const auto* in = reinterpret_cast<const Sample*>(chunk.abuf);
+    auto* o = reinterpret_cast<Sample*>(out.data());
+    for (size_t f = 0; f < outFrames; ++f) {
+        const double src = f * static_cast<double>(pitch);
+        const auto i0 = std::min(static_cast<size_t>(src), frames - 1);
+        const size_t i1 = std::min(i0 + 1, frames - 1);
+        const double t = src - static_cast<double>(i0);
+        for (int c = 0; c < channels; ++c) {
+            o[f * channels + c] = static_cast<Sample>(in[i0 * channels + c] * (1 - t) + in[i1 * channels + c] * t);
+        }
+    }
+    return out;
 }
 
 } // namespace
@@ -86,26 +111,17 @@ Mix_Chunk* AudioClip::ChunkFor(float pitch) {
     }
     int freq = 0, channels = 0;
     Uint16 format = 0;
-    if (!Mix_QuerySpec(&freq, &format, &channels) || format != AUDIO_S16SYS || channels <= 0) {
+    if (!Mix_QuerySpec(&freq, &format, &channels) || channels <= 0) {
         return chunk_;
     }
-    const float p = key / 100.f;
-    const size_t frames = chunk_->alen / (2 * static_cast<size_t>(channels));
-    const auto outFrames = static_cast<size_t>(static_cast<double>(frames) / p);
-    if (frames < 2 || outFrames == 0) {
-        return chunk_;
+    std::vector<unsigned char> out;
+    if (format == AUDIO_F32SYS) {
+        out = Resampled<float>(*chunk_, channels, key / 100.f);
+    } else if (format == AUDIO_S16SYS) {
+        out = Resampled<int16_t>(*chunk_, channels, key / 100.f);
     }
-    std::vector<unsigned char> out(outFrames * 2 * channels);
-    const auto* in = reinterpret_cast<const int16_t*>(chunk_->abuf);
-    auto* o = reinterpret_cast<int16_t*>(out.data());
-    for (size_t f = 0; f < outFrames; ++f) {
-        const double src = f * static_cast<double>(p);
-        const auto i0 = std::min(static_cast<size_t>(src), frames - 1);
-        const size_t i1 = std::min(i0 + 1, frames - 1);
-        const double t = src - static_cast<double>(i0);
-        for (int c = 0; c < channels; ++c) {
-            o[f * channels + c] = static_cast<int16_t>(in[i0 * channels + c] * (1 - t) + in[i1 * channels + c] * t);
-        }
+    if (out.empty()) {
+        return chunk_;
     }
     pitchedSamples_.push_back(std::move(out));
     Mix_Chunk* c = Mix_QuickLoad_RAW(pitchedSamples_.back().data(), static_cast<Uint32>(pitchedSamples_.back().size()));
