@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 namespace engine {
 namespace {
@@ -15,6 +16,27 @@ namespace {
 std::map<std::string, std::weak_ptr<AudioClip>>& Loaded() {
     static std::map<std::string, std::weak_ptr<AudioClip>> loaded;
     return loaded;
+}
+
+std::vector<std::weak_ptr<AudioClip>>& WaitingClips() {
+    static std::vector<std::weak_ptr<AudioClip>> waiting;
+    return waiting;
+}
+
+// The whole file, or nothing when it cannot be read.
+std::optional<std::vector<unsigned char>> ReadFile(const std::string& path) {
+    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+    if (!rw) {
+        return std::nullopt;
+    }
+    const Sint64 size = SDL_RWsize(rw);
+    std::vector<unsigned char> bytes(size > 0 ? static_cast<size_t>(size) : 0);
+    const size_t read = bytes.empty() ? 0 : SDL_RWread(rw, bytes.data(), 1, bytes.size());
+    SDL_RWclose(rw);
+    if (read != bytes.size()) {
+        return std::nullopt;
+    }
+    return bytes;
 }
 
 float LengthOf(const Mix_Chunk* c) {
@@ -68,6 +90,16 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path, const std::s
     if (auto existing = loaded[path].lock()) {
         return existing;
     }
+    if (AudioSystem::IsWaitingToOpen()) {
+        std::optional<std::vector<unsigned char>> bytes = ReadFile(path);
+        if (!bytes) {
+            loaded.erase(path);
+            return nullptr;
+        }
+        std::shared_ptr<AudioClip> clip = Waiting(std::move(*bytes), name.empty() ? path : name);
+        loaded[path] = clip;
+        return clip;
+    }
     Mix_Chunk* chunk = nullptr;
     if (AudioSystem::Init()) {
         chunk = Mix_LoadWAV(path.c_str());
@@ -90,6 +122,9 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path, const std::s
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromMemory(const std::vector<unsigned char>& bytes, const std::string& name) {
+    if (AudioSystem::IsWaitingToOpen() && !bytes.empty()) {
+        return Waiting(bytes, name);
+    }
     Mix_Chunk* chunk = nullptr;
     if (AudioSystem::Init() && !bytes.empty()) {
         chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
@@ -98,6 +133,31 @@ std::shared_ptr<AudioClip> AudioClip::FromMemory(const std::vector<unsigned char
         }
     }
     return std::shared_ptr<AudioClip>(new AudioClip(chunk, name));
+}
+
+std::shared_ptr<AudioClip> AudioClip::Waiting(std::vector<unsigned char> encoded, std::string name) {
+    std::shared_ptr<AudioClip> clip(new AudioClip(nullptr, std::move(name)));
+    clip->encoded_ = std::move(encoded);
+    WaitingClips().push_back(clip);
+    return clip;
+}
+
+void AudioClip::DecodeWaiting() {
+    std::vector<std::weak_ptr<AudioClip>> waiting = std::move(WaitingClips());
+    WaitingClips().clear();
+    for (const std::weak_ptr<AudioClip>& weak : waiting) {
+        std::shared_ptr<AudioClip> clip = weak.lock();
+        if (!clip || clip->encoded_.empty()) {
+            continue;
+        }
+        if (AudioSystem::IsOpen()) {
+            SDL_RWops* rw = SDL_RWFromConstMem(clip->encoded_.data(), static_cast<int>(clip->encoded_.size()));
+            clip->chunk_ = Mix_LoadWAV_RW(rw, 1);
+            clip->length_ = LengthOf(clip->chunk_);
+        }
+        clip->encoded_.clear(); // silent without a device: nothing to keep
+        clip->encoded_.shrink_to_fit();
+    }
 }
 
 Mix_Chunk* AudioClip::ChunkFor(float pitch) {

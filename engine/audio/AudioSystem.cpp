@@ -1,5 +1,6 @@
 #include "engine/audio/AudioSystem.h"
 
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 
@@ -16,7 +17,7 @@ constexpr int kRate = 44100;
 constexpr float kLimiterCeiling = 0.89f;        // about -1 dB below full scale
 constexpr float kLimiterReleaseSeconds = 0.25f; // back to full gain after a loud moment
 
-enum class State { Closed, Open, Silent };
+enum class State { Closed, Waiting, Open, Silent };
 State state = State::Closed;
 std::vector<AudioSource*> sources;
 std::vector<AudioSource*> owners;
@@ -77,6 +78,30 @@ bool Init() {
 
 bool IsSilent() { return state == State::Silent; }
 bool IsOpen() { return state == State::Open; }
+
+void OpenLater() {
+    if (state == State::Closed) {
+        state = State::Waiting;
+    }
+}
+
+bool IsWaitingToOpen() { return state == State::Waiting; }
+
+bool OpenNow() {
+    if (state != State::Waiting) {
+        return Init();
+    }
+    state = State::Closed;
+    const bool open = Init();
+    AudioClip::DecodeWaiting();
+    if (!open) {
+        return false;
+    }
+    for (AudioSource* s : std::vector<AudioSource*>(sources)) {
+        s->StartWaitingLoop();
+    }
+    return true;
+}
 
 void Shutdown() {
     if (state == State::Open) {

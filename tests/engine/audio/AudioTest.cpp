@@ -239,3 +239,40 @@ TEST_F(AudioTest, ManyLoudClicksAtOnceNeverReachFullScale) {
     EXPECT_EQ(atFullScale, 0) << "samples at full scale";
     EXPECT_GT(peak, 0.5) << "the clicks are loud, not silenced";
 }
+
+TEST_F(AudioTest, ADeviceOpenedLaterDecodesTheClipsLoadedMeanwhileAndStartsTheLoopsAskedFor) {
+    const auto path = std::filesystem::temp_directory_path() / ("pool_audio_later_" + std::to_string(getpid()) + ".wav");
+    {
+        const auto bytes = SineWav(500);
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                    static_cast<std::streamsize>(bytes.size()));
+    }
+    AudioSystem::OpenLater();
+    const auto fromFile = AudioClip::Load(path.string());
+    const auto fromMemory = AudioClip::FromMemory(SineWav(400), "loop");
+    ASSERT_TRUE(fromFile);
+    ASSERT_TRUE(fromMemory);
+    EXPECT_FALSE(AudioClip::Load((std::filesystem::temp_directory_path() / "pool_no_such.wav").string()));
+    AudioSource music, click;
+    music.clip = fromMemory;
+    music.loop = true;
+    music.Play();
+    click.clip = fromFile;
+    click.Play();
+    // Nothing opened meanwhile, and nothing said about a missing device.
+    EXPECT_FALSE(AudioSystem::Init());
+    EXPECT_TRUE(AudioSystem::IsWaitingToOpen());
+    EXPECT_FALSE(AudioSystem::IsSilent());
+    EXPECT_FALSE(fromFile->HasSamples());
+    EXPECT_FALSE(music.IsPlaying());
+
+    ASSERT_TRUE(AudioSystem::OpenNow());
+    EXPECT_FALSE(AudioSystem::IsWaitingToOpen());
+    EXPECT_TRUE(fromFile->HasSamples());
+    EXPECT_NEAR(fromFile->Length(), 0.5f, 0.02f);
+    EXPECT_TRUE(fromMemory->HasSamples());
+    EXPECT_TRUE(music.IsPlaying()) << "the loop asked for while waiting plays now";
+    EXPECT_FALSE(click.IsPlaying()) << "a one-off sound of the waiting time is not played late";
+    EXPECT_EQ(AudioClip::Load(path.string()), fromFile);
+    std::filesystem::remove(path);
+}
