@@ -161,6 +161,9 @@ TEST_F(OnlineGameTest, NoWayInIsShownInTheWaitingRoomAndInTheLog) {
     const Case cases[] = {
         {"no server there", closedUrl, "The guest sign-in at " + closedUrl + " failed: "},
         {"no server address", "", "No server address: give --server-url=URL"},
+        {"an address without its closing slash", closedUrl.substr(0, closedUrl.size() - 1),
+         "The server address must end in \"/\": " + closedUrl.substr(0, closedUrl.size() - 1) + " (give " +
+             closedUrl + ")"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
