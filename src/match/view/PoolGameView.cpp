@@ -737,7 +737,7 @@ void PoolGameView::OnTurnEnd() {
     const bool mine = IsMyTurn();
     OnChangeTurn.Raise(mine);
     SetAimVisualsColor(mine);
-    if (gameManager->winner) {
+    if (gameManager->winner && currentMode != GameMode::Training) {
         // Decided on this table: nobody plays on, and no foul or call notice follows the end.
         ShowMatchEnd(nullptr);
         if (currentMode == GameMode::Offline && !gameEndedOffline) {
@@ -1068,7 +1068,8 @@ bool PoolGameView::MatchIsOver() const {
 }
 
 void PoolGameView::ShowMatchEnd(const GameSockets::MatchRoot* root) {
-    if (matchEndShown || !gameManager) {
+    // Practice tables have no match to end: the tutorial and the training table lay out their own next table.
+    if (matchEndShown || !gameManager || currentMode == GameMode::Tutorial || currentMode == GameMode::Training) {
         return;
     }
     matchEndShown = true;
