@@ -106,6 +106,11 @@ public:
     BotModule* GetBotModule() const { return botModule.get(); }
     void LeaveGame();
     void GotoMatchResult(MatchRootPtr matchRoot);
+    // The match is over: the table has a winner, or the end was handled (offline, by the server, on time).
+    bool MatchIsOver() const;
+    // Once per match at its end: locks the table and the computer player, says how it ended and logs it. `root` is
+    // the ending state when one is known (it tells a time-out apart).
+    void ShowMatchEnd(const GameSockets::MatchRoot* root);
     // The tutorial's ideal-shot hint of a step, through the aiming aid (nothing before the first set-up).
     void SetTutorialTrajectoryHintEnabled(hud::TutorialStep step, bool enabled);
     void LogCurrentMode() const;
@@ -173,11 +178,6 @@ private:
     engine::Routine HandleOnlineMatchEnd(MatchRootPtr root);
     engine::Routine FetchState();
     engine::Routine Toast(std::string text);
-    // The match is over: the table has a winner, or the end was handled (offline, by the server, on time).
-    bool MatchIsOver() const;
-    // Once per match at its end: locks the table and the computer player, says how it ended and logs it. `root` is
-    // the ending state when one is known (it tells a time-out apart).
-    void ShowMatchEnd(const GameSockets::MatchRoot* root);
     // Leaves the scene for the post-match page, logging why.
     void LeaveToMenu(std::string_view why);
     engine::Routine LeaveAfterViewerPopup();
