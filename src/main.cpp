@@ -123,10 +123,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pool: the window did not open: %s\n", window.Error().c_str());
         return 1;
     }
-    engine::AudioSystem::Init(); // without a sound device the game runs silent
     engine::Application app;
     engine::MediaFrame frame(app, window);
     frame.clearColor = {0.1f, 0.11f, 0.14f, 1};
+    game::OpenSoundAfterTheFirstFrame(app); // after the frame's own drawing
     if (!engine::ContentCatalogue::Shared().Open(engine::Paths::ContentPath())) {
         std::fprintf(stderr, "pool: no content at '%s'\n", engine::Paths::ContentPath().c_str());
         return 1;

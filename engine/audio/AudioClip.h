@@ -24,9 +24,14 @@ public:
     bool HasSamples() const { return chunk_ != nullptr; }
     // The samples played at `pitch` times the speed (pitch 1: the clip itself); copies are made once per pitch.
     Mix_Chunk* ChunkFor(float pitch);
+    // Internal: the device has opened (or turned out missing); the clips loaded while it waited are decoded.
+    static void DecodeWaiting();
 
 private:
     AudioClip(Mix_Chunk* chunk, std::string name);
+    // A clip whose encoded bytes wait for the device to open.
+    static std::shared_ptr<AudioClip> Waiting(std::vector<unsigned char> encoded, std::string name);
+    std::vector<unsigned char> encoded_;
     Mix_Chunk* chunk_ = nullptr;
     std::string name_;
     float length_ = 0;

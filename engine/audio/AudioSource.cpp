@@ -58,6 +58,9 @@ void AudioSource::ApplyVolume() {
 
 void AudioSource::Play() {
     Stop();
+    if (clip && loop && AudioSystem::IsWaitingToOpen()) {
+        loopWaiting_ = true;
+    }
     if (!clip || !AudioSystem::IsOpen()) {
         return;
     }
@@ -72,7 +75,14 @@ void AudioSource::Play() {
     ApplyVolume();
 }
 
+void AudioSource::StartWaitingLoop() {
+    if (loopWaiting_) {
+        Play();
+    }
+}
+
 void AudioSource::Stop() {
+    loopWaiting_ = false;
     if (AudioSystem::IsOpen() && AudioSystem::Owns(this, channel_)) {
         Mix_HaltChannel(channel_);
     }

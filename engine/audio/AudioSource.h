@@ -34,11 +34,14 @@ public:
     std::vector<float> PlayingOneShotVolumes() const;
 
     void ApplyVolume();
+    // Internal: the device has just opened; a loop asked for while it was waiting to open starts now.
+    void StartWaitingLoop();
 
 private:
     float volume_ = 1;
     float pitch_ = 1;
     int channel_ = -1;
+    bool loopWaiting_ = false; // Play of a loop while the device waits to open
     AudioClipPtr playing_; // the clip on channel_, kept alive while it sounds
     struct Shot {
         int channel;

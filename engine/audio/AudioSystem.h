@@ -13,6 +13,12 @@ namespace AudioSystem {
 bool Init();
 bool IsSilent();
 bool IsOpen();
+// Opening the device takes a good part of a second on some machines: a program that shows its window first calls
+// OpenLater at start and OpenNow once the first frame is on screen. In between Init opens nothing, clips keep their
+// encoded data (decoded when the device opens) and sources play nothing; a loop asked for meanwhile starts then.
+void OpenLater();
+bool IsWaitingToOpen();
+bool OpenNow();
 void Shutdown();
 std::vector<std::string> Microphones();
 

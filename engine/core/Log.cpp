@@ -1,6 +1,13 @@
 #include "engine/core/Log.h"
 
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+#include <unistd.h>
 
 namespace engine {
 namespace {
@@ -34,7 +41,125 @@ const char* LevelName(LogLevel level) {
     return true;
 }();
 
+// Colours by the names rich text knows.
+std::optional<std::array<int, 3>> NamedColour(std::string_view name) {
+    static const std::pair<std::string_view, std::array<int, 3>> names[] = {
+        {"aqua", {0, 255, 255}},     {"black", {0, 0, 0}},        {"blue", {0, 0, 255}},
+        {"brown", {165, 42, 42}},    {"cyan", {0, 255, 255}},     {"darkblue", {0, 0, 160}},
+        {"fuchsia", {255, 0, 255}},  {"green", {0, 128, 0}},      {"grey", {128, 128, 128}},
+        {"gray", {128, 128, 128}},   {"lightblue", {173, 216, 230}}, {"lime", {0, 255, 0}},
+        {"magenta", {255, 0, 255}},  {"maroon", {128, 0, 0}},     {"navy", {0, 0, 128}},
+        {"olive", {128, 128, 0}},    {"orange", {255, 165, 0}},   {"purple", {128, 0, 128}},
+        {"red", {255, 0, 0}},        {"silver", {192, 192, 192}}, {"teal", {0, 128, 128}},
+        {"white", {255, 255, 255}},  {"yellow", {255, 255, 0}},
+    };
+    for (const auto& [n, rgb] : names) {
+        if (n == name) {
+            return rgb;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::array<int, 3>> ParseColour(std::string_view value) {
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
+        value = value.substr(1, value.size() - 2);
+    }
+    if (!value.empty() && value.front() == '#') {
+        const std::string_view hex = value.substr(1);
+        if (hex.size() != 6 && hex.size() != 8) {
+            return std::nullopt;
+        }
+        std::array<int, 3> rgb{};
+        for (size_t i = 0; i < 3; ++i) {
+            int v = 0;
+            for (char c : hex.substr(2 * i, 2)) {
+                const int d = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
+                              : (c >= 'a' && c <= 'f')                    ? c - 'a' + 10
+                              : (c >= 'A' && c <= 'F')                    ? c - 'A' + 10
+                                                                          : -1;
+                if (d < 0) {
+                    return std::nullopt;
+                }
+                v = v * 16 + d;
+            }
+            rgb[i] = v;
+        }
+        return rgb;
+    }
+    std::string lower(value);
+    for (char& c : lower) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return NamedColour(lower);
+}
+
+std::string Escape(const std::vector<std::array<int, 3>>& colours, int bold) {
+    std::string out = "\x1b[0m";
+    if (bold > 0) {
+        out += "\x1b[1m";
+    }
+    if (!colours.empty()) {
+        const auto& c = colours.back();
+        out += "\x1b[38;2;" + std::to_string(c[0]) + ";" + std::to_string(c[1]) + ";" + std::to_string(c[2]) + "m";
+    }
+    return out;
+}
+
+bool ConsoleIsTerminal() {
+    const char* term = std::getenv("TERM");
+    return std::getenv("NO_COLOR") == nullptr && term != nullptr && std::string_view(term) != "dumb" &&
+           isatty(fileno(stderr)) != 0;
+}
+
 } // namespace
+
+std::string Log::ConsoleText(std::string_view text, bool colours) {
+    std::string out;
+    out.reserve(text.size());
+    std::vector<std::array<int, 3>> stack;
+    int bold = 0;
+    bool styled = false;
+    for (size_t i = 0; i < text.size();) {
+        if (text[i] == '<') {
+            const size_t close = text.find('>', i);
+            if (close != std::string_view::npos) {
+                const std::string_view tag = text.substr(i + 1, close - i - 1);
+                bool known = true;
+                if (tag.rfind("color=", 0) == 0) {
+                    const auto rgb = ParseColour(tag.substr(6));
+                    known = rgb.has_value();
+                    if (known) {
+                        stack.push_back(*rgb);
+                    }
+                } else if (tag == "/color") {
+                    if (!stack.empty()) {
+                        stack.pop_back();
+                    }
+                } else if (tag == "b") {
+                    ++bold;
+                } else if (tag == "/b") {
+                    bold = std::max(0, bold - 1);
+                } else {
+                    known = false;
+                }
+                if (known) {
+                    if (colours) {
+                        out += Escape(stack, bold);
+                        styled = true;
+                    }
+                    i = close + 1;
+                    continue;
+                }
+            }
+        }
+        out += text[i++];
+    }
+    if (styled) {
+        out += "\x1b[0m";
+    }
+    return out;
+}
 
 void Log::Write(LogLevel level, std::string_view text) {
     LogLine line{level, std::string(text)};
@@ -50,7 +175,8 @@ void Log::Write(LogLevel level, std::string_view text) {
         console = s.consoleMutes == 0;
     }
     if (console) {
-        std::fprintf(stderr, "[%s] %s\n", LevelName(level), line.text.c_str());
+        static const bool terminal = ConsoleIsTerminal();
+        std::fprintf(stderr, "[%s] %s\n", LevelName(level), ConsoleText(line.text, terminal).c_str());
     }
     for (auto& sink : sinks) {
         sink(line);

@@ -37,6 +37,10 @@ public:
     static void RemoveSink(SinkId id);
     // The default sink writes to standard error; tests that capture lines may silence it.
     static void SetConsoleEnabled(bool enabled);
+    // A line as the console shows it: the rich-text colour and bold tags the lines carry ("<color=yellow>",
+    // "<color=#RRGGBB>", "</color>", "<b>", "</b>") become terminal colours with `colours`, else they are left out;
+    // every other character stays.
+    static std::string ConsoleText(std::string_view text, bool colours);
 };
 
 // Collects every line written while it lives (tests).

@@ -29,6 +29,7 @@ struct State {
     Vector2 mousePress;
     Vector2 scroll;
     unsigned buttons = 0;
+    std::vector<PointerEvent> mouseEvents;
     std::vector<TouchPoint> touches;
     bool quit = false;
     Input::UiHandler ui;
@@ -106,6 +107,7 @@ void Handle(const SDL_Event& ev) {
         s.mouse = p;
         s.mouseSeen = true;
         Deliver(e);
+        s.mouseEvents.push_back(e);
         break;
     }
     case SDL_MOUSEWHEEL: {
@@ -140,6 +142,7 @@ void Handle(const SDL_Event& ev) {
         e.pressPosition = s.mousePress;
         e.pressed = down;
         Deliver(e);
+        s.mouseEvents.push_back(e);
         break;
     }
     case SDL_FINGERDOWN:
@@ -209,6 +212,7 @@ void Input::Update() {
     s.typed.clear();
     s.sequence.clear();
     s.scroll = {};
+    s.mouseEvents.clear();
     std::vector<SDL_Event> events = std::move(s.injected);
     s.injected.clear();
     if (s.pollSdl && SDL_WasInit(SDL_INIT_EVENTS)) {
@@ -338,6 +342,9 @@ Vector2 Input::MouseScrollDelta() {
 }
 bool Input::GetMouseButton(int button) {
     return button >= 0 && button < 3 && (S().buttons & (1u << button)) != 0;
+}
+const std::vector<PointerEvent>& Input::MouseEvents() {
+    return S().mouseEvents;
 }
 int Input::TouchCount() {
     return static_cast<int>(S().touches.size());

@@ -50,6 +50,9 @@ public:
     static bool MousePresent();
     static Vector2 MousePosition();
     static bool GetMouseButton(int button); // 0 left, 1 right, 2 middle
+    // The mouse's moves and left-button presses and releases of this frame, in the order they came (after the UI
+    // saw them): a click pressed and released between two frames is here even though GetMouseButton never saw it.
+    static const std::vector<PointerEvent>& MouseEvents();
     // The wheel's turn this frame so far (y up, away from the user; notches as 1).
     static Vector2 MouseScrollDelta();
     static int TouchCount();

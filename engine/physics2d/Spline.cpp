@@ -87,16 +87,38 @@ Vector3 SplineContainer::EvaluatePosition(float t) const {
     return tr ? tr->TransformPoint(local) : local;
 }
 
+void SplineContainer::SetSpline(Spline spline) {
+    spline_ = std::move(spline);
+    lengthValid_ = false;
+}
+
+std::vector<SplineContainer::Placement> SplineContainer::CurrentPlacement() const {
+    std::vector<Placement> chain;
+    for (Transform* tr = GetTransform(); tr; tr = tr->Parent()) {
+        chain.push_back({tr->LocalPosition(), tr->LocalRotation(), tr->LocalScale()});
+    }
+    return chain;
+}
+
 float SplineContainer::CalculateLength() const {
     Transform* tr = GetTransform();
     if (!tr) {
         return spline_.Length();
+    }
+    // The world length depends only on the local values along the chain of parents.
+    std::vector<Placement> placement = CurrentPlacement();
+    if (lengthValid_ && placement == lengthPlacement_) {
+        return length_;
     }
     const auto& samples = spline_.Samples();
     float length = 0.0f;
     for (size_t i = 1; i < samples.size(); ++i) {
         length += Vector3::Distance(tr->TransformPoint(samples[i - 1]), tr->TransformPoint(samples[i]));
     }
+    ++lengthMeasurements_;
+    length_ = length;
+    lengthPlacement_ = std::move(placement);
+    lengthValid_ = true;
     return length;
 }
 

@@ -43,15 +43,30 @@ private:
 // A spline placed in the scene: its knots are in the object's local space.
 class SplineContainer final : public Cloneable<SplineContainer, Behaviour> {
 public:
-    void SetSpline(Spline spline) { spline_ = std::move(spline); }
+    void SetSpline(Spline spline);
     const Spline& GetSpline() const { return spline_; }
     // World position at the parameter t in [0, 1].
     Vector3 EvaluatePosition(float t) const;
-    // Length in world units.
+    // Length in world units. Measured again only when the spline or the placement of the object (or of any of its
+    // parents) has changed since the last call.
     float CalculateLength() const;
+    // How many times the length was measured along the path.
+    int LengthMeasurements() const { return lengthMeasurements_; }
 
 private:
+    struct Placement {
+        Vector3 position;
+        Quaternion rotation;
+        Vector3 scale;
+        bool operator==(const Placement&) const = default;
+    };
+    std::vector<Placement> CurrentPlacement() const;
+
     Spline spline_;
+    mutable bool lengthValid_ = false;
+    mutable float length_ = 0.0f;
+    mutable std::vector<Placement> lengthPlacement_;
+    mutable int lengthMeasurements_ = 0;
 };
 
 } // namespace engine

@@ -45,31 +45,38 @@ Bidi::Paragraph Bidi::Resolve(std::u32string_view text, TextDirection direction)
 
     bool rtl = direction == TextDirection::RightToLeft;
     if (direction == TextDirection::Auto) {
-        rtl = std::any_of(types.begin(), types.end(),
-                          [](FriBidiCharType t) { return t == FRIBIDI_TYPE_RTL || t == FRIBIDI_TYPE_AL; });
+        // The first strong letter decides (rules P2, P3); a text without one reads left to right.
+        rtl = fribidi_get_par_direction(types.data(), n) == FRIBIDI_PAR_RTL;
     }
     p.rightToLeft = rtl;
-    if (rtl) {
-        for (size_t i = 0; i < text.size();) {
-            if (!IsDigit(text[i]) && text[i] != U',' && text[i] != U'.') {
-                ++i;
-                continue;
-            }
-            size_t end = i;
-            bool hasDigit = false;
-            while (end < text.size() && (IsDigit(text[end]) || text[end] == U',' || text[end] == U'.')) {
-                hasDigit = hasDigit || IsDigit(text[end]);
-                ++end;
-            }
-            if (hasDigit) {
-                for (size_t k = i; k < end; ++k) {
-                    if (text[k] == U',' || text[k] == U'.') {
-                        types[k] = FRIBIDI_TYPE_RTL;
-                    }
+    // The number rule applies where the number stands among right-to-left text: the last strong letter before it
+    // (or, with none, the paragraph) is right to left. Among Latin text ("127.0.0.1", "v1.2") the standard rules hold.
+    bool rtlContext = rtl;
+    for (size_t i = 0; i < text.size();) {
+        const FriBidiCharType t = types[i];
+        if (t == FRIBIDI_TYPE_LTR) {
+            rtlContext = false;
+        } else if (t == FRIBIDI_TYPE_RTL || t == FRIBIDI_TYPE_AL) {
+            rtlContext = true;
+        }
+        if (!rtlContext || (!IsDigit(text[i]) && text[i] != U',' && text[i] != U'.')) {
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        bool hasDigit = false;
+        while (end < text.size() && (IsDigit(text[end]) || text[end] == U',' || text[end] == U'.')) {
+            hasDigit = hasDigit || IsDigit(text[end]);
+            ++end;
+        }
+        if (hasDigit) {
+            for (size_t k = i; k < end; ++k) {
+                if (text[k] == U',' || text[k] == U'.') {
+                    types[k] = FRIBIDI_TYPE_RTL;
                 }
             }
-            i = end;
         }
+        i = end;
     }
     FriBidiParType base = rtl ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
     std::vector<FriBidiLevel> levels(text.size());

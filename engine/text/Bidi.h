@@ -7,9 +7,10 @@ namespace engine {
 
 enum class TextDirection { Auto, LeftToRight, RightToLeft };
 
-// Unicode bidirectional levels of one paragraph (FriBidi, UAX #9) with this app's number rule: in a right-to-left
-// paragraph the "," and "." inside a run of digits count as right-to-left letters, so the digit groups of a number
-// are shown from right to left, one group at a time, as the original text component showed them.
+// Unicode bidirectional levels of one paragraph (FriBidi, UAX #9) with this app's number rule: in right-to-left text
+// (the last strong letter before the number, or else the paragraph, is right to left) the "," and "." inside a run of
+// digits count as right-to-left letters, so the digit groups of a number are shown from right to left, one group at
+// a time, as the original text component showed them.
 // `StringExtensions.ReverseNumberWithSeparator` reverses the groups beforehand, so its output reads in natural order.
 class Bidi {
 public:
@@ -17,7 +18,7 @@ public:
         bool rightToLeft = false;
         std::vector<uint8_t> levels; // one per character
     };
-    // Auto: right to left when the paragraph holds any right-to-left letter.
+    // Auto: the direction of the first strong letter (left to right without one).
     static Paragraph Resolve(std::u32string_view text, TextDirection direction);
     // Visual order of the logical range [begin, end) of a resolved paragraph (rules L1 and L2): result[i] is the
     // logical index shown at visual position i, left to right.

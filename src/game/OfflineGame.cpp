@@ -3,6 +3,7 @@
 #include "app/routing/AppRouter.h"
 #include "app/routing/RouteContext.h"
 #include "app/state/AppState.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/content/ContentCatalogue.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
@@ -118,6 +119,15 @@ std::shared_ptr<IMusicPlayer> SetUpGameParts() {
     match::PoolGameplayScene::Register();
     PlaceEffectManager();
     return PlaceMusicPlayer();
+}
+
+void OpenSoundAfterTheFirstFrame(engine::Application& app) {
+    engine::AudioSystem::OpenLater();
+    auto id = std::make_shared<engine::HandlerId>(0);
+    *id = app.Draw.Subscribe([&app, id] {
+        app.Draw.Unsubscribe(*id);
+        engine::AudioSystem::OpenNow(); // without a sound device the game runs silent
+    });
 }
 
 OfflineMatchLoop* SetUpOfflineGame(engine::Renderer* screen) {

@@ -9,6 +9,7 @@ class IMusicPlayer;
 }
 
 namespace engine {
+class Application;
 class Transform;
 class Renderer;
 } // namespace engine
@@ -51,6 +52,10 @@ std::shared_ptr<Kavo::Navigation::Routing::IMusicPlayer> SetUpGameParts();
 int RouterNavigations();
 // Keeps the main camera on the size of `screen` (the window or an offscreen target), when both exist.
 void FitCameraToScreen(const engine::Renderer* screen);
+
+// The sound device opens once the first frame is drawn, so that the window shows without waiting for it; the
+// content loaded meanwhile keeps its sounds to decode then.
+void OpenSoundAfterTheFirstFrame(engine::Application& app);
 
 // SetUpGameParts and the offline loop, which it returns.
 OfflineMatchLoop* SetUpOfflineGame(engine::Renderer* screen);

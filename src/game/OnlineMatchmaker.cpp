@@ -84,6 +84,11 @@ void OnlineMatchmaker::Begin() {
         Fail("No server address: give --server-url=URL (or POOL_SERVER_URL, or \"serverUrl\" in the settings)");
         return;
     }
+    if (url.back() != '/') {
+        // Every request path is appended to the base address as it is: without the "/" they would all be wrong.
+        Fail("The server address must end in \"/\": " + url + " (give " + url + "/)");
+        return;
+    }
     Enter(Phase::SigningIn, "Signing in as guest " + options.name + " at " + url);
     deadline_ = engine::Time::GameTime() + options.signInSeconds;
     // The REST library first: a sign-in before it is up is refused.

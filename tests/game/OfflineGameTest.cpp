@@ -4,6 +4,7 @@
 
 #include "app/routing/AppRouter.h"
 #include "app/routing/RouteContext.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/content/ContentCatalogue.h"
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
@@ -153,6 +154,23 @@ TEST_F(OfflineGameTest, WhenThePersonsTimeRunsOutAFreshMatchFollowsAndThePlacedP
 
     EXPECT_EQ(RedesignScripts::EffectManager::EffectManager::Instance(), effects);
     EXPECT_EQ(AnnouncementAnchor(), anchor);
+}
+
+TEST(GameSoundTest, TheSoundDeviceOpensOnceTheFirstFrameIsDrawn) {
+    engine::AudioSystem::Shutdown();
+    engine::ManualClock clock;
+    engine::Application app{&clock};
+    int drawnBefore = 0;
+    app.Draw.Subscribe([&] { drawnBefore += engine::AudioSystem::IsWaitingToOpen() ? 1 : 0; });
+    OpenSoundAfterTheFirstFrame(app);
+    EXPECT_TRUE(engine::AudioSystem::IsWaitingToOpen());
+    EXPECT_FALSE(engine::AudioSystem::Init()) << "a sound loaded before the first frame opens no device";
+    app.Step(1.0 / 60.0);
+    EXPECT_EQ(drawnBefore, 1) << "the first frame was drawn before the device opened";
+    EXPECT_FALSE(engine::AudioSystem::IsWaitingToOpen());
+    EXPECT_TRUE(engine::AudioSystem::IsOpen() || engine::AudioSystem::IsSilent());
+    app.Step(1.0 / 60.0);
+    engine::AudioSystem::Shutdown();
 }
 
 } // namespace

@@ -161,6 +161,9 @@ TEST_F(OnlineGameTest, NoWayInIsShownInTheWaitingRoomAndInTheLog) {
     const Case cases[] = {
         {"no server there", closedUrl, "The guest sign-in at " + closedUrl + " failed: "},
         {"no server address", "", "No server address: give --server-url=URL"},
+        {"an address without its closing slash", closedUrl.substr(0, closedUrl.size() - 1),
+         "The server address must end in \"/\": " + closedUrl.substr(0, closedUrl.size() - 1) + " (give " +
+             closedUrl + ")"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -206,7 +209,11 @@ TEST_F(OnlineGameTest, AMatchLostOnTimeLeadsBackToTheWaitingRoomAndIntoTheNextMa
     EXPECT_EQ(view()->CurrentMode(), match::GameMode::Online);
     EXPECT_TRUE(view()->IsMyTurn()) << "queued alone, the person is the first player";
 
-    // Lost on time: the table stays a moment, then the waiting room queues for the next match.
+    // Lost on time: the table locks and says so, stays a moment, then the waiting room queues for the next match.
+    ASSERT_TRUE(RunUntil([&] { return view() == nullptr || view()->matchEndShown; }, 30.0));
+    ASSERT_NE(view(), nullptr) << "the table left without showing the end";
+    EXPECT_EQ(view()->matchEndText, "باختی! وقت شما تمام شد");
+    EXPECT_TRUE(view()->CheckForInputLock());
     ASSERT_TRUE(RunUntil([&] { return !loop->InMatch() && LobbyStatusText() != nullptr; }, 30.0));
     EXPECT_EQ(view(), nullptr);
     ASSERT_TRUE(RunUntil([&] { return view() != nullptr && view()->GameManager() != nullptr; }, 30.0)) << Status();

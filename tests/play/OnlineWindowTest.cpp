@@ -165,7 +165,8 @@ TEST_F(OnlineWindowTest, APersonBreaksWithTheMouseTheOtherClientAnswersAndTheWin
     Shot("online-2-racked.png");
 
     // The person strikes until the turn passes (a pot keeps it); each shot is applied for the window's player.
-    const std::string strike = "<color=yellow> {";
+    // The struck shot's line, as the console shows it (its colour tags left out off a terminal).
+    const std::string strike = "[info]  {\"declaredPocket\":";
     int shot = 0;
     Json served;
     do {

@@ -63,7 +63,8 @@ TEST_F(PlayWindowTest, APersonBreaksWithTheMouseAndTheComputerPlayerTakesItsTurn
 
     // The person breaks (softly, so that the turn passes); after a pot on the break the turn stays, so the person
     // plays on until the computer player is on turn.
-    const std::string strike = "<color=yellow> {";
+    // The struck shot's line, as the console shows it (its colour tags left out off a terminal).
+    const std::string strike = "[info]  {\"declaredPocket\":";
     bool botTurn = false;
     for (int attempt = 1; attempt <= 4 && !botTurn; ++attempt) {
         const size_t struck = Count(strike);

@@ -115,6 +115,16 @@ void BotModule::SimulateTurn() {
     turnRoutine = links.startRoutine(SimulateBotShotCoroutine());
 }
 
+void BotModule::StopTurn() {
+    if (turnRoutine.IsRunning()) {
+        turnRoutine.Stop();
+        engine::Log::Info("[BOT-SHOT] the match is over: the turn stops");
+    }
+    _isSimulating = false;
+    inputState.Power = 0.0f;
+    inputState.Reset();
+}
+
 engine::Routine BotModule::SimulateBotShotCoroutine() {
     SimulatingGuard guard{_isSimulating};
     // One pass per table the turn is planned on; a pass ends with the strike unless the table changed under it.

@@ -42,6 +42,8 @@ public:
 
     // Starts the turn routine unless one runs already.
     void SimulateTurn();
+    // Ends a running turn where it is (the match is over): no further aim, placement or strike.
+    void StopTurn();
     bool IsSimulating() const { return _isSimulating; }
     bool IsDisconnected() const;
 

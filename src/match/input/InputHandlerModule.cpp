@@ -12,6 +12,7 @@
 #include "match/view/IPoolGameView.h"
 #include "match/view/InputState.h"
 #include "match/view/ShotCalculator.h"
+#include "match/table/PowerIndicatorController.h"
 #include "match/table/SpinController.h"
 #include "sim/game/PoolGameManager.h"
 #include "sim/table/PoolConstants.h"
@@ -75,6 +76,7 @@ void InputHandlerModule::OnFingerDown(const engine::Finger& finger) {
     if (engine::Input::TouchCount() >= 2) {
         return;
     }
+    pointerIsMouse_ = false;
     HandleFingerDown(ScreenToWorld(finger.screenPosition));
 }
 
@@ -164,9 +166,12 @@ void InputHandlerModule::HandleFingerMove(engine::Vector2 p) {
     case InputMode::Aiming:
         UpdateAimDirection(p);
         break;
-    case InputMode::Shooting:
-        inputState->Power = std::clamp(inputState->ShootingStart.y - p.y, 0.0f, 1.0f);
+    case InputMode::Shooting: {
+        // A finger pulls one unit for full power; a mouse pulls the handle itself to the bar's end.
+        const float fullPull = pointerIsMouse_ ? PowerIndicatorController::HandleTravel : 1.0f;
+        inputState->Power = std::clamp((inputState->ShootingStart.y - p.y) / fullPull, 0.0f, 1.0f);
         break;
+    }
     case InputMode::Percising:
         inputState->PreciseAngle = WheelDegreesPerUnit * (p.y - inputState->PercisingStart.y);
         if (engine::SpriteRenderer* wheel = gameplayModel ? gameplayModel->percieseRenderer.Get() : nullptr) {
@@ -178,7 +183,7 @@ void InputHandlerModule::HandleFingerMove(engine::Vector2 p) {
         view->TurnOffBallInHand();
         break;
     case InputMode::PlacingCueBall:
-        UpdateCueBallPlacement(p.x, p.y, true);
+        UpdateCueBallPlacement(p.x, p.y, !pointerIsMouse_);
         view->ShowBallInHandCursor(false);
         view->TurnOffAimVisualize();
         break;
@@ -299,33 +304,31 @@ void InputHandlerModule::ProcessMouseInput() {
     if (_isCleanedUp || !engine::Input::MousePresent() || !gameplayModel || !gameplayModel->mainCamera) {
         return;
     }
-    const engine::Vector2 screen = engine::Input::MousePosition();
-    const bool pressed = engine::Input::GetMouseButton(0);
     if (engine::Input::TouchCount() > 0) {
-        _mouseButtonWasPressed = pressed;
-        _lastMouseScreenPosition = screen;
+        _mouseButtonWasPressed = engine::Input::GetMouseButton(0);
+        _lastMouseScreenPosition = engine::Input::MousePosition();
         _hasMousePosition = true;
         return;
     }
-    bool moved = false;
-    if (!_hasMousePosition) {
-        moved = true;
-        _hasMousePosition = true;
-        _lastMouseScreenPosition = screen;
-    } else {
-        moved = (screen - _lastMouseScreenPosition).SqrMagnitude() >= 1e-10f;
+    // Each press and release of the frame in its order, so a click shorter than a frame is not lost.
+    for (const engine::PointerEvent& e : engine::Input::MouseEvents()) {
+        pointerIsMouse_ = true;
+        const bool moved = !_hasMousePosition || (e.position - _lastMouseScreenPosition).SqrMagnitude() >= 1e-10f;
+        if (e.phase == engine::PointerPhase::Down && !_mouseButtonWasPressed) {
+            HandleFingerDown(ScreenToWorld(e.position));
+        }
+        if (moved) {
+            HandleFingerMove(ScreenToWorld(e.position));
+            _lastMouseScreenPosition = e.position;
+            _hasMousePosition = true;
+        }
+        if (e.phase == engine::PointerPhase::Up && _mouseButtonWasPressed) {
+            HandleFingerUp(ScreenToWorld(e.position));
+        }
+        if (e.phase != engine::PointerPhase::Move) {
+            _mouseButtonWasPressed = e.phase == engine::PointerPhase::Down;
+        }
     }
-    if (pressed && !_mouseButtonWasPressed) {
-        HandleFingerDown(ScreenToWorld(screen));
-    }
-    if (moved) {
-        HandleFingerMove(ScreenToWorld(screen));
-        _lastMouseScreenPosition = screen;
-    }
-    if (!pressed && _mouseButtonWasPressed) {
-        HandleFingerUp(ScreenToWorld(screen));
-    }
-    _mouseButtonWasPressed = pressed;
     TurnByMouseWheel(engine::Input::MouseScrollDelta().y);
 }
 

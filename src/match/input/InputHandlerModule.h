@@ -26,6 +26,7 @@ public:
     static constexpr float PowerRegionX = -1.5f;
     static constexpr float WheelRegionX = 1.5f;
     static constexpr float PocketCallRadius = 0.15f;
+    // Above a finger, so that it does not hide the ball; a mouse pointer sits on the ball itself.
     static constexpr float CueBallDragOffsetY = 0.2f;
     static constexpr float WheelDegreesPerUnit = 4.0f;
     static constexpr float WheelTextureGain = -0.3f;
@@ -69,6 +70,8 @@ private:
     engine::Vector2 _lastMouseScreenPosition;
     bool _hasMousePosition = false;
     bool _mouseButtonWasPressed = false;
+    // The gesture under way comes from the mouse (no finger offset; the handle follows the pointer on the bar).
+    bool pointerIsMouse_ = false;
     bool _isCleanedUp = false;
     engine::HandlerId down_ = 0, move_ = 0, up_ = 0, mouse_ = 0;
 };

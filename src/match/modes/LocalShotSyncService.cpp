@@ -86,6 +86,16 @@ void LocalShotSyncService::RequestState(MatchRootCallback callback) {
     if (gameState->turnStartedAt && now - *gameState->turnStartedAt > allowed) {
         gameState->status = "FINISHED";
         gameState->statusRecall = "FINISHED";
+        // The other player wins on time, as the server decides a time-out.
+        gameState->endCause = GameSockets::MatchEndingCauseEnum::TURN_TIMEOUT;
+        if (gameState->players) {
+            for (const GameSockets::Player& p : *gameState->players) {
+                if (p.index != turnIndex) {
+                    gameState->winner = p.index;
+                    break;
+                }
+            }
+        }
     }
     if (callback) {
         callback(gameState);

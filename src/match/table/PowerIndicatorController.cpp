@@ -31,7 +31,7 @@ void PowerIndicatorController::UpdatePower(float power) {
     }
     const float p = std::clamp(power, 0.0f, 1.0f);
     if (engine::GameObject* handle = gameplayModel->powerIndicator.Get()) {
-        handle->GetTransform()->SetLocalPosition({0, -0.8f * p, 0.08f});
+        handle->GetTransform()->SetLocalPosition({0, -HandleTravel * p, 0.08f});
     }
     if (engine::SpriteRenderer* glow = gameplayModel->powerIndicatorShadow.Get()) {
         if (!glow->material) {

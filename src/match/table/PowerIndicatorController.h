@@ -15,6 +15,8 @@ public:
     engine::Vector3 inPos{-1.67f, 0.06f, 0.536213f};
     engine::Vector3 outPos{-3.39f, 0.06f, 0.536213f};
     static constexpr float Speed = 1.5f; // world units per second
+    // How far the handle travels down the bar from no power to full power (world units).
+    static constexpr float HandleTravel = 0.8f;
 
     // Slides the bar towards its shown or hidden place; once per frame.
     void UpdatePosition(bool shouldHide);

@@ -114,6 +114,7 @@ engine::Routine NetworkSyncModule::EndMatch(MatchRootPtr root) {
         table->winner = root->winner;
     }
     view.StopTimers();
+    view.ShowMatchEnd(root.get());
     co_await engine::WaitForSeconds(1.4f);
     view.GotoMatchResult(root);
 }

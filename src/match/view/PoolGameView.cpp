@@ -68,6 +68,19 @@ const char* kFoulMine = "خطا! توپ دست ";
 const char* kYou = "شما";
 const char* kOpponent = "حریف";
 const char* kCallEight = "پاکت توپ 8 را مشخص کنید!";
+// How a match ended, as the end toast says it.
+const char* kEndWon = "بردی!";
+const char* kEndLost = "باختی!";
+const char* kEndOver = "بازی تمام شد";
+const char* kEndMyTime = "وقت شما تمام شد";
+const char* kEndTheirTime = "وقت حریف تمام شد";
+const char* kEndMyBlackEarly = "توپ 8 را زود انداختی";
+const char* kEndTheirBlackEarly = "حریف توپ 8 را زود انداخت";
+const char* kEndMyBlackFoul = "توپ 8 با خطا افتاد";
+const char* kEndTheirBlackFoul = "توپ 8 حریف با خطا افتاد";
+const char* kEndMyBlack = "توپ 8 را انداختی";
+const char* kEndTheirBlack = "حریف توپ 8 را انداخت";
+const char* kEndTheyLeft = "حریف بازی را ترک کرد";
 
 std::string Bool(bool v) { return v ? "True" : "False"; }
 
@@ -365,7 +378,7 @@ void PoolGameView::InitializeGame(MatchRootPtr root) {
         BotSceneLinks links;
         links.startRoutine = [this](engine::Routine r) { return setUpRoutines_->Start(std::move(r)); };
         links.socketDisconnected = [this] { return networkSync && networkSync->disconnected; };
-        links.endMatchCalled = [this] { return networkSync && networkSync->EndMatchCalled; };
+        links.endMatchCalled = [this] { return MatchIsOver(); };
         links.updateCueBallPlacement = [this](float x, float y, bool hasOffset) {
             if (inputHandler) {
                 inputHandler->UpdateCueBallPlacement(x, y, hasOffset);
@@ -506,6 +519,10 @@ void PoolGameView::Update() {
     if (!gameManager) {
         return;
     }
+    // A winner read from a loaded state ends the match as the local rules do.
+    if (!matchEndShown && gameManager->winner && !gameManager->onShot) {
+        ShowMatchEnd(nullptr);
+    }
     // 4-5
     ballViewManager->UpdateVisuals();
     spinController->Update();
@@ -530,7 +547,9 @@ void PoolGameView::Update() {
     if (gameManager->state != "OpenTable") {
         ballViewManager->UpdateGlowEffects(gameManager.get(), model ? model->myServerIndex : std::nullopt,
                                            ShowGlowInFirstTurnAfterDecided, true);
-        _tableVisuals->UpdatePocketUI();
+        if (!matchEndShown) {
+            _tableVisuals->UpdatePocketUI(); // it would bring the ball-in-hand cursor back
+        }
     }
     // 11
     spinController->Update();
@@ -567,7 +586,7 @@ bool PoolGameView::CheckForInputLock() {
         inputLockReason = "Disconnected!";
         return true;
     }
-    if (gameManager->state == "GameOver") {
+    if (gameManager->state == "GameOver" || MatchIsOver()) {
         inputLockReason = "Game Over!";
         return true;
     }
@@ -587,6 +606,10 @@ bool PoolGameView::CheckForInputLock() {
 
 void PoolGameView::StrikeShot(bool) {
     if (!gameManager || !_shotCalculator || !_shotSender) {
+        return;
+    }
+    if (MatchIsOver()) {
+        engine::Log::Info("[PoolGameView] the match is over: the stroke is not played");
         return;
     }
     const ShotCalculator::CalculationResult result = _shotCalculator->CalculateShot(*inputState, *gameManager);
@@ -714,10 +737,15 @@ void PoolGameView::OnTurnEnd() {
     const bool mine = IsMyTurn();
     OnChangeTurn.Raise(mine);
     SetAimVisualsColor(mine);
-    setUpRoutines_->Start(AfterShotUI());
-    if (currentMode == GameMode::Offline && !gameEndedOffline && gameManager->winner) {
-        EndGameOffline(*gameManager->winner);
+    if (gameManager->winner && currentMode != GameMode::Training) {
+        // Decided on this table: nobody plays on, and no foul or call notice follows the end.
+        ShowMatchEnd(nullptr);
+        if (currentMode == GameMode::Offline && !gameEndedOffline) {
+            EndGameOffline(*gameManager->winner);
+        }
+        return;
     }
+    setUpRoutines_->Start(AfterShotUI());
     const bool watching = !gameplayModel || gameplayModel->myServerIndex.value_or(-1) == -1;
     if (!mine && !watching && gameManager && gameManager->turnPlayer != nullptr &&
         gameManager->turnPlayer->isBot.value_or(false)) {
@@ -741,7 +769,8 @@ void PoolGameView::UpdatePowerBarPosition() {
     // Shown only on the local turn with no shot running, no cue ball being placed and no streamed drag; hidden
     // then too while the eight ball's pocket must be called.
     const bool barWanted = !(castVisualizer && castVisualizer->IsMoving()) &&
-                           inputState->Mode != InputMode::PlacingCueBall && !gameManager->onShot && IsMyTurn();
+                           inputState->Mode != InputMode::PlacingCueBall && !gameManager->onShot && IsMyTurn() &&
+                           !matchEndShown;
     powerIndicatorController->UpdatePosition(barWanted ? gameManager->ShouldDeclare() : true);
 }
 
@@ -858,7 +887,10 @@ void PoolGameView::OnMatchEnded(const MatchRootPtr& root) {
             gameManager->winner = root->winner;
         }
         StopTimers();
-        BackToMenu();
+        ShowMatchEnd(root.get());
+        const int mine = gameplayModel ? gameplayModel->myServerIndex.value_or(-1) : -1;
+        OnGameOver.Raise(root->winner.has_value() && mine != -1 && *root->winner == mine);
+        LeaveToMenu("Match Over!");
         return;
     }
     if (networkSync && networkSync->EndMatchCalled) {
@@ -877,6 +909,7 @@ engine::Routine PoolGameView::HandleOnlineMatchEnd(MatchRootPtr root) {
         gameManager->winner = root->winner;
     }
     StopTimers();
+    ShowMatchEnd(root.get());
     co_await engine::WaitForSeconds(1.4f);
     GotoMatchResult(root);
 }
@@ -894,10 +927,11 @@ void PoolGameView::EndGameOffline(int winnerIndex) {
                                      Bool(won), table, Bool(OnMatchFinished.HasHandlers())));
     OnGameOver.Raise(won);
     StopTimers();
-    BackToMenu();
+    LeaveToMenu("Match Over!");
 }
 
 void PoolGameView::GotoMatchResult(MatchRootPtr matchRoot) {
+    ShowMatchEnd(matchRoot.get());
     engine::Log::Info("---> Back to Menu [Go to MatchResult!]");
     app::IAppState* state = AppState();
     if (state != nullptr) {
@@ -954,8 +988,10 @@ void PoolGameView::GotoMatchResult(MatchRootPtr matchRoot) {
     }
 }
 
-void PoolGameView::BackToMenu() {
-    engine::Log::Info("---> Back to Menu [Leave Button Clicked!]");
+void PoolGameView::BackToMenu() { LeaveToMenu("Leave Button Clicked!"); }
+
+void PoolGameView::LeaveToMenu(std::string_view why) {
+    engine::Log::Info("---> Back to Menu [" + std::string(why) + "]");
     app::IAppState* state = AppState();
     if (state == nullptr) {
         return;
@@ -1009,18 +1045,95 @@ engine::Routine PoolGameView::Toast(std::string text) {
         return t == nullptr || !t->ActiveSelf();
     });
     toast = gameplayModel ? gameplayModel->toastObject.Get() : nullptr;
-    if (toast == nullptr) {
-        co_return;
+    if (toast == nullptr || matchEndShown) {
+        co_return; // the end's notice stays on screen
     }
     if (engine::Text* label = gameplayModel->toastText.Get()) {
         label->SetText(text);
     }
     toast->SetActive(true);
     co_await engine::WaitForSeconds(5.0f);
+    if (matchEndShown) {
+        co_return;
+    }
     if (engine::GameObject* t = gameplayModel ? gameplayModel->toastObject.Get() : nullptr) {
         t->SetActive(false);
     }
     OnNotics.Raise();
+}
+
+bool PoolGameView::MatchIsOver() const {
+    return matchEndShown || gameEndedOffline || matchEndHandled || (networkSync && networkSync->EndMatchCalled) ||
+           (gameManager && gameManager->winner.has_value());
+}
+
+void PoolGameView::ShowMatchEnd(const GameSockets::MatchRoot* root) {
+    // Practice tables have no match to end: the tutorial and the training table lay out their own next table.
+    if (matchEndShown || !gameManager || currentMode == GameMode::Tutorial || currentMode == GameMode::Training) {
+        return;
+    }
+    matchEndShown = true;
+    // Whatever was under way stops at once: a drag, the computer player's aim, the clocks.
+    if (botModule) {
+        botModule->StopTurn();
+    }
+    if (inputState) {
+        inputState->Reset();
+        inputState->SpinSelectionMode = false;
+    }
+    if (powerIndicatorController) {
+        powerIndicatorController->UpdatePower(0);
+    }
+    TurnOffAimVisualize();
+    TurnOffBallInHand();
+    StopTimers();
+
+    const int mine = gameplayModel ? gameplayModel->myServerIndex.value_or(-1) : -1;
+    const std::optional<int> winner = root != nullptr && root->winner ? root->winner : gameManager->winner;
+    const bool watching = mine == -1;
+    const bool won = !watching && winner && *winner == mine;
+    const bool onTime = root != nullptr && root->endCause == GameSockets::MatchEndingCauseEnum::TURN_TIMEOUT;
+    const bool left = root != nullptr && root->endCause == GameSockets::MatchEndingCauseEnum::LEAVED;
+    // The black decided it on this table: the shooter keeps the turn, so a winner other than the shooter means the
+    // black went down early or with a foul.
+    const sim::PoolPlayer* shooter = gameManager->turnPlayer;
+    const bool blackDecided = !onTime && !left && gameManager->state == "GameOver" && shooter != nullptr && winner;
+    const bool shooterWon = blackDecided && shooter->index == *winner;
+    const bool shooterMine = shooter != nullptr && shooter->index == mine;
+    const bool early = blackDecided && shooter->colorType != sim::ColorType::Black;
+    std::string reason, cause;
+    if (onTime) {
+        reason = won ? kEndTheirTime : kEndMyTime;
+        cause = "on time";
+    } else if (left) {
+        reason = won ? kEndTheyLeft : "";
+        cause = "left";
+    } else if (shooterWon) {
+        reason = shooterMine ? kEndMyBlack : kEndTheirBlack;
+        cause = "the black potted";
+    } else if (blackDecided) {
+        reason = early ? (shooterMine ? kEndMyBlackEarly : kEndTheirBlackEarly)
+                       : (shooterMine ? kEndMyBlackFoul : kEndTheirBlackFoul);
+        cause = early ? "the black potted early" : "the black potted with a foul";
+    } else {
+        cause = "decided by the server";
+    }
+    if (watching) {
+        matchEndText = kEndOver;
+    } else {
+        matchEndText = std::string(won ? kEndWon : kEndLost) + (reason.empty() ? "" : " " + reason);
+    }
+    engine::Log::Info(engine::Format("[PoolGameView] Match over: {0}, {1} (winner={2}, myIndex={3})",
+                                     watching ? "watched" : (won ? "won" : "lost"), cause,
+                                     winner ? std::to_string(*winner) : std::string("none"), mine));
+    if (engine::GameObject* toast = gameplayModel ? gameplayModel->toastObject.Get() : nullptr) {
+        if (engine::Text* label = gameplayModel->toastText.Get()) {
+            label->SetText(matchEndText);
+        }
+        toast->SetActive(true);
+    } else {
+        engine::Log::Info("[PoolGameView] toast (no toast object in the scene): " + matchEndText);
+    }
 }
 
 void PoolGameView::SetTutorialService(std::shared_ptr<hud::ITutorialService> service) {
@@ -1156,6 +1269,10 @@ const std::vector<std::shared_ptr<engine::Texture>>& PoolGameView::HighlightSpri
 // ---- Seams of the modules of other areas -----------------------------------------------------------------------
 
 void PoolGameView::VisualizeAim() {
+    if (matchEndShown) {
+        TurnOffAimVisualize(); // nothing more to aim at
+        return;
+    }
     if (aimVisualizer) {
         aimVisualizer->UpdateTarget();
     }
@@ -1168,7 +1285,7 @@ void PoolGameView::TurnOffAimVisualize() {
 }
 
 void PoolGameView::ShowBallInHandCursor(bool force) {
-    if (_tableVisuals) {
+    if (_tableVisuals && !matchEndShown) {
         _tableVisuals->UpdateBallInHandCursor(force);
     }
 }

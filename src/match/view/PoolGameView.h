@@ -106,6 +106,11 @@ public:
     BotModule* GetBotModule() const { return botModule.get(); }
     void LeaveGame();
     void GotoMatchResult(MatchRootPtr matchRoot);
+    // The match is over: the table has a winner, or the end was handled (offline, by the server, on time).
+    bool MatchIsOver() const;
+    // Once per match at its end: locks the table and the computer player, says how it ended and logs it. `root` is
+    // the ending state when one is known (it tells a time-out apart).
+    void ShowMatchEnd(const GameSockets::MatchRoot* root);
     // The tutorial's ideal-shot hint of a step, through the aiming aid (nothing before the first set-up).
     void SetTutorialTrajectoryHintEnabled(hud::TutorialStep step, bool enabled);
     void LogCurrentMode() const;
@@ -132,6 +137,10 @@ public:
     std::string inputLockReason;
     bool gameEndedOffline = false;
     bool matchEndHandled = false;
+    // The end of the match has been shown (ShowMatchEnd ran).
+    bool matchEndShown = false;
+    // How the end read ("" before the end).
+    std::string matchEndText;
     MatchRootPtr onlineBaselineRoot;
     // The app state the scene works with (the registered route context's).
     app::IAppState* AppState() const;
@@ -169,6 +178,8 @@ private:
     engine::Routine HandleOnlineMatchEnd(MatchRootPtr root);
     engine::Routine FetchState();
     engine::Routine Toast(std::string text);
+    // Leaves the scene for the post-match page, logging why.
+    void LeaveToMenu(std::string_view why);
     engine::Routine LeaveAfterViewerPopup();
     engine::Routine AtEndOfFrame(std::function<void()> action);
 

@@ -89,6 +89,32 @@ GameObject* Hidden(const std::string& name, GameObject* parent) {
     return go;
 }
 
+// The toast: a wide dark panel over the upper middle of the table on a canvas of its own drawn above the rest of
+// the match's screen, its text large enough to read at a glance. Hidden until a toast shows.
+GameObject* ToastPanel(GameObject* matchCanvas, engine::Ref<engine::Text>& text) {
+    GameObject* layer = Ui("ToastCanvas", matchCanvas);
+    RectTransform* whole = RectTransform::Of(layer->GetTransform());
+    whole->SetAnchors({0, 0}, {1, 1});
+    whole->SetSizeDelta({0, 0});
+    auto* canvas = layer->AddComponent<engine::Canvas>();
+    canvas->overrideSorting = true;
+    canvas->sortingOrder = PoolGameplayScene::ToastSortingOrder;
+    GameObject* toast = Hidden("Toast", layer);
+    auto* panel = Place(toast->AddComponent<engine::Image>(), {0.5f, 0.5f}, {0.0f, PoolGameplayScene::ToastOffsetY},
+                        PoolGameplayScene::ToastSize);
+    panel->color = {0.04f, 0.05f, 0.07f, 0.86f};
+    panel->raycastTarget = false; // the table under it stays playable
+    GameObject* label = Ui("ToastText", toast);
+    RectTransform* rect = RectTransform::Of(label->GetTransform());
+    rect->SetAnchors({0, 0}, {1, 1});
+    rect->SetSizeDelta({-32.0f, -12.0f});
+    auto* t = label->AddComponent<engine::Text>();
+    t->fontSize = 30;
+    t->color = {1.0f, 0.93f, 0.6f, 1.0f};
+    text = t;
+    return toast;
+}
+
 } // namespace
 
 void SceneCamera::Awake() {
@@ -130,9 +156,7 @@ void PoolGameplayScene::Build(engine::Scene&) {
     model->uiCanvas = canvasObject;
     model->player1Icon = Icon("Player1Icon", canvasObject, true);
     model->player2Icon = Icon("Player2Icon", canvasObject, false);
-    GameObject* toast = Hidden("Toast", canvasObject);
-    model->toastObject = toast;
-    model->toastText = Ui("ToastText", toast)->AddComponent<engine::Text>();
+    model->toastObject = ToastPanel(canvasObject, model->toastText);
     GameObject* viewerEnd = Hidden("MatchEndPopupForViewer", canvasObject);
     Ui("Text", viewerEnd)->AddComponent<engine::Text>()->SetText("بازی تمام شد");
     model->matchEndPopupForViewer = viewerEnd;

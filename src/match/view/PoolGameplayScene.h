@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
 #include "engine/render/Camera.h"
 
 namespace engine {
@@ -27,6 +28,11 @@ protected:
 class PoolGameplayScene {
 public:
     static constexpr const char* Name = "PoolGameplayScene";
+    // The toast panel: its canvas's sorting order above the match screen's, its size and its place above the
+    // screen's middle (canvas pixels).
+    static constexpr int ToastSortingOrder = 10;
+    static constexpr float ToastOffsetY = 150.0f;
+    static constexpr engine::Vector2 ToastSize{760.0f, 84.0f};
     // Makes the scene loadable by name.
     static void Register();
     static void Build(engine::Scene& scene);

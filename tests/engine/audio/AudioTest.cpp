@@ -12,13 +12,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+
+#include <unistd.h>
 
 using namespace engine;
 
 namespace {
 
 // A mono 16-bit PCM WAV of a sine tone.
-std::vector<unsigned char> SineWav(int milliseconds, int rate = 22050) {
+std::vector<unsigned char> SineWav(int milliseconds, int rate = 22050, int amplitude = 8000) {
     const int frames = rate * milliseconds / 1000;
     std::vector<unsigned char> w;
     auto put32 = [&](uint32_t v) {
@@ -43,7 +46,7 @@ std::vector<unsigned char> SineWav(int milliseconds, int rate = 22050) {
     w.insert(w.end(), {'d', 'a', 't', 'a'});
     put32(frames * 2);
     for (int i = 0; i < frames; ++i) {
-        put16(static_cast<uint16_t>(static_cast<int16_t>(8000 * std::sin(i * 0.05))));
+        put16(static_cast<uint16_t>(static_cast<int16_t>(amplitude * std::sin(i * 0.05))));
     }
     return w;
 }
@@ -177,4 +180,99 @@ TEST_F(AudioTest, NoSoundDeviceRunsSilentAndSaysSoOnce) {
     } else {
         unsetenv("SDL_AUDIODRIVER");
     }
+}
+
+TEST_F(AudioTest, ManyLoudClicksAtOnceNeverReachFullScale) {
+    // The sound device is a file: what the game sends to the speakers, sample by sample.
+    const auto file = std::filesystem::temp_directory_path() / ("pool_audio_disk_" + std::to_string(getpid()) + ".raw");
+    const char* old = std::getenv("SDL_AUDIODRIVER");
+    const std::string saved = old ? old : "";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.string().c_str(), 1);
+    ASSERT_TRUE(AudioSystem::Init()) << "the disk audio driver should open";
+    int freq = 0, channels = 0;
+    Uint16 format = 0;
+    ASSERT_TRUE(Mix_QuerySpec(&freq, &format, &channels));
+    {
+        // A break: clicks near full scale, many at once and more a moment later, as the rack scatters.
+        AudioSource balls;
+        const auto click = AudioClip::FromMemory(SineWav(300, 22050, 30000), "click");
+        for (int i = 0; i < 12; ++i) {
+            balls.PlayOneShot(click, 1.0f);
+        }
+        SDL_Delay(60);
+        for (int i = 0; i < 12; ++i) {
+            balls.PlayOneShot(click, 1.0f);
+        }
+        for (int i = 0; i < 500 && Mix_Playing(-1) > 0; ++i) {
+            SDL_Delay(10);
+        }
+        SDL_Delay(100);
+    }
+    AudioSystem::Shutdown(); // the file is complete once the device is closed
+    if (old) {
+        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    } else {
+        unsetenv("SDL_AUDIODRIVER");
+    }
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(file);
+    ASSERT_GT(bytes.size(), 4096u);
+    // Full scale: 1.0 in floating point, 32767 in 16-bit samples.
+    double peak = 0;
+    int atFullScale = 0;
+    if (format == AUDIO_F32SYS) {
+        const auto* f = reinterpret_cast<const float*>(bytes.data());
+        for (size_t i = 0; i < bytes.size() / sizeof(float); ++i) {
+            peak = std::max(peak, static_cast<double>(std::fabs(f[i])));
+            atFullScale += std::fabs(f[i]) >= 1.0f;
+        }
+    } else {
+        ASSERT_EQ(format, AUDIO_S16SYS);
+        const auto* s16 = reinterpret_cast<const int16_t*>(bytes.data());
+        for (size_t i = 0; i < bytes.size() / sizeof(int16_t); ++i) {
+            peak = std::max(peak, std::abs(static_cast<int>(s16[i])) / 32767.0);
+            atFullScale += std::abs(static_cast<int>(s16[i])) >= 32767;
+        }
+    }
+    EXPECT_EQ(atFullScale, 0) << "samples at full scale";
+    EXPECT_GT(peak, 0.5) << "the clicks are loud, not silenced";
+}
+
+TEST_F(AudioTest, ADeviceOpenedLaterDecodesTheClipsLoadedMeanwhileAndStartsTheLoopsAskedFor) {
+    const auto path = std::filesystem::temp_directory_path() / ("pool_audio_later_" + std::to_string(getpid()) + ".wav");
+    {
+        const auto bytes = SineWav(500);
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                    static_cast<std::streamsize>(bytes.size()));
+    }
+    AudioSystem::OpenLater();
+    const auto fromFile = AudioClip::Load(path.string());
+    const auto fromMemory = AudioClip::FromMemory(SineWav(400), "loop");
+    ASSERT_TRUE(fromFile);
+    ASSERT_TRUE(fromMemory);
+    EXPECT_FALSE(AudioClip::Load((std::filesystem::temp_directory_path() / "pool_no_such.wav").string()));
+    AudioSource music, click;
+    music.clip = fromMemory;
+    music.loop = true;
+    music.Play();
+    click.clip = fromFile;
+    click.Play();
+    // Nothing opened meanwhile, and nothing said about a missing device.
+    EXPECT_FALSE(AudioSystem::Init());
+    EXPECT_TRUE(AudioSystem::IsWaitingToOpen());
+    EXPECT_FALSE(AudioSystem::IsSilent());
+    EXPECT_FALSE(fromFile->HasSamples());
+    EXPECT_FALSE(music.IsPlaying());
+
+    ASSERT_TRUE(AudioSystem::OpenNow());
+    EXPECT_FALSE(AudioSystem::IsWaitingToOpen());
+    EXPECT_TRUE(fromFile->HasSamples());
+    EXPECT_NEAR(fromFile->Length(), 0.5f, 0.02f);
+    EXPECT_TRUE(fromMemory->HasSamples());
+    EXPECT_TRUE(music.IsPlaying()) << "the loop asked for while waiting plays now";
+    EXPECT_FALSE(click.IsPlaying()) << "a one-off sound of the waiting time is not played late";
+    EXPECT_EQ(AudioClip::Load(path.string()), fromFile);
+    std::filesystem::remove(path);
 }

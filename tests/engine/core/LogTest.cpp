@@ -38,3 +38,33 @@ TEST(LogTest, LinesFromAnotherThreadAreKept) {
     EXPECT_EQ(capture.Texts(LogLevel::Info).size(), 200u);
     EXPECT_EQ(capture.Texts(LogLevel::Warning).size(), 100u);
 }
+
+TEST(LogConsoleTest, ColourTagsBecomeTerminalColoursOrAreLeftOut) {
+    struct Case {
+        std::string line, plain, coloured;
+    };
+    const std::string reset = "\x1b[0m";
+    const Case cases[] = {
+        {"<color=yellow> {\"shot\":1} </color>", " {\"shot\":1} ",
+         reset + "\x1b[38;2;255;255;0m {\"shot\":1} " + reset + reset},
+        {"<color=red>Hard Sync Required</color>", "Hard Sync Required",
+         reset + "\x1b[38;2;255;0;0mHard Sync Required" + reset + reset},
+        {"a <color=#3DDC84>b <b>c</b></color> d", "a b c d",
+         "a " + reset + "\x1b[38;2;61;220;132mb " + reset + "\x1b[1m\x1b[38;2;61;220;132mc" + reset +
+             "\x1b[38;2;61;220;132m" + reset + " d" + reset},
+        // Nested colours return to the outer one.
+        {"<color=green>x<color=red>y</color>z</color>", "xyz",
+         reset + "\x1b[38;2;0;128;0mx" + reset + "\x1b[38;2;255;0;0my" + reset + "\x1b[38;2;0;128;0mz" + reset +
+             reset},
+        // Not colour tags: kept as they are.
+        {"a < b > c", "a < b > c", "a < b > c"},
+        {"<size=2em>big</size> <color=nosuch>x</color>", "<size=2em>big</size> <color=nosuch>x", ""},
+        {"plain line", "plain line", "plain line"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(engine::Log::ConsoleText(c.line, false), c.plain) << c.line;
+        if (!c.coloured.empty()) {
+            EXPECT_EQ(engine::Log::ConsoleText(c.line, true), c.coloured) << c.line;
+        }
+    }
+}

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace engine;
 
 namespace {
@@ -88,6 +90,41 @@ TEST_F(CastTest, MasksDistancesCornersAndDisabledColliders) {
     // Moved colliders are cast where they are now.
     rails->GetTransform()->SetPosition({0, 1, 0});
     EXPECT_NEAR(Physics2D::Raycast({0, 0}, {0, 1}, 10.0f, railMask).distance, 2.0f, 1e-5f);
+}
+
+TEST_F(CastTest, SplineLengthIsMeasuredAgainOnlyWhenThePathOrItsPlacementChanges) {
+    GameObject* root = GameObject::Create("Root");
+    GameObject* go = GameObject::Create("Rack", root);
+    auto* path = go->AddComponent<SplineContainer>();
+    path->SetSpline(Spline::Smooth({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {3, 2, 0}}));
+    const float base = path->CalculateLength();
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_EQ(path->CalculateLength(), base);
+    }
+    EXPECT_EQ(path->LengthMeasurements(), 1);
+    // Each change is seen, and the cached length is the freshly measured one.
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+        float expected;
+    };
+    GameObject* other = GameObject::Create("Other");
+    other->GetTransform()->SetLocalScale({3, 3, 3});
+    const std::vector<Change> changes = {
+        {"own position (length kept)", [&] { go->GetTransform()->SetLocalPosition({5, 1, 0}); }, base},
+        {"parent scale", [&] { root->GetTransform()->SetLocalScale({2, 2, 2}); }, 2 * base},
+        {"own scale", [&] { go->GetTransform()->SetLocalScale({0.5f, 0.5f, 0.5f}); }, base},
+        {"new parent", [&] { go->GetTransform()->SetParent(other->GetTransform(), false); }, 1.5f * base},
+        {"parent's parent", [&] { other->GetTransform()->SetParent(root->GetTransform(), false); }, 3 * base},
+        {"new spline", [&] { path->SetSpline(Spline::Linear({{0, 0, 0}, {1, 0, 0}})); }, 3.0f},
+    };
+    int measured = 1;
+    for (const Change& c : changes) {
+        c.apply();
+        EXPECT_NEAR(path->CalculateLength(), c.expected, 1e-3f * c.expected) << c.what;
+        EXPECT_EQ(path->CalculateLength(), path->CalculateLength()) << c.what;
+        EXPECT_EQ(path->LengthMeasurements(), ++measured) << c.what;
+    }
 }
 
 TEST_F(CastTest, SplinePositionsAreSpreadByLength) {

@@ -21,6 +21,7 @@
 
 #include <SDL2/SDL_mixer.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -382,8 +383,11 @@ struct Capture {
     static void Hook(void* self, Uint8* stream, int len) {
         auto* c = static_cast<Capture*>(self);
         std::lock_guard<std::mutex> lock(c->mutex);
-        const auto* s = reinterpret_cast<const int16_t*>(stream);
-        c->samples.insert(c->samples.end(), s, s + len / 2);
+        // The mix is in floating point; kept here on the 16-bit scale.
+        const auto* f = reinterpret_cast<const float*>(stream);
+        for (size_t i = 0; i < static_cast<size_t>(len) / sizeof(float); ++i) {
+            c->samples.push_back(static_cast<int16_t>(std::clamp(f[i], -1.0f, 1.0f) * 32767.0f));
+        }
     }
     // The strength of one frequency in the left channel (Goertzel), relative to the signal's power.
     double Strength(double hz, int rate) {
@@ -419,7 +423,7 @@ TEST_F(EffectManagerTest, TheRightClipsSamplesReachTheOutput) {
     int rate = 0, channels = 0;
     Uint16 format = 0;
     ASSERT_TRUE(Mix_QuerySpec(&rate, &format, &channels));
-    ASSERT_EQ(format, AUDIO_S16SYS);
+    ASSERT_EQ(format, AUDIO_F32SYS);
     ASSERT_EQ(channels, 2);
     Capture capture;
     Mix_SetPostMix(&Capture::Hook, &capture);

@@ -154,6 +154,8 @@ TEST_F(BallViewTest, APocketedBallQueuesOneDiameterPerBallFromThePathsEnd) {
     for (int i = 0; i < 200; ++i) {
         ViewFrame();
     }
+    // Measured once for five rolling balls over 200 frames: the path never moved.
+    EXPECT_EQ(path->LengthMeasurements(), 1);
     const float r = sim::PoolConstants::BALL_RADIUS.Float();
     const float length = path->CalculateLength();
     const engine::Vector3 end = path->EvaluatePosition(1.0f);

@@ -15,7 +15,12 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/ui/Text.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/WorldRenderers.h"
+#include "match/table/PowerIndicatorController.h"
 #include "foundation/events/Simulation.h"
+#include "match/view/GameplayModel.h"
 #include "match/bot/BotModule.h"
 #include "match/offline/OfflineGameProvider.h"
 #include "match/view/InputState.h"
@@ -26,6 +31,8 @@
 #include "sim/table/SimLog.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace match::testing {
 namespace {
@@ -192,6 +199,90 @@ TEST_F(BotSceneTest, AStateThatGivesTheBotTheTurnIsPlayedByTheScene) {
     }
     ASSERT_EQ(Strikes().size(), 1u);
     EXPECT_TRUE(log.Contains("[BOT-SHOT] type=Direct ball=9 pocket=3 | "));
+}
+
+TEST_F(BotSceneTest, AtTheEndOfTheMatchTheTableLocksAtOnceAndSaysHowItEnded) {
+    // The person is player 1, the computer player 2. The black lies before a corner pocket with the cue ball behind
+    // it on the line to the pocket; one solid elsewhere.
+    struct Case {
+        const char* what;
+        int nowPlaying;
+        sim::ColorType p1, p2;
+        bool timeOut;     // the person lets the clock run out instead
+        bool personShoots; // the person strikes at the black
+        std::string text;
+        std::string logged;
+    };
+    const Case cases[] = {
+        {"the person pots the black early", 1, sim::ColorType::Solids, sim::ColorType::Stripes, false, true,
+         "باختی! توپ 8 را زود انداختی", "[PoolGameView] Match over: lost, the black potted early (winner=2"},
+        {"the computer player pots the black and wins", 2, sim::ColorType::Solids, sim::ColorType::Black, false,
+         false, "باختی! حریف توپ 8 را انداخت", "[PoolGameView] Match over: lost, the black potted (winner=2"},
+        {"the person's time runs out", 1, sim::ColorType::Solids, sim::ColorType::Stripes, true, false,
+         "باختی! وقت شما تمام شد", "[PoolGameView] Match over: lost, on time (winner=2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log.Clear();
+        results.clear();
+        Load(7);
+        const sim::F64Vec3& pocket = Table().pocketPositions[0];
+        float aimX = 0, aimY = 0;
+        auto root = BlackBeforeAPocket(*view->onlineBaselineRoot, pocket.X().Float(), pocket.Y().Float(),
+                                       c.nowPlaying, c.p1, c.p2, aimX, aimY);
+        view->MatchStateProxy(root);
+        Frame();
+        InputState& input = *view->GetInputState();
+        if (c.personShoots) {
+            ASSERT_TRUE(view->IsMyTurn());
+            input.AimDirection = {aimX, aimY};
+            input.Power = 0.4f;
+            view->StrikeShot(true);
+            input.Power = 0;
+        }
+        if (c.timeOut) {
+            clock.SetUtcUnixMs(clock.UtcUnixMs() + 200000); // far past the turn and the extra time
+        }
+        for (int i = 0; i < 60 * 40 && !view->matchEndShown; ++i) {
+            Frame();
+        }
+        ASSERT_TRUE(view->matchEndShown) << "the match never ended";
+        ASSERT_EQ(Table().winner, std::optional<int>(2));
+        EXPECT_EQ(view->matchEndText, c.text);
+        const engine::GameObject* toast = view->GetGameplayModel()->toastObject.Get();
+        ASSERT_NE(toast, nullptr);
+        EXPECT_TRUE(toast->ActiveSelf());
+        EXPECT_EQ(view->GetGameplayModel()->toastText->GetText(), c.text);
+        EXPECT_TRUE(log.Contains(c.logged));
+        // Locked at once: the computer player has stopped and no stroke is played, now or a few seconds on.
+        const int shots = Table().shotNumber;
+        const size_t strikes = Strikes().size();
+        for (int i = 0; i < 60 * 8; ++i) {
+            EXPECT_TRUE(view->CheckForInputLock());
+            ASSERT_FALSE(view->GetBotModule()->IsSimulating()) << "frame " << i;
+            if (i % 60 == 0) {
+                input.AimDirection = {1, 0};
+                input.Power = 0.5f;
+                view->StrikeShot(true);
+                input.Power = 0;
+            }
+            Frame();
+        }
+        EXPECT_EQ(view->inputLockReason, "Game Over!");
+        EXPECT_EQ(Table().shotNumber, shots);
+        EXPECT_FALSE(Table().onShot);
+        EXPECT_EQ(Strikes().size(), strikes);
+        EXPECT_EQ(input.Mode, InputMode::None);
+        EXPECT_TRUE(toast->ActiveSelf()) << "the end's notice stays";
+        const GameplayModel& model = *view->GetGameplayModel();
+        EXPECT_FALSE(model.cue->ActiveSelf()) << "the cue still shows";
+        EXPECT_FALSE(model.aimLine->GetGameObject()->ActiveSelf()) << "the aim line still shows";
+        EXPECT_FALSE(model.ballInHandCursor->ActiveSelf()) << "the ball-in-hand cursor still shows";
+        EXPECT_NEAR(model.powerIndicatorParent->GetTransform()->Position().x,
+                    view->GetPowerIndicator()->outPos.x, 1e-4f) << "the power bar still shows";
+        EXPECT_FALSE(log.Contains("Leave Button Clicked!"));
+        EXPECT_TRUE(log.Contains("---> Back to Menu [Match Over!]"));
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "engine/ui/WorldRenderers.h"
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 using namespace match;
@@ -22,12 +23,7 @@ class InputHandlerTest : public match::testing::TableTestEnv {
 protected:
     // The local player on the eight ball with no pocket called yet.
     void OnTheEight() {
-        MatchRootPtr root = Layout({{0, {-0.5f, 0.0f}}, {8, {0.6f, 0.2f}}});
-        root->state->tableType = "Decided";
-        root->state->p1Color = sim::ColorType::Black;
-        root->state->p2Color = sim::ColorType::Stripes;
-        root->state->declaredPocket = -1;
-        Play(root);
+        Play(OnTheEightLayout());
         ASSERT_TRUE(Table().ShouldDeclare());
     }
 };
@@ -212,7 +208,8 @@ TEST_F(InputHandlerTest, TheMouseIsOneFingerAndItsWheelTurnsTheAimFinely) {
     EXPECT_EQ(State().Mode, InputMode::Shooting);
     engine::Input::InjectMouseMove(end.x, end.y);
     TableFrame();
-    EXPECT_NEAR(State().Power, 0.5f, 1e-3f);
+    // The mouse pulls the handle itself: half a unit is 0.5 / 0.8 of the bar.
+    EXPECT_NEAR(State().Power, 0.5f / PowerIndicatorController::HandleTravel, 1e-3f);
     engine::Input::InjectMouseButton(end.x, end.y, false);
     TableFrame();
     ASSERT_TRUE(Table().onShot);
@@ -230,6 +227,122 @@ TEST_F(InputHandlerTest, TheMouseIsOneFingerAndItsWheelTurnsTheAimFinely) {
     TableFrame();
     EXPECT_NEAR(AngleOf(State().AimDirection), 0.6f, 1e-4f);
     EXPECT_NEAR(AngleOf(State().AimTarget), 0.6f, 1e-4f);
+}
+
+TEST_F(InputHandlerTest, AMouseClickShorterThanAFrameStillCounts) {
+    // Press and release (and a drag between) arrive in one frame: the held state never shows them.
+    struct Case {
+        const char* what;
+        bool onTheEight;
+        std::function<std::vector<Vector2>(InputHandlerTest&)> path; // press at the first, release at the last
+        std::function<bool(InputHandlerTest&)> done;
+    };
+    const Case cases[] = {
+        {"a click on the spin ball opens the picker", false,
+         [](InputHandlerTest& t) {
+             const engine::Vector3 c = t.model->spinParent->GetTransform()->Position();
+             return std::vector<Vector2>{{c.x, c.y}};
+         },
+         [](InputHandlerTest& t) { return t.State().SpinSelectionMode; }},
+        {"a click by a pocket calls it", true,
+         [](InputHandlerTest& t) {
+             const sim::F64Vec3 p = t.Table().pocketPositions[4];
+             return std::vector<Vector2>{{p.X().Float(), p.Y().Float()}};
+         },
+         [](InputHandlerTest& t) { return t.Table().declaredPocket == 4; }},
+        {"a quick pull strikes", false,
+         [](InputHandlerTest&) { return std::vector<Vector2>{{-1.7f, 0.2f}, {-1.7f, -0.3f}}; },
+         [](InputHandlerTest& t) { return t.Table().onShot; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.onTheEight) {
+            ASSERT_NO_FATAL_FAILURE(OnTheEight());
+        } else {
+            Play(Layout({{0, {-0.5f, 0.0f}}, {3, {0.5f, 0.0f}}}));
+        }
+        State().AimDirection = State().AimTarget = {1, 0};
+        const std::vector<Vector2> path = c.path(*this);
+        std::vector<Vector2> screen;
+        for (Vector2 p : path) {
+            screen.push_back(ToScreen(p));
+        }
+        engine::Input::InjectMouseMove(screen.front().x, screen.front().y);
+        TableFrame();
+        engine::Input::InjectMouseButton(screen.front().x, screen.front().y, true);
+        for (size_t i = 1; i < screen.size(); ++i) {
+            engine::Input::InjectMouseMove(screen[i].x, screen[i].y);
+        }
+        engine::Input::InjectMouseButton(screen.back().x, screen.back().y, false);
+        TableFrame();
+        EXPECT_FALSE(engine::Input::GetMouseButton(0));
+        EXPECT_TRUE(c.done(*this));
+        EXPECT_EQ(State().Mode, InputMode::None);
+    }
+}
+
+TEST_F(InputHandlerTest, AMouseHoldsTheCueBallUnderThePointerAndPullsTheHandleToTheBarsEnd) {
+    struct Case {
+        const char* what;
+        bool mouse;
+        float ballAbovePointer; // where the cue ball in hand sits
+        float powerAtBarsEnd;   // after a pull of the bar's length
+    };
+    const Case cases[] = {
+        {"a finger", false, InputHandlerModule::CueBallDragOffsetY, PowerIndicatorController::HandleTravel},
+        {"a mouse", true, 0.0f, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MatchRootPtr root = Layout({{0, {-0.5f, 0.0f}}, {3, {0.5f, 0.3f}}}, true);
+        root->state->shotNumber = 3;
+        Play(root);
+        ASSERT_TRUE(Table().ballInHand);
+        auto gesture = [&](std::vector<Vector2> path) {
+            for (size_t i = 0; i < path.size(); ++i) {
+                const Vector2 at = ToScreen(path[i]);
+                const bool first = i == 0, last = i + 1 == path.size();
+                if (c.mouse) {
+                    engine::Input::InjectMouseMove(at.x, at.y);
+                    if (first || last) {
+                        engine::Input::InjectMouseButton(at.x, at.y, first);
+                    }
+                } else {
+                    engine::Input::InjectTouch(1, first ? engine::PointerPhase::Down : engine::PointerPhase::Move,
+                                               at.x, at.y);
+                    if (last) {
+                        engine::Input::InjectTouch(1, engine::PointerPhase::Up, at.x, at.y);
+                    }
+                }
+                TableFrame();
+            }
+        };
+        // The ball in hand dragged to (-0.3, -0.2) and let go.
+        gesture({CueBall(), {-0.4f, -0.1f}, {-0.3f, -0.2f}, {-0.3f, -0.2f}});
+        EXPECT_NEAR(CueBall().x, -0.3f, 2e-3f);
+        EXPECT_NEAR(CueBall().y, -0.2f + c.ballAbovePointer, 2e-3f);
+        // A pull down the power bar's length, held before the release.
+        const float travel = PowerIndicatorController::HandleTravel;
+        const Vector2 start = ToScreen({-1.7f, 0.3f}), end = ToScreen({-1.7f, 0.3f - travel});
+        if (c.mouse) {
+            engine::Input::InjectMouseMove(start.x, start.y);
+            engine::Input::InjectMouseButton(start.x, start.y, true);
+            engine::Input::InjectMouseMove(end.x, end.y);
+        } else {
+            engine::Input::InjectTouch(2, engine::PointerPhase::Down, start.x, start.y);
+            engine::Input::InjectTouch(2, engine::PointerPhase::Move, end.x, end.y);
+        }
+        TableFrame();
+        EXPECT_EQ(State().Mode, InputMode::Shooting);
+        EXPECT_NEAR(State().Power, c.powerAtBarsEnd, 2e-3f);
+        if (c.mouse) {
+            engine::Input::InjectMouseButton(end.x, end.y, false);
+        } else {
+            engine::Input::InjectTouch(2, engine::PointerPhase::Up, end.x, end.y);
+        }
+        TableFrame();
+        EXPECT_TRUE(Table().onShot);
+    }
 }
 
 TEST_F(InputHandlerTest, TwoFingersOrMoreAreIgnored) {

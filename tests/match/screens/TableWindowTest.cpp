@@ -4,6 +4,7 @@
 // after which the shot goes off along the aim with that spin.
 
 #include "tests/match/screens/TableMoments.h"
+#include "tests/match/support/TableCheck.h"
 
 #include "XScreen.h"
 #include "Xvfb.h"
@@ -14,6 +15,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <numbers>
@@ -126,7 +128,8 @@ protected:
         }
         ASSERT_NO_FATAL_FAILURE(Drag({-1.7f, 0.3f}, path));
         EXPECT_EQ(State().Mode, InputMode::Shooting);
-        EXPECT_NEAR(State().Power, pull, 2 * kPixel);
+        // The mouse pulls the handle itself: the bar's length is full power.
+        EXPECT_NEAR(State().Power, std::min(pull / PowerIndicatorController::HandleTravel, 1.0f), 2 * kPixel);
         ASSERT_NO_FATAL_FAILURE(Button(false));
     }
     // The struck shot as the log has it: the raw value of `field`.
@@ -170,19 +173,19 @@ TEST_F(TableWindowTest, TheCueBallIsPlacedTheAimDraggedAndThePowerBarPulledWithA
     match::testing::BallInHand(*this);
     ASSERT_NO_FATAL_FAILURE(TakeTheMouse());
 
-    // The cue ball in hand: grabbed just below it, dragged down and left; it rides 0.2 above the pointer and
-    // stays where the button comes up.
+    // The cue ball in hand: grabbed just below it, dragged down and left; it sits under the mouse pointer (no
+    // finger to keep clear of) and stays where the button comes up.
     ASSERT_TRUE(Table().ballInHand);
     ASSERT_NO_FATAL_FAILURE(Drag(CueBall() + Vector2{0, -0.1f}, {{-0.45f, -0.2f}, {-0.6f, -0.35f}}));
     ASSERT_EQ(State().Mode, InputMode::PlacingCueBall);
     EXPECT_NEAR(CueBall().x, -0.6f, kPixel);
-    EXPECT_NEAR(CueBall().y, -0.15f, kPixel);
+    EXPECT_NEAR(CueBall().y, -0.35f, kPixel);
     ASSERT_NO_FATAL_FAILURE(Button(false));
     EXPECT_EQ(State().Mode, InputMode::None);
     const Vector2 placed = CueBall();
     const long long placedRawX = Table().cueBall->Position.RawX, placedRawY = Table().cueBall->Position.RawY;
     EXPECT_NEAR(placed.x, -0.6f, kPixel);
-    EXPECT_NEAR(placed.y, -0.15f, kPixel);
+    EXPECT_NEAR(placed.y, -0.35f, kPixel);
     EXPECT_FALSE(model->ballInHandCursor->ActiveSelf() && model->ballInHandHand->ActiveSelf());
 
     // Aim: press on the cloth right of the cue ball and sweep 25 degrees counter-clockwise round it.
@@ -253,4 +256,119 @@ TEST_F(TableWindowTest, SpinIsPickedOnTheSpinControlWithARealMouseAndGoesWithThe
     ASSERT_TRUE(Table().onShot);
     EXPECT_GT(StruckField("topSpin"), 0);
     EXPECT_LT(StruckField("sideSpin"), 0);
+}
+
+TEST_F(TableWindowTest, AClickShorterThanAFrameCallsThePocketAndOpensTheSpinControl) {
+    // The local player on the eight ball with no pocket called yet.
+    Play(OnTheEightLayout());
+    ASSERT_TRUE(Table().ShouldDeclare());
+    ASSERT_NO_FATAL_FAILURE(TakeTheMouse());
+    // Press and release sent back to back: both reach the window within one frame.
+    auto quickClick = [&] {
+        mouse->Left(true);
+        mouse->Left(false);
+    };
+    const sim::F64Vec3& pocket = Table().pocketPositions[4];
+    ASSERT_NO_FATAL_FAILURE(MouseTo({pocket.X().Float(), pocket.Y().Float()}));
+    quickClick();
+    EXPECT_TRUE(FramesUntil([&] { return Table().declaredPocket == 4; })) << "the pocket was not called";
+    ASSERT_NO_FATAL_FAILURE(MouseTo({TableScene::SpinSmallX, TableScene::SpinSmallY}));
+    quickClick();
+    EXPECT_TRUE(FramesUntil([&] { return State().SpinSelectionMode; })) << "the spin control did not open";
+    EXPECT_FALSE(engine::Input::GetMouseButton(0));
+    EXPECT_EQ(State().Mode, InputMode::None);
+}
+
+namespace {
+
+// The offline match against the computer player in the window.
+class MatchWindowTest : public TableWindowTest {
+protected:
+    bool Training() const override { return false; }
+    int Strikes() const {
+        int n = 0;
+        for (const std::string& line : log.Texts(engine::LogLevel::Info)) {
+            n += line.rfind("<color=yellow> {", 0) == 0 ? 1 : 0;
+        }
+        return n;
+    }
+    // A new match scene (a view ends one match only), set up on its first offline match.
+    void FreshScene() {
+        engine::SceneManager::Reset();
+        ASSERT_TRUE(engine::SceneManager::LoadSceneNow(PoolGameplayScene::Name));
+        view = engine::GameObject::FindObjectOfType<PoolGameView>();
+        ASSERT_NE(view, nullptr);
+        model = view->GetGameplayModel();
+        camera = model->mainCamera;
+        camera->SetViewport(1280, 720);
+        WindowFrame();
+        ASSERT_NE(view->GameManager(), nullptr);
+    }
+    // The window's picture, for a person to look at, when POOL_SCREENSHOT_DIR is set.
+    void Screenshot(const std::string& name) {
+        if (const char* dir = std::getenv("POOL_SCREENSHOT_DIR")) {
+            frame->DrawFrame();
+            screen->SavePng(std::string(dir) + "/" + name + ".png");
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(MatchWindowTest, AfterEachKindOfEndTheMouseStrikesNothingAndTheEndIsShown) {
+    struct Case {
+        const char* name;
+        int nowPlaying;
+        sim::ColorType p1, p2;
+        bool personShoots, timeOut;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"end_black_early", 1, sim::ColorType::Solids, sim::ColorType::Stripes, true, false,
+         "باختی! توپ 8 را زود انداختی"},
+        {"end_computer_wins", 2, sim::ColorType::Solids, sim::ColorType::Black, false, false,
+         "باختی! حریف توپ 8 را انداخت"},
+        {"end_on_time", 1, sim::ColorType::Solids, sim::ColorType::Stripes, false, true, "باختی! وقت شما تمام شد"},
+    };
+    ASSERT_NO_FATAL_FAILURE(TakeTheMouse());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A fresh offline match set up on the table of the case.
+        ASSERT_NO_FATAL_FAILURE(FreshScene());
+        const sim::F64Vec3& pocket = Table().pocketPositions[0];
+        float aimX = 0, aimY = 0;
+        view->MatchStateProxy(match::testing::BlackBeforeAPocket(*view->onlineBaselineRoot, pocket.X().Float(),
+                                                                 pocket.Y().Float(), c.nowPlaying, c.p1, c.p2, aimX,
+                                                                 aimY));
+        WindowFrame();
+        if (c.personShoots) {
+            ASSERT_TRUE(view->IsMyTurn());
+            State().AimDirection = State().AimTarget = {aimX, aimY};
+            ASSERT_NO_FATAL_FAILURE(PullThePowerBar(0.3f));
+            ASSERT_TRUE(Table().onShot);
+        }
+        if (c.timeOut) {
+            clock.SetUtcUnixMs(clock.UtcUnixMs() + 200000);
+        }
+        for (int i = 0; i < 600 && !view->matchEndShown; ++i) {
+            WindowFrame(0.05);
+        }
+        ASSERT_TRUE(view->matchEndShown) << "the match never ended";
+        EXPECT_EQ(model->toastText->GetText(), c.text);
+        EXPECT_TRUE(model->toastObject->ActiveSelf());
+        // The mouse pulls the power bar as for a stroke: nothing is struck, now or a while on.
+        const int strikes = Strikes(), shots = Table().shotNumber;
+        ASSERT_NO_FATAL_FAILURE(Drag({-1.7f, 0.3f}, {{-1.7f, 0.0f}, {-1.7f, -0.3f}}));
+        EXPECT_EQ(State().Mode, InputMode::None);
+        ASSERT_NO_FATAL_FAILURE(Button(false));
+        for (int i = 0; i < 40; ++i) {
+            WindowFrame(0.1);
+        }
+        EXPECT_FALSE(Table().onShot);
+        EXPECT_EQ(Table().shotNumber, shots);
+        EXPECT_EQ(Strikes(), strikes);
+        EXPECT_TRUE(view->CheckForInputLock());
+        EXPECT_TRUE(model->toastObject->ActiveSelf()) << "the end's notice stays";
+        Screenshot(c.name);
+    }
 }

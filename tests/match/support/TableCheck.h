@@ -5,6 +5,7 @@
 #include "sim/game/TableStateHash.h"
 #include "sim/state/InterfaceObjects.h"
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <ostream>
@@ -91,5 +92,33 @@ inline std::shared_ptr<GameSockets::MatchRoot> MakeMatch(const std::vector<int>&
 
 // Table units as a raw value, as the builders convert them.
 inline std::int64_t R(float meters) { return static_cast<std::int64_t>(meters * 4294967296.0f); }
+
+// A late table from `baseline`: the black 0.2 before the pocket `pocket` (its centre), the cue ball 0.4 behind it on
+// the line to the pocket, one solid elsewhere, `nowPlaying` on turn with the groups given (a player on the black has
+// called that pocket). `aim` is set to the direction from the cue ball to the pocket.
+inline std::shared_ptr<GameSockets::MatchRoot> BlackBeforeAPocket(const GameSockets::MatchRoot& baseline,
+                                                                  float pocketX, float pocketY, int nowPlaying,
+                                                                  sim::ColorType p1, sim::ColorType p2, float& aimX,
+                                                                  float& aimY) {
+    const float len = std::hypot(pocketX, pocketY);
+    const float dx = -pocketX / len, dy = -pocketY / len; // from the pocket towards the centre
+    aimX = -dx;
+    aimY = -dy;
+    auto root = std::make_shared<GameSockets::MatchRoot>(baseline);
+    GameSockets::PoolState& s = *root->state;
+    s.onTableBalls = std::vector<int>{0, 8, 1};
+    s.ballPositionsX = std::vector<std::int64_t>{R(pocketX + 0.6f * dx), R(pocketX + 0.2f * dx), R(0.9f)};
+    s.ballPositionsY = std::vector<std::int64_t>{R(pocketY + 0.6f * dy), R(pocketY + 0.2f * dy), R(0.4f)};
+    s.pocketedBalls = std::vector<int>{2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15};
+    s.tableType = "Decided";
+    s.p1Color = p1;
+    s.p2Color = p2;
+    s.shotNumber = 9;
+    s.declaredPocket = (nowPlaying == 1 ? p1 : p2) == sim::ColorType::Black ? 0 : -1;
+    s.ballInHand = false;
+    s.firstShot = false;
+    root->nowPlaying = nowPlaying;
+    return root;
+}
 
 } // namespace match::testing

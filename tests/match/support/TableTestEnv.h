@@ -149,6 +149,15 @@ public:
         root->nowPlaying = (*root->players)[0].index;
         return root;
     }
+    // A match with the local player on the eight ball and no pocket called yet.
+    MatchRootPtr OnTheEightLayout() {
+        MatchRootPtr root = Layout({{0, {-0.5f, 0.0f}}, {8, {0.6f, 0.2f}}});
+        root->state->tableType = "Decided";
+        root->state->p1Color = sim::ColorType::Black;
+        root->state->p2Color = sim::ColorType::Stripes;
+        root->state->declaredPocket = -1;
+        return root;
+    }
     // Sets the scene up on this match, as a re-rack does, and runs a frame.
     void Play(MatchRootPtr root) {
         view->InitializeGame(std::move(root));

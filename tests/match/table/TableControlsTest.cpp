@@ -106,12 +106,7 @@ TEST_F(TableControlsTest, ThePowerBarSlidesOutAtItsSpeedOffTurnAndStops) {
 }
 
 TEST_F(TableControlsTest, PocketCirclesShowWhileTheEightMustBeCalledAndTheCalledOneStays) {
-    MatchRootPtr root = Layout({{0, {-0.5f, 0.0f}}, {8, {0.6f, 0.2f}}});
-    root->state->tableType = "Decided";
-    root->state->p1Color = sim::ColorType::Black;
-    root->state->p2Color = sim::ColorType::Stripes;
-    root->state->declaredPocket = -1;
-    Play(root);
+    Play(OnTheEightLayout());
     EXPECT_TRUE(model->allDecelerationCircles->ActiveSelf());
     for (const auto& c : model->targetCircles) {
         EXPECT_FALSE(c->ActiveSelf());
