@@ -1,5 +1,6 @@
 #include "net/socket/io/SocketManager.h"
 
+#include "base/Log.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "engine/task/TaskDelay.h"
@@ -220,8 +221,8 @@ void ManagerCore::OnMessage(std::uint64_t g, std::string text) {
     }
     DecodedPacket decoded = DecodePacket(text);
     if (!decoded.packet) {
-        engine::Log::Error("[SocketIO] Unreadable packet (" + decoded.error + "); closing the connection.");
-        CloseTransport("parse error");
+        // One bad message (a peer's odd name, a server fault) must not cost the player the connection.
+        engine::Log::Warning("[SocketIO] Dropped an unreadable packet (" + decoded.error + "): " + base::Log::Excerpt(text));
         return;
     }
     HandlePacket(std::move(*decoded.packet));

@@ -416,7 +416,7 @@ struct RawCase {
     const char* name;
     std::vector<std::string> frames;
     bool binary;
-    bool closes; // else ignored: the socket stays connected
+    bool closes; // else dropped: the socket stays connected
 };
 
 class MalformedFrameTest : public SocketManagerTest, public ::testing::WithParamInterface<RawCase> {};
@@ -437,6 +437,11 @@ TEST_P(MalformedFrameTest, ClosesOrIgnoresCleanly) {
         Sync(manager->Root());
         EXPECT_TRUE(manager->Root().Connected()) << c.name;
         EXPECT_EQ(events.seen, std::vector<std::string>{"connect"}) << c.name;
+        // The events after it still arrive.
+        bool after = false;
+        manager->Root().On("after", [&](const Json&) { after = true; });
+        server.Post("raw", {{"frames", {R"(42["after",1])"}}, {"binary", false}});
+        EXPECT_TRUE(loop.PumpUntil([&] { return after; })) << c.name;
     }
 }
 
@@ -444,13 +449,14 @@ INSTANTIATE_TEST_SUITE_P(
     Frames, MalformedFrameTest,
     ::testing::Values(RawCase{"UnknownEngineType", {"9hello"}, false, true}, RawCase{"EmptyFrame", {""}, false, true},
                       RawCase{"SecondOpenPacket", {R"(0{"sid":"x","pingInterval":1,"pingTimeout":1})"}, false, true},
-                      RawCase{"UnknownSocketType", {"47[1]"}, false, true},
-                      RawCase{"BrokenJson", {R"(42["state",{)"}, false, true},
-                      RawCase{"EventWithoutName", {"42[1,2]"}, false, true},
-                      RawCase{"EventNotAnArray", {R"(42{"a":1})"}, false, true},
-                      RawCase{"AckNotAnArray", {"4317{}"}, false, true},
-                      RawCase{"HugeAckId", {"43999999999999999999999[1]"}, false, true},
-                      RawCase{"DisconnectWithPayload", {"41[1]"}, false, true},
+                      RawCase{"UnknownSocketType", {"47[1]"}, false, false},
+                      RawCase{"BrokenJson", {R"(42["state",{)"}, false, false},
+                      RawCase{"LoneSurrogateInAName", {R"(42["users",{"name":"Sara\ud83d"}])"}, false, false},
+                      RawCase{"EventWithoutName", {"42[1,2]"}, false, false},
+                      RawCase{"EventNotAnArray", {R"(42{"a":1})"}, false, false},
+                      RawCase{"AckNotAnArray", {"4317{}"}, false, false},
+                      RawCase{"HugeAckId", {"43999999999999999999999[1]"}, false, false},
+                      RawCase{"DisconnectWithPayload", {"41[1]"}, false, false},
                       RawCase{"BinaryEventRefused", {R"(451-["state",{"_placeholder":true,"num":0}])"}, false, false},
                       RawCase{"StrayBinaryFrame", {"\x01\x02"}, true, false},
                       RawCase{"AckForNoRequest", {"4342[true]"}, false, false},
