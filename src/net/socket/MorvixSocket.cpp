@@ -1,5 +1,6 @@
 #include "net/socket/MorvixSocket.h"
 
+#include "base/Log.h"
 #include "app/routing/RouteContext.h"
 #include "engine/core/DateTime.h"
 #include "engine/core/Errors.h"
@@ -158,16 +159,16 @@ void MorvixSocket::OnServerEvent(const std::string& event, const Json& args) {
     } else if (event == "state") {
         BecomeGameProvider();
         const std::string json = Indented(payload);
-        engine::Log::Info("State:" + json);
+        engine::Log::Info("State:" + base::Log::Excerpt(json));
         state.HandleResponse(json);
     } else if (event == "making") {
         const std::string json = Indented(payload);
-        engine::Log::Info("Making:" + json);
+        engine::Log::Info("Making:" + base::Log::Excerpt(json));
         matchmaking->HandleResponse(json);
     } else if (event == "match") {
         BecomeGameProvider();
         const std::string json = Indented(payload);
-        engine::Log::Info("Match:" + json);
+        engine::Log::Info("Match:" + base::Log::Excerpt(json));
         match->HandleResponse(json);
     } else if (event == "match_cast") {
         match->HandleCast(Compact(payload));
@@ -362,7 +363,7 @@ engine::Task<void> MorvixSocket::RequestMatchState(match::MatchRootCallback call
     std::exception_ptr failure;
     try {
         Json response = co_await pending;
-        engine::Log::Info("Match state ack(response) received : " + Indented(response));
+        engine::Log::Info("Match state ack(response) received : " + base::Log::Excerpt(Indented(response)));
         auto ack = pool::json::Read<GameSockets::MatchStateAcknowledgement>(response);
         if (!ack.Ok()) {
             throw engine::Exception("unreadable match state acknowledgement: " + ack.GetError().Text());
