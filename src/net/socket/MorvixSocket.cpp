@@ -37,13 +37,17 @@ std::string SocketAddress() {
     return base + "v1/socket/";
 }
 
-net::socketio::ManagerOptions ConnectionOptions() {
+constexpr int kLongestReconnectionDelayMs = 2000;
+
+net::socketio::ManagerOptions ConnectionOptions(const engine::Clock* clock) {
     net::socketio::ManagerOptions o;
+    o.clock = clock;
     o.reconnection = true;
     o.reconnectionAttempts = 10;
     o.reconnectionDelayMs = 500;
-    o.reconnectionDelayMaxMs = 2000;
+    o.reconnectionDelayMaxMs = kLongestReconnectionDelayMs;
     o.randomizationFactor = 0.3;
+    o.keepTrying = true;
     o.cookieHeader = [s = Tavrin::Network::Auth::SessionCookieStore()](const std::string& u) {
         return s->CookieHeaderFor(u);
     };
@@ -73,7 +77,7 @@ void MorvixSocket::ResetInstance() {
 }
 
 MorvixSocket::MorvixSocket(const std::string& url)
-    : manager(std::make_unique<net::socketio::SocketManager>(url, ConnectionOptions())),
+    : manager(std::make_unique<net::socketio::SocketManager>(url, ConnectionOptions(connectionClock_))),
       matchmaking(std::make_shared<GameSockets::Matchmaking>(&manager->Root())),
       match(std::make_shared<Match>()),
       state(&manager->Root(),
@@ -113,6 +117,7 @@ void MorvixSocket::InitSocket() {
     root.RemoveAllHandlers();
     root.On("connect", [this](const Json&) {
         engine::Log::Info("[Socket]->[<color=yellow>Connected : " + socketID() + "</color>]");
+        connectionLost_ = false;
         OnConnect.Raise();
         GetServerTime([](const MorvixServerTime& time) {
             if (auto serverNow = ToUnixTimeMilliseconds(time)) {
@@ -136,6 +141,13 @@ void MorvixSocket::InitSocket() {
         OnReconnect.Raise();
     });
     root.On("reconnecting", [](const Json&) { engine::Log::Info("[Socket]->[reconnecting]"); });
+    root.On("reconnect_failed", [this](const Json&) {
+        engine::Log::Warning("[Socket]->[Connection lost] The server is still away after every reconnection "
+                             "attempt; trying again every " +
+                             std::to_string(kLongestReconnectionDelayMs) + " ms");
+        connectionLost_ = true;
+        OnConnectionLost.Raise();
+    });
     for (const char* event : {"errors", "time", "state", "making", "match", "match_cast", "users", "stats",
                               "view_update", "updates", "interact"}) {
         root.On(event, [this, name = std::string(event)](const Json& args) { OnServerEvent(name, args); });

@@ -2,6 +2,7 @@
 #include "ConnectedClient.h"
 
 #include "engine/core/Application.h"
+#include "engine/core/Clock.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
 #include "engine/net/CookieJar.h"
@@ -354,6 +355,84 @@ TEST_F(SocketManagerTest, AServerRestartedWhileTheClientRetriesIsReconnectedToWi
     ASSERT_TRUE(loop.PumpUntil([&] { return manager->Root().Connected(); }));
     EXPECT_EQ(server.Get("sockets")[0]["user"], "player-9");
     EXPECT_TRUE(events.Has("reconnect:2"));
+}
+
+// A client that must not give up: after the budget it says so once and goes on at the longest delay; back
+// online, a later drop gets the whole budget again.
+TEST_F(SocketManagerTest, AfterTheLastAttemptItKeepsTryingAtTheLongestDelayUntilTheServerIsBack) {
+    StandInServer server;
+    auto options = Options(server.NewSession("p"));
+    options.reconnectionAttempts = 2;
+    options.random = [] { return 0.0; }; // 500, 1000, then the largest, 2000
+    options.keepTrying = true;
+    SocketManager manager(server.SocketUrl(), options);
+    Events events;
+    events.Bind(manager.Root());
+    manager.Open();
+    ASSERT_TRUE(loop.PumpUntil([&] { return manager.Root().Connected(); }));
+    server.Server().Stop();
+    ASSERT_TRUE(loop.PumpUntil([&] { return events.Has("disconnect:transport close"); }));
+    int attempt = 0;
+    for (double delay : {0.5, 1.0, 2.0, 2.0, 2.0, 2.0, 2.0, 2.0}) {
+        ++attempt;
+        const std::string name = "reconnecting:" + std::to_string(attempt);
+        loop.Advance(delay - 0.001);
+        EXPECT_FALSE(events.Has(name)) << attempt;
+        loop.Advance(0.001);
+        EXPECT_TRUE(events.Has(name)) << attempt;
+        ASSERT_TRUE(loop.PumpUntil([&] { return events.Count("error:Connection refused") == attempt; })) << attempt;
+    }
+    EXPECT_EQ(events.Count("reconnect_failed"), 1);
+    EXPECT_EQ(manager.State(), ConnectionState::Reconnecting);
+
+    server.Server().Start();
+    loop.Advance(2.0);
+    ASSERT_TRUE(loop.PumpUntil([&] { return manager.Root().Connected(); }));
+    EXPECT_TRUE(events.Has("reconnect:9"));
+
+    server.Post("close", {{"how", "transport"}});
+    ASSERT_TRUE(loop.PumpUntil([&] { return events.Count("disconnect:transport close") == 2; }));
+    loop.Advance(0.5);
+    ASSERT_TRUE(loop.PumpUntil([&] { return events.Count("connect") == 3; }));
+    EXPECT_EQ(events.seen.back(), "connect");
+    EXPECT_EQ(events.Count("reconnect_failed"), 1);
+
+    manager.Close();
+    server.Server().Stop();
+    loop.Advance(10.0);
+    EXPECT_EQ(manager.State(), ConnectionState::Closed);
+}
+
+// With its own clock (a tool runs the engine's clock fifty times faster than real time), the reconnection delay
+// and an acknowledgement's time-out count that clock, not the engine's.
+TEST_F(SocketManagerTest, ItsWaitsCountTheClockItIsGiven) {
+    StandInServer server;
+    engine::ManualClock own;
+    auto options = Options(server.NewSession("p"));
+    options.clock = &own;
+    SocketManager manager(server.SocketUrl(), options);
+    Events events;
+    events.Bind(manager.Root());
+    manager.Open();
+    ASSERT_TRUE(loop.PumpUntil([&] { return manager.Root().Connected(); }));
+
+    server.Post("rule", {{"event", "slow"}, {"mode", "drop"}, {"count", 1}});
+    int timeouts = 0;
+    manager.Root().Emit("slow", Json::array({1}), [](const Json&) {}, 2000, [&] { ++timeouts; });
+    loop.Advance(60.0);
+    EXPECT_EQ(timeouts, 0);
+    own.Advance(2.0);
+    loop.Advance(0.0);
+    EXPECT_EQ(timeouts, 1);
+
+    server.Post("close", {{"how", "transport"}});
+    ASSERT_TRUE(loop.PumpUntil([&] { return events.Has("disconnect:transport close"); }));
+    loop.Advance(60.0);
+    EXPECT_FALSE(events.Has("reconnecting:1"));
+    own.Advance(0.463);
+    loop.Advance(0.0);
+    EXPECT_TRUE(events.Has("reconnecting:1"));
+    ASSERT_TRUE(loop.PumpUntil([&] { return manager.Root().Connected(); }));
 }
 
 TEST_F(SocketManagerTest, AServerDisconnectEndsTheSocketUntilItIsOpenedAgain) {
