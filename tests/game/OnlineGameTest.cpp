@@ -192,13 +192,13 @@ TEST_F(OnlineGameTest, ARestartedWindowSignsInWithItsStoredSessionAndSignsUpNoSe
         const auto user = Tavrin::Network::Auth::Authenticator::User();
         ASSERT_TRUE(user && user->UserId);
         ids.push_back(*user->UserId);
-        TearDownOnlineGame();
-        loop = nullptr;
         // What a closed window's process takes with it: the network objects kept across scenes.
         for (NetworkManager* kept : engine::GameObject::FindObjectsOfType<NetworkManager>(true)) {
             engine::Object::Destroy(kept->GetGameObject());
         }
         Frame();
+        TearDownOnlineGame();
+        loop = nullptr;
         ResetNetwork();
     }
     EXPECT_EQ(ids[0], ids[1]);
