@@ -7,6 +7,9 @@
 //   BM_ClientRoundTrip/2   a public-profile request, whose handler stores nothing
 //   BM_ClientRoundTrip/3   /0 as the game meets it: the frame loop paced at 60 frames per second, and each request
 //                          a lone one (none left in the last 1.2 s, so the spacing lets it go at once)
+//   BM_ClientRoundTrip/4   the sign-in check (GET /app/auth) of a signed-in guest, whose handler stores the user
+//                          data and keeps the session (the cookie jar is not written while no cookie changed)
+//   BM_ClientRoundTrip/5   /4 with the frame loop paced at 60 frames per second, each request a lone one
 //   BM_WebRequestRoundTrip the same GET on the engine's web request alone, and libcurl's own time for it
 //   BM_CurlCommandLine     the same GET by the curl program: the process's wall time and curl's own time_total
 // Except in /3 the frame loop is stepped without pause, so no frame pacing is measured (see bench/README.md).
@@ -129,7 +132,7 @@ void BM_ClientRoundTrip(benchmark::State& state) {
     }
     using Tavrin::Network::Api::APIHandler;
     std::string me;
-    if (variant == 2) {
+    if (variant == 2 || variant >= 4) {
         client.RunUntilAnswered([&me](auto cb) {
             APIHandler::SignupAsGuest("Bench", [&me, cb](const auto& r) {
                 me = r.Body() && r.Body()->user ? r.Body()->user->id : "";
@@ -142,6 +145,9 @@ void BM_ClientRoundTrip(benchmark::State& state) {
         auto start = Clock::now();
         if (variant == 2) {
             client.RunUntilAnswered([&me](auto cb) { APIHandler::GetPublicProfile(me, cb); });
+        } else if (variant >= 4) {
+            Kavo::Core::WebCore::lastRequestSendTime = std::numeric_limits<float>::lowest();
+            client.RunUntilAnswered([](auto cb) { APIHandler::GetUserProfile(cb); }, variant == 5 ? 60 : 0);
         } else if (variant == 3) {
             Kavo::Core::WebCore::lastRequestSendTime = std::numeric_limits<float>::lowest();
             client.RunUntilAnswered([](auto cb) { APIHandler::GetSettingsVersion(cb); }, 60);
@@ -152,7 +158,7 @@ void BM_ClientRoundTrip(benchmark::State& state) {
     }
     Percentiles(state, "", ms);
 }
-BENCHMARK(BM_ClientRoundTrip)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(Iterations)->UseRealTime();
+BENCHMARK(BM_ClientRoundTrip)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(Iterations)->UseRealTime();
 
 void BM_WebRequestRoundTrip(benchmark::State& state) {
     pool::testing::StandInServer server({{}, {"--quiet"}});

@@ -138,6 +138,9 @@ void Application::RunFrame(int64_t deltaNs) {
     Raise(InputPoll, "input poll");
     Raise(AfterInput, "after-input handler");
     RunStage(detail::Stages().pollTransfers);
+    // What the I/O threads handed over since the last frame (socket packets, acknowledgements), with the
+    // transfers: this frame's updates see it.
+    MainThread::RunPending();
     SceneManager::ProcessOperations();
     world.RunStarts();
     world.RunUpdates();

@@ -4,8 +4,9 @@
 
 namespace engine {
 
-// The one way another thread hands work to game code: the work runs on the main thread in the next task phase of
-// the frame loop, in the order it was posted. A failing work item is logged.
+// The one way another thread hands work to game code: the work runs on the main thread in the order it was
+// posted, early in the next frame (right after input) or, posted during the updates, in that frame's task phase.
+// A failing work item is logged.
 class MainThread {
 public:
     static void Post(std::function<void()> work);

@@ -45,6 +45,7 @@ const char* ToString(WebResult result) {
     case WebResult::NoResponse: return "NoResponse";
     case WebResult::ConnectionError: return "ConnectionError";
     case WebResult::FileError: return "FileError";
+    case WebResult::TooLarge: return "TooLarge";
     case WebResult::Aborted: return "Aborted";
     }
     return "Unknown";
@@ -59,6 +60,7 @@ struct WebRequest::Transfer {
     bool writeDecided = false;
     bool toFile = false;
     bool fileFailed = false;
+    bool tooLarge = false;
     bool progressDirty = false;
     std::vector<std::string> setCookies;
     char errorBuffer[CURL_ERROR_SIZE] = {};
@@ -177,6 +179,11 @@ public:
                 t->toFile = true;
             }
         }
+        if (!t->toFile && r.maxBodyBytes_ > 0 &&
+            (r.expected_ > r.maxBodyBytes_ || static_cast<int64_t>(r.body_.size() + n) > r.maxBodyBytes_)) {
+            t->tooLarge = true;
+            return 0;
+        }
         if (t->toFile) {
             if (std::fwrite(data, 1, n, t->file) != n) {
                 t->fileFailed = true;
@@ -281,7 +288,10 @@ public:
             return connect == 0 ? WebResult::ConnectTimeout : WebResult::Timeout;
         }
         case CURLE_GOT_NOTHING: return WebResult::NoResponse;
-        case CURLE_WRITE_ERROR: return t.fileFailed ? WebResult::FileError : WebResult::ConnectionError;
+        case CURLE_WRITE_ERROR:
+            return t.tooLarge     ? WebResult::TooLarge
+                   : t.fileFailed ? WebResult::FileError
+                                  : WebResult::ConnectionError;
         default: return WebResult::ConnectionError;
         }
     }
@@ -319,7 +329,9 @@ public:
             long osErr = 0;
             curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &osErr);
             r.osErrno_ = static_cast<int>(osErr);
-            if (code != CURLE_OK) {
+            if (t.tooLarge) {
+                r.errorText_ = "the reply is larger than " + std::to_string(r.maxBodyBytes_) + " bytes";
+            } else if (code != CURLE_OK) {
                 r.errorText_ = t.errorBuffer[0] ? t.errorBuffer : curl_easy_strerror(code);
             }
         } else {
@@ -540,6 +552,12 @@ void WebRequest::SetTimeouts(int connectMs, int totalMs) {
 void WebRequest::SetCookieStore(std::shared_ptr<CookieStore> store) {
     if (Configurable(state_, "SetCookieStore")) {
         cookies_ = std::move(store);
+    }
+}
+
+void WebRequest::SetMaxBodyBytes(int64_t bytes) {
+    if (Configurable(state_, "SetMaxBodyBytes")) {
+        maxBodyBytes_ = std::max<int64_t>(0, bytes);
     }
 }
 

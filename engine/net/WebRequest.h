@@ -27,6 +27,7 @@ enum class WebResult {
     NoResponse,     // connected, but the server closed without answering
     ConnectionError, // refused, unreachable, name not resolved, TLS failure, broken transfer
     FileError,      // the body could not be written to its file
+    TooLarge,       // the body kept in memory would pass its size limit
     Aborted         // Abort() was called
 };
 
@@ -64,6 +65,11 @@ public:
     void SetTimeouts(int connectMs, int totalMs);
     void SetCookieStore(std::shared_ptr<CookieStore> store);
     void SetFollowRedirects(bool follow);
+    // The most bytes of body kept in memory (a body written to its file is not limited); 0 means none. A longer
+    // body, announced or received, ends the request as TooLarge.
+    static constexpr int64_t kDefaultMaxBodyBytes = int64_t{8} << 20;
+    void SetMaxBodyBytes(int64_t bytes);
+    int64_t MaxBodyBytes() const { return maxBodyBytes_; }
 
     // Starts the transfer. False (and nothing happens) when it was already sent or the request cannot be set up.
     bool Send();
@@ -135,6 +141,7 @@ private:
     int connectMs_ = 0;
     int totalMs_ = 0;
     bool follow_ = false;
+    int64_t maxBodyBytes_ = kDefaultMaxBodyBytes;
     std::shared_ptr<CookieStore> cookies_;
 
     State state_ = State::Preparing;

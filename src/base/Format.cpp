@@ -297,6 +297,8 @@ std::string FormatArg::ToText(std::string_view spec) const {
     return CustomNumber(asDouble, spec);
 }
 
+constexpr long long kWidthLimit = 1000000;
+
 std::string FormatList(std::string_view format, const FormatArg* args, size_t count) {
     std::string out;
     out.reserve(format.size() + 16 * count);
@@ -319,10 +321,15 @@ std::string FormatList(std::string_view format, const FormatArg* args, size_t co
             std::string_view spec = colon == std::string_view::npos ? std::string_view{} : item.substr(colon + 1);
             size_t comma = head.find(',');
             std::string_view indexText = head.substr(0, comma);
-            int alignment = 0;
+            long long alignment = 0;
             if (comma != std::string_view::npos) {
                 std::string_view alignText = head.substr(comma + 1);
-                std::from_chars(alignText.data(), alignText.data() + alignText.size(), alignment);
+                auto read = std::from_chars(alignText.data(), alignText.data() + alignText.size(), alignment);
+                // The platform refuses a width of a million or more; a wider one would be one huge allocation.
+                if (read.ec == std::errc::result_out_of_range || alignment <= -kWidthLimit ||
+                    alignment >= kWidthLimit) {
+                    throw std::invalid_argument("Input string was not in a correct format.");
+                }
             }
             size_t index = 0;
             auto parsed = std::from_chars(indexText.data(), indexText.data() + indexText.size(), index);
@@ -331,7 +338,7 @@ std::string FormatList(std::string_view format, const FormatArg* args, size_t co
                                             "the size of the argument list.");
             }
             std::string text = args[index].ToText(spec);
-            size_t width = static_cast<size_t>(std::abs(alignment));
+            size_t width = static_cast<size_t>(alignment < 0 ? -alignment : alignment);
             if (text.size() < width) {
                 if (alignment > 0) {
                     text.insert(0, width - text.size(), ' ');

@@ -19,6 +19,17 @@ SinkSlot& Slot() {
 }
 } // namespace
 
+std::string Log::Excerpt(std::string_view text, std::size_t limit) {
+    if (text.size() <= limit) {
+        return std::string(text);
+    }
+    std::size_t cut = limit;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) {
+        --cut; // not inside a UTF-8 sequence
+    }
+    return std::string(text.substr(0, cut)) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
 Log::Sink Log::SetSink(Sink sink) {
     SinkSlot& slot = Slot();
     auto next = sink ? std::make_shared<const Sink>(std::move(sink)) : nullptr;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <string>
 #include <string_view>
 
 // The log below the engine. The simulation writes its lines here; the engine's log installs itself as the sink
@@ -20,6 +22,11 @@ public:
     static void Info(std::string_view line) { Write(line, LogLevel::Info); }
     static void Warning(std::string_view line) { Write(line, LogLevel::Warning); }
     static void Error(std::string_view line) { Write(line, LogLevel::Error); }
+
+    // Outside text (a reply body, a packet) as a log line may carry it: at most `limit` bytes, cut on a
+    // character boundary, with how long the whole was.
+    static constexpr std::size_t kExcerptBytes = 4096;
+    static std::string Excerpt(std::string_view text, std::size_t limit = kExcerptBytes);
 };
 
 } // namespace base

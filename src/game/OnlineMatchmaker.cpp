@@ -117,7 +117,24 @@ void OnlineMatchmaker::SignIn() {
         }(options.signIn, shared).Forget();
         return;
     }
-    Tavrin::Network::Api::APIHandler::SignupAsGuest(options.name, [shared](const auto& reply) {
+    // The stored session first (GET /app/auth), as the app's start-up does: a restarted client is the same player
+    // and takes up its running match. A new guest only without one.
+    Auth::Authenticator::Authenticate([shared, name = options.name](Auth::AuthError, Auth::UserPtr) {
+        if (shared.expired()) {
+            return;
+        }
+        if (SignedIn()) {
+            engine::Log::Info("[Online] Signed in with the stored session as " +
+                              Auth::Authenticator::User()->UserId.value_or(""));
+            shared.lock()->signInDone = true;
+            return;
+        }
+        SignUp(shared, name);
+    });
+}
+
+void OnlineMatchmaker::SignUp(std::weak_ptr<Shared> shared, const std::string& name) {
+    Tavrin::Network::Api::APIHandler::SignupAsGuest(name, [shared](const auto& reply) {
         if (auto s = shared.lock()) {
             s->signInDone = true;
             if (!SignedIn()) {

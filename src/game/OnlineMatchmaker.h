@@ -64,6 +64,8 @@ private:
     void Enter(Phase phase, std::string status);
     void Fail(const std::string& error);
     void SignIn();
+    struct Shared;
+    static void SignUp(std::weak_ptr<Shared> shared, const std::string& name);
     void StartSocket();
     void Unbind();
 

@@ -32,6 +32,55 @@ bool TooDeep(std::string_view text) {
 
 std::string NumberText(const Json& j) { return j.dump(); }
 
+int HexQuad(std::string_view text, std::size_t at) {
+    if (at + 4 > text.size()) return -1;
+    int value = 0;
+    for (std::size_t i = at; i < at + 4; ++i) {
+        const char c = text[i];
+        const int digit = c >= '0' && c <= '9'   ? c - '0'
+                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                 : -1;
+        if (digit < 0) return -1;
+        value = value * 16 + digit;
+    }
+    return value;
+}
+
+// JavaScript peers write half a surrogate pair ("\ud83d", a cut emoji) without complaint; the parser refuses it.
+// Such an escape becomes U+FFFD, as a decoder does with any unpaired half. Empty when nothing needs changing.
+std::string WithLoneSurrogatesReplaced(std::string_view text) {
+    std::string out;
+    std::size_t copied = 0;
+    std::size_t i = text.find('\\');
+    while (i != std::string_view::npos && i + 1 < text.size()) {
+        if (text[i + 1] != 'u') {
+            i = text.find('\\', i + 2);
+            continue;
+        }
+        const int unit = HexQuad(text, i + 2);
+        std::size_t next = i + 6;
+        bool lone = false;
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+            const bool paired = next + 1 < text.size() && text[next] == '\\' && text[next + 1] == 'u' &&
+                                HexQuad(text, next + 2) >= 0xDC00 && HexQuad(text, next + 2) <= 0xDFFF;
+            if (paired) next += 6;
+            lone = !paired;
+        } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+            lone = true;
+        }
+        if (lone) {
+            out.append(text.substr(copied, i - copied));
+            out += "\\ufffd";
+            copied = next;
+        }
+        i = text.find('\\', next);
+    }
+    if (copied == 0) return {};
+    out.append(text.substr(copied));
+    return out;
+}
+
 } // namespace
 
 bool ReadContext::Fail(std::string message) {
@@ -84,6 +133,8 @@ Result<Json> ParseJson(std::string_view text) {
     if (text.find('\0') != std::string_view::npos) return Error{"", "invalid JSON: embedded NUL byte"};
     if (TooDeep(text)) return Error{"", "invalid JSON: nested deeper than " + std::to_string(kMaxDepth) + " levels"};
     try {
+        const std::string mended = WithLoneSurrogatesReplaced(text);
+        if (!mended.empty()) return Json::parse(mended.begin(), mended.end());
         return Json::parse(text.begin(), text.end());
     } catch (const Json::exception& e) {
         std::string what = e.what();

@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cstdint>
 #include <limits>
+#include <stdexcept>
 #include <string>
 
 using base::Format;
@@ -57,4 +58,16 @@ TEST(BaseFormat, DecimalPointIgnoresTheProcessLocale) {
         }
     }
     std::setlocale(LC_NUMERIC, saved.c_str());
+}
+
+// An alignment pads to its width; a width of a million or more (or past the integer range) is a broken pattern,
+// not one huge allocation, and the most negative width is no special case.
+TEST(BaseFormat, AlignmentWidthIsBoundedAndTheMostNegativeWidthIsABrokenPattern) {
+    EXPECT_EQ(Format("[{0,5}]", 42), "[   42]");
+    EXPECT_EQ(Format("[{0,-5}]", 42), "[42   ]");
+    EXPECT_EQ(Format("[{0,999999}]", 1).size(), 1000001u);
+    for (const char* pattern : {"{0,1000000}", "{0,-1000000}", "{0,2147483647}", "{0,-2147483648}",
+                                "{0,99999999999999999999}", "{0,-99999999999999999999}"}) {
+        EXPECT_THROW((void)Format(pattern, 1), std::invalid_argument) << pattern;
+    }
 }

@@ -52,3 +52,26 @@ TEST(BaseLog, WithoutASinkLinesGoToStandardError) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(BaseLog, AnExcerptKeepsShortTextAndCutsLongTextOnACharacterBoundary) {
+    struct Case {
+        std::string text;
+        std::size_t limit;
+        std::string excerpt;
+    };
+    const Case cases[] = {
+        {"short", 5, "short"},
+        {"abcdef", 4, "abcd... (6 bytes)"},
+        {"ab\xD8\xB3\xD8\xA7", 3, "ab... (6 bytes)"}, // "س" is not split
+        {"ab\xD8\xB3\xD8\xA7", 4, "ab\xD8\xB3... (6 bytes)"},
+        {"", 0, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(base::Log::Excerpt(c.text, c.limit), c.excerpt) << c.text;
+    }
+    EXPECT_EQ(base::Log::Excerpt(std::string(50 << 20, 'x')).size(), base::Log::kExcerptBytes + 20);
+}
+
+} // namespace

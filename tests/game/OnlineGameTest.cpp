@@ -22,6 +22,7 @@
 #include "net/auth/Authenticator.h"
 #include "net/auth/NetworkInitializer.h"
 #include "net/auth/SessionCookies.h"
+#include "net/socket/NetworkManager.h"
 #include "net/http/WebCore.h"
 #include "sim/bot/profiles/BotAimProfileLibrary.h"
 #include "sim/table/SimLog.h"
@@ -180,6 +181,36 @@ TEST_F(OnlineGameTest, NoWayInIsShownInTheWaitingRoomAndInTheLog) {
         loop = nullptr;
         ResetNetwork();
     }
+}
+
+// A window closed and started again on the same data folder is the same player: its stored session is checked
+// first and no second guest is signed up.
+TEST_F(OnlineGameTest, ARestartedWindowSignsInWithItsStoredSessionAndSignsUpNoSecondGuest) {
+    pool::testing::StandInServer server({{}, {"--quiet", "--bot-after-ms", "120000"}});
+    std::vector<std::string> ids;
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run + 1));
+        Start(server.BaseUrl());
+        ASSERT_TRUE(RunUntil([&] { return Phase() == OnlineMatchmaker::Phase::Queueing; }, 20.0)) << QueueLines();
+        const auto user = Tavrin::Network::Auth::Authenticator::User();
+        ASSERT_TRUE(user && user->UserId);
+        ids.push_back(*user->UserId);
+        // What a closed window's process takes with it: the network objects kept across scenes.
+        for (NetworkManager* kept : engine::GameObject::FindObjectsOfType<NetworkManager>(true)) {
+            engine::Object::Destroy(kept->GetGameObject());
+        }
+        Frame();
+        TearDownOnlineGame();
+        loop = nullptr;
+        ResetNetwork();
+    }
+    EXPECT_EQ(ids[0], ids[1]);
+    int signups = 0;
+    for (const auto& r : server.Requests()) {
+        signups += r["path"] == "/v1/api/app/auth/signup" ? 1 : 0;
+    }
+    EXPECT_EQ(signups, 1);
+    EXPECT_EQ(Logged("[Online] Signed in with the stored session as " + ids[0]), 1u);
 }
 
 TEST_F(OnlineGameTest, NoOpponentInTheTimeLimitIsSaidAndTheQueueIsTriedAgain) {

@@ -445,3 +445,34 @@ TEST(JsonText, AnEmbeddedNulByteIsRefused) {
     }
     EXPECT_TRUE(pool::json::ParseJson("\"\\u0000\"").Ok()); // an escaped NUL inside a string is JSON
 }
+
+// Half a surrogate pair, as JavaScript writes a cut emoji, reads as U+FFFD; a whole pair, an escaped backslash
+// before "u" and other escapes read as they are.
+TEST(JsonText, ALoneSurrogateEscapeReadsAsTheReplacementCharacter) {
+    struct Case {
+        const char* text;
+        const char* value;
+    };
+    const Case cases[] = {
+        {R"("Sara\ud83d")", "Sara\xEF\xBF\xBD"},
+        {R"("\ude00x")", "\xEF\xBF\xBDx"},
+        {R"("\uD83D\uDE00")", "\xF0\x9F\x98\x80"},
+        {R"("\ud83d\ud83d\ude00")", "\xEF\xBF\xBD\xF0\x9F\x98\x80"},
+        {R"("\ud83d\n")", "\xEF\xBF\xBD\n"},
+        {R"("a\\ud83d")", "a\\ud83d"},
+        {R"("\\\ud83d")", "\\\xEF\xBF\xBD"},
+        {R"("\ud83d")", "\xEF\xBF\xBD"},
+        {R"("\u00e9")", "\xC3\xA9"},
+    };
+    for (const Case& c : cases) {
+        auto r = pool::json::ParseJson(c.text);
+        ASSERT_TRUE(r.Ok()) << c.text << ": " << r.GetError().Text();
+        EXPECT_EQ(r->get<std::string>(), c.value) << c.text;
+    }
+    auto record = pool::json::ParseJson(R"({"profile":{"name":"Sara\ud83d","level":3}})");
+    ASSERT_TRUE(record.Ok());
+    EXPECT_EQ(record.Value()["profile"]["level"], 3);
+    for (const char* broken : {R"("\ud83")", R"("\ud83d\u12")", R"("\uzzzz")"}) {
+        EXPECT_FALSE(pool::json::ParseJson(broken).Ok()) << broken;
+    }
+}

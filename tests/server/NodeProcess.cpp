@@ -102,6 +102,16 @@ int NodeProcess::Start(const std::string& what, const std::string& script, const
     return std::atoi(first.c_str() + 10);
 }
 
+void NodeProcess::Kill() {
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+    }
+    Stop();
+}
+
 void NodeProcess::Stop() {
     if (pid_ > 0) {
         kill(pid_, SIGTERM);

@@ -27,6 +27,8 @@ public:
     int Start(const std::string& what, const std::string& script, const std::vector<std::string>& args);
     // SIGTERM, then SIGKILL after 2 s; waits for the process either way.
     void Stop();
+    // SIGKILL at once, as a crash ends the program: nothing of its own runs; waits for the process.
+    void Kill();
     bool Running() const { return pid_ > 0; }
 
     // Writes one line to the program's standard input.

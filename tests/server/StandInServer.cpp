@@ -76,6 +76,8 @@ void StandInServer::Launch(int port) {
 
 void StandInServer::Stop() { process_.Stop(); }
 
+void StandInServer::Kill() { process_.Kill(); }
+
 long StandInServer::Http(const std::string& method, const std::string& path, const std::string& body,
                          std::string* out) const {
     CURL* e = curl_easy_init();

@@ -28,6 +28,8 @@ public:
 
     // Stops the process (its users file stays); Start brings it back on the same port.
     void Stop();
+    // Ends the process with SIGKILL, as a crash would (what it had not written yet is lost).
+    void Kill();
     void Start();
     bool Running() const { return process_.Running(); }
 

@@ -163,7 +163,8 @@ function playScript(res, req, s, passOn) {
   const act = () => {
     if (res.destroyed) return;
     if (s.drop) { req.socket.destroy(); return; }
-    if (s.pass) { passOn(); return; }
+    if (s.pass) { for (const [k, v] of Object.entries(s.headers || {})) res.setHeader(k, v); passOn(); return; }
+    if (require('./hostile').play(res, req, s)) return;
     res.statusCode = s.status || 200;
     if (s.reason !== undefined) res.statusMessage = s.reason;
     for (const [k, v] of Object.entries(s.headers || {})) res.setHeader(k, v);

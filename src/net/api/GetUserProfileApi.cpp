@@ -1,5 +1,6 @@
 #include "net/api/GetUserProfileApi.h"
 
+#include "base/Log.h"
 #include "app/launch/AppLaunchContext.h"
 #include "app/state/AppState.h"
 #include "economy/currency/Economy.h"
@@ -42,8 +43,8 @@ void GetUserProfileApi::OnResponse(const Reply& received) {
         return;
     }
     const UserDataModel& body = *reply.Body();
-    engine::Log::Info("[GetUserProfileApi] raw reply: " + Kavo::Core::LogRedaction::Body(reply.RawJSON()));
-    engine::Log::Info("[GetUserProfileApi] body: " + Kavo::Core::LogRedaction::Body(pool::json::Write(body)));
+    engine::Log::Info("[GetUserProfileApi] raw reply: " + base::Log::Excerpt(Kavo::Core::LogRedaction::Body(reply.RawJSON())));
+    engine::Log::Info("[GetUserProfileApi] body: " + base::Log::Excerpt(Kavo::Core::LogRedaction::Body(pool::json::Write(body))));
     engine::Log::Info("[CURDBG] profile coin=" + std::to_string(body.stats->coin) +
                       " cash=" + std::to_string(body.stats->cash));
     LocalDB::Queries::User::UpdateUserData(body);

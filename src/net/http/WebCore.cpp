@@ -1,6 +1,7 @@
 #include "net/http/WebCore.h"
 
 #include "base/StaticResets.h"
+#include "base/Log.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Time.h"
@@ -72,6 +73,11 @@ void Complete(detail::PendingReply& pending, const WebRequest& http) {
         ReplyError(pending, ResponseStatus::INTERNET_ERROR, std::vector<std::string>{"server_no_response"},
                    http.ErrorText().empty() ? "No response received" : http.ErrorText());
         return;
+    case WebResult::TooLarge:
+        Log::Warning("[WebCore] reply refused: " + http.ErrorText());
+        ReplyError(pending, ResponseStatus::INTERNET_ERROR, std::vector<std::string>{"response_too_large"},
+                   "Reply too large (over " + std::to_string(http.MaxBodyBytes()) + " bytes)");
+        return;
     case WebResult::Finished:
         break;
     default: {
@@ -92,7 +98,7 @@ void Complete(detail::PendingReply& pending, const WebRequest& http) {
 
     const std::string& text = http.Body();
     if (SuccessStatus(http.ResponseCode())) {
-        Log::Info("response json : " + LogRedaction::Body(text));
+        Log::Info("response json : " + base::Log::Excerpt(LogRedaction::Body(text)));
         auto reply = pending.NewReply();
         std::string why;
         if (!ReadReply(text, *reply, &why)) {
@@ -113,7 +119,7 @@ void Complete(detail::PendingReply& pending, const WebRequest& http) {
     std::string reason = http.ReasonPhrase();
     Log::Info("Server sent an error: " + std::to_string(http.ResponseCode()) + "-" + reason);
     Log::Info("Http Error HTTP/1.1 " + std::to_string(http.ResponseCode()) + " " + reason);
-    Log::Info("Response Body:\n" + LogRedaction::Body(text));
+    Log::Info("Response Body:\n" + base::Log::Excerpt(LogRedaction::Body(text)));
     Log::Info("Response Headers:\n" + LogRedaction::Headers(http.ResponseHeaders()));
     auto reply = pending.NewReply();
     if (!ReadReply(text, *reply, nullptr)) {

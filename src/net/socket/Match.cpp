@@ -1,5 +1,6 @@
 #include "net/socket/Match.h"
 
+#include "base/Log.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
 #include "net/socket/ChannelText.h"
@@ -19,7 +20,7 @@ void Match::HandleResponse(const std::string& response) {
         Dispatch(net::socket::ParseOrThrow<MatchRoot>(response));
     } catch (const std::exception& e) {
         // There is no stack trace to give here: its line stays empty.
-        engine::Log::Error("Error in handling match response______________\n" + response + "\n\n" + e.what() +
+        engine::Log::Error("Error in handling match response______________\n" + base::Log::Excerpt(response) + "\n\n" + e.what() +
                            "\n--------------");
     }
 }

@@ -1,5 +1,6 @@
 #include "net/socket/Matchmaking.h"
 
+#include "base/Log.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "engine/platform/PlatformShell.h"
@@ -42,7 +43,7 @@ void Matchmaking::HandleResponse(const std::string& response) {
             OnCanceled.Raise();
         }
     } catch (...) {
-        engine::Log::Error("Error parsing matchmaking response:" + response);
+        engine::Log::Error("Error parsing matchmaking response:" + base::Log::Excerpt(response));
         engine::Log::Exception(std::current_exception());
     }
 }
@@ -77,7 +78,7 @@ void Matchmaking::EmitMatchMake(std::function<void(const MakingRoot&)> callBack,
     manager->Emit("making", Json::array({std::move(request)}),
                   [this, callBack = std::move(callBack)](const Json& args) {
                       const std::string text = pool::json::Dump(net::socket::FirstArgument(args));
-                      engine::Log::Info("[Matchmaking] Ack: " + text);
+                      engine::Log::Info("[Matchmaking] Ack: " + base::Log::Excerpt(text));
                       if (auto error = net::socket::ErrorText(net::socket::FirstArgument(args))) {
                           engine::Log::Warning("[Matchmaking] Ack error: " + *error);
                           OnError.Raise(*error);

@@ -1,5 +1,6 @@
 #include "net/socket/MorvixSocket.h"
 
+#include "base/Log.h"
 #include "app/routing/RouteContext.h"
 #include "base/StaticResets.h"
 #include "engine/core/DateTime.h"
@@ -37,13 +38,17 @@ std::string SocketAddress() {
     return base + "v1/socket/";
 }
 
-net::socketio::ManagerOptions ConnectionOptions() {
+constexpr int kLongestReconnectionDelayMs = 2000;
+
+net::socketio::ManagerOptions ConnectionOptions(const engine::Clock* clock) {
     net::socketio::ManagerOptions o;
+    o.clock = clock;
     o.reconnection = true;
     o.reconnectionAttempts = 10;
     o.reconnectionDelayMs = 500;
-    o.reconnectionDelayMaxMs = 2000;
+    o.reconnectionDelayMaxMs = kLongestReconnectionDelayMs;
     o.randomizationFactor = 0.3;
+    o.keepTrying = true;
     o.cookieHeader = [s = Tavrin::Network::Auth::SessionCookieStore()](const std::string& u) {
         return s->CookieHeaderFor(u);
     };
@@ -73,7 +78,7 @@ void MorvixSocket::ResetInstance() {
 }
 
 MorvixSocket::MorvixSocket(const std::string& url)
-    : manager(std::make_unique<net::socketio::SocketManager>(url, ConnectionOptions())),
+    : manager(std::make_unique<net::socketio::SocketManager>(url, ConnectionOptions(connectionClock_))),
       matchmaking(std::make_shared<GameSockets::Matchmaking>(&manager->Root())),
       match(std::make_shared<Match>()),
       state(&manager->Root(),
@@ -113,6 +118,7 @@ void MorvixSocket::InitSocket() {
     root.RemoveAllHandlers();
     root.On("connect", [this](const Json&) {
         engine::Log::Info("[Socket]->[<color=yellow>Connected : " + socketID() + "</color>]");
+        connectionLost_ = false;
         OnConnect.Raise();
         GetServerTime([](const MorvixServerTime& time) {
             if (auto serverNow = ToUnixTimeMilliseconds(time)) {
@@ -136,6 +142,13 @@ void MorvixSocket::InitSocket() {
         OnReconnect.Raise();
     });
     root.On("reconnecting", [](const Json&) { engine::Log::Info("[Socket]->[reconnecting]"); });
+    root.On("reconnect_failed", [this](const Json&) {
+        engine::Log::Warning("[Socket]->[Connection lost] The server is still away after every reconnection "
+                             "attempt; trying again every " +
+                             std::to_string(kLongestReconnectionDelayMs) + " ms");
+        connectionLost_ = true;
+        OnConnectionLost.Raise();
+    });
     for (const char* event : {"errors", "time", "state", "making", "match", "match_cast", "users", "stats",
                               "view_update", "updates", "interact"}) {
         root.On(event, [this, name = std::string(event)](const Json& args) { OnServerEvent(name, args); });
@@ -159,16 +172,16 @@ void MorvixSocket::OnServerEvent(const std::string& event, const Json& args) {
     } else if (event == "state") {
         BecomeGameProvider();
         const std::string json = Indented(payload);
-        engine::Log::Info("State:" + json);
+        engine::Log::Info("State:" + base::Log::Excerpt(json));
         state.HandleResponse(json);
     } else if (event == "making") {
         const std::string json = Indented(payload);
-        engine::Log::Info("Making:" + json);
+        engine::Log::Info("Making:" + base::Log::Excerpt(json));
         matchmaking->HandleResponse(json);
     } else if (event == "match") {
         BecomeGameProvider();
         const std::string json = Indented(payload);
-        engine::Log::Info("Match:" + json);
+        engine::Log::Info("Match:" + base::Log::Excerpt(json));
         match->HandleResponse(json);
     } else if (event == "match_cast") {
         match->HandleCast(Compact(payload));
@@ -363,7 +376,7 @@ engine::Task<void> MorvixSocket::RequestMatchState(match::MatchRootCallback call
     std::exception_ptr failure;
     try {
         Json response = co_await pending;
-        engine::Log::Info("Match state ack(response) received : " + Indented(response));
+        engine::Log::Info("Match state ack(response) received : " + base::Log::Excerpt(Indented(response)));
         auto ack = pool::json::Read<GameSockets::MatchStateAcknowledgement>(response);
         if (!ack.Ok()) {
             throw engine::Exception("unreadable match state acknowledgement: " + ack.GetError().Text());

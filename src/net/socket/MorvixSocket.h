@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Clock.h"
 #include "engine/core/Event.h"
 #include "engine/task/Task.h"
 #include "json/Json.h"
@@ -74,6 +75,14 @@ public:
     engine::Event<> OnConnect;
     engine::Event<> OnError;
     engine::Event<> OnReconnect;
+    // The reconnection attempts are spent and the server is still away: the player is to be told. The socket
+    // goes on trying at the longest delay until it connects (OnConnect) or is closed.
+    engine::Event<> OnConnectionLost;
+    bool ConnectionLost() const { return connectionLost_; }
+    // The clock the connection's own waits (reconnection delays, acknowledgement time-outs) count, for sockets
+    // made from now on; null for the engine's real-time clock. Tools that run the engine faster than real time
+    // give the system clock.
+    static void SetConnectionClock(const engine::Clock* clock) { connectionClock_ = clock; }
     // The server refused access; called with 403. Nothing in the client sets it.
     static inline std::function<void(int)> OnAccessBlockedError;
     static inline engine::Event<const InteractEvent&> OnInteract;
@@ -161,5 +170,7 @@ private:
 
     // The channel the state channel hands its matches to, kept alive when another one is set.
     std::shared_ptr<Match> stateMatch_;
+    bool connectionLost_ = false;
     static inline std::shared_ptr<MorvixSocket> _instance;
+    static inline const engine::Clock* connectionClock_ = nullptr;
 };

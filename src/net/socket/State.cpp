@@ -1,5 +1,6 @@
 #include "net/socket/State.h"
 
+#include "base/Log.h"
 #include "app/launch/AppLaunchContext.h"
 #include "app/state/AppState.h"
 #include "engine/core/Log.h"
@@ -78,7 +79,7 @@ void State::HandleResponse(const std::string& response) {
             engine::Log::Error("Unhandled state:" + data.status);
         }
     } catch (...) {
-        engine::Log::Error("Error parsing state response:" + response);
+        engine::Log::Error("Error parsing state response:" + base::Log::Excerpt(response));
         engine::Log::Exception(std::current_exception());
     }
 }
@@ -99,7 +100,7 @@ void State::SendStateRequest(std::function<void(const StateRoot&)> callBack) {
 
 void State::OnAcknowledgement(const net::socketio::Json& ack, const std::function<void(const StateRoot&)>& callBack) {
     const std::string text = pool::json::Dump(ack);
-    engine::Log::Info("[State] Ack: " + text);
+    engine::Log::Info("[State] Ack: " + base::Log::Excerpt(text));
     if (auto error = net::socket::ErrorText(ack)) {
         engine::Log::Warning("[State] Ack error: " + *error);
         OnError.Raise(*error);

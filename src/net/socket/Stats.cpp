@@ -1,5 +1,6 @@
 #include "net/socket/Stats.h"
 
+#include "base/Log.h"
 #include "engine/core/Log.h"
 #include "net/socket/ChannelText.h"
 
@@ -14,7 +15,7 @@ void Stats::HandleResponse(const std::string& response) {
     try {
         root = net::socket::ParseOrThrow<StatsRoot>(response);
     } catch (const std::exception& e) {
-        engine::Log::Error("[Stats] Unreadable stats: " + response + " (" + e.what() + ")");
+        engine::Log::Error("[Stats] Unreadable stats: " + base::Log::Excerpt(response) + " (" + e.what() + ")");
         return;
     }
     OnStatsReceived.Raise(root);
@@ -25,7 +26,7 @@ void Stats::GetStats(std::function<void(const StatsRoot&)> callback) {
     manager->Emit("stats", Json::array({std::move(request)}), [callback = std::move(callback)](const Json& args) {
         const std::string text = pool::json::Dump(net::socket::FirstArgument(args));
         StatsRoot root = net::socket::ParseOrThrow<StatsRoot>(text);
-        engine::Log::Info("[Stats] Ack: " + text);
+        engine::Log::Info("[Stats] Ack: " + base::Log::Excerpt(text));
         if (callback) {
             callback(root);
         }

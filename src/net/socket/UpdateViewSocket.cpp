@@ -1,5 +1,6 @@
 #include "net/socket/UpdateViewSocket.h"
 
+#include "base/Log.h"
 #include "engine/core/Log.h"
 #include "net/socket/ChannelText.h"
 
@@ -10,7 +11,7 @@ using net::socketio::Json;
 UpdateViewSocket::UpdateViewSocket(net::socketio::Socket* m) : manager(m) {}
 
 void UpdateViewSocket::HandleResponse(const std::string& response) {
-    engine::Log::Info("[UpdateView] view_update: " + response);
+    engine::Log::Info("[UpdateView] view_update: " + base::Log::Excerpt(response));
     OnUpdateRecived.Raise(net::socket::ParseOrThrow<UpdateViewRoot>(response));
 }
 
@@ -26,7 +27,7 @@ void UpdateViewSocket::SendPage(const std::string& page, const pool::json::Json&
     manager->Emit("view", Json::array({std::move(request)}), [callback = std::move(callback)](const Json& args) {
         const std::string text = pool::json::Dump(net::socket::FirstArgument(args));
         UpdateViewRoot root = net::socket::ParseOrThrow<UpdateViewRoot>(text);
-        engine::Log::Info("[UpdateView] Ack: " + text);
+        engine::Log::Info("[UpdateView] Ack: " + base::Log::Excerpt(text));
         if (callback) {
             callback(root);
         }

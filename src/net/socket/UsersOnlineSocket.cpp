@@ -1,5 +1,6 @@
 #include "net/socket/UsersOnlineSocket.h"
 
+#include "base/Log.h"
 #include "engine/core/Log.h"
 #include "net/socket/ChannelText.h"
 
@@ -19,7 +20,7 @@ void UsersOnlineSocket::GetUserOnline(const std::vector<std::string>& userids,
     manager->Emit("users", Json::array({std::move(request)}), [callback = std::move(callback)](const Json& args) {
         const std::string text = pool::json::Dump(net::socket::FirstArgument(args));
         callBackUserOnline root = net::socket::ParseOrThrow<callBackUserOnline>(text);
-        engine::Log::Info("[UsersOnline] Ack: " + text);
+        engine::Log::Info("[UsersOnline] Ack: " + base::Log::Excerpt(text));
         if (callback) {
             callback(root);
         }

@@ -259,6 +259,11 @@ OnlineMatch::Outcome OnlineMatch::Run(const Options& options, const std::functio
         }
     };
 
+    // The socket's reconnection delays and time-outs count real time whatever the speed: at 50 times real time
+    // the engine's clock would spend the whole reconnection budget within a short server restart.
+    static const engine::SystemClock wallClock;
+    MorvixSocket::SetConnectionClock(&wallClock);
+
     // Guest sign-in, the socket's start-up step and matchmaking on the table, as the game window enters a match.
     engine::GameObject* entry = engine::GameObject::Create("Matchmaker");
     engine::GameObject::DontDestroyOnLoad(entry);
@@ -470,6 +475,7 @@ OnlineMatch::Outcome OnlineMatch::Run(const Options& options, const std::functio
     socket.reset();
     engine::SceneManager::Reset();
     MorvixSocket::ResetInstance();
+    MorvixSocket::SetConnectionClock(nullptr);
     loop.Reset();
     Registry::Clear();
     Registry::SingletonRegister<RouteContext>::instance().reset();

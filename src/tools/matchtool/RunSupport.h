@@ -8,6 +8,9 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <unistd.h>
 
 // What the offline and the online runner share.
@@ -22,6 +25,7 @@ class RoutineHost final : public engine::Behaviour {};
 class TempFolder {
 public:
     explicit TempFolder(const std::string& prefix) {
+        RemoveLeftovers(prefix);
         static int counter = 0;
         path_ = std::filesystem::temp_directory_path() /
                 (prefix + "-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
@@ -36,6 +40,31 @@ public:
     const std::filesystem::path& Path() const { return path_; }
 
 private:
+    // A run that was killed left its folder behind, with a live session cookie in it: the folders of runs whose
+    // process is gone are removed.
+    static void RemoveLeftovers(const std::string& prefix) {
+        std::error_code ec;
+        const std::string head = prefix + "-";
+        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path(), ec)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind(head, 0) != 0) {
+                continue;
+            }
+            const std::string rest = name.substr(head.size());
+            const std::size_t dash = rest.find('-');
+            if (dash == 0 || dash == std::string::npos ||
+                rest.find_first_not_of("0123456789") != dash ||
+                rest.find_first_not_of("0123456789", dash + 1) != std::string::npos || dash + 1 == rest.size()) {
+                continue;
+            }
+            const long pid = std::strtol(rest.substr(0, dash).c_str(), nullptr, 10);
+            if (pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH &&
+                entry.is_directory(ec) && !entry.is_symlink(ec)) {
+                std::filesystem::remove_all(entry.path(), ec);
+            }
+        }
+    }
+
     std::filesystem::path path_;
 };
 

@@ -307,3 +307,36 @@ TEST_F(TaskTest, WorkPostedFromAnotherThreadRunsOnTheFrameLoop) {
     EXPECT_EQ(value, 42);
     EXPECT_EQ(ranOn, std::this_thread::get_id());
 }
+
+namespace {
+
+// Reads, in its update, what other threads handed over.
+class Reader final : public engine::Behaviour {
+public:
+    int* value = nullptr;
+    std::vector<int> seen;
+
+protected:
+    void Update() override { seen.push_back(*value); }
+};
+
+} // namespace
+
+// What an I/O thread hands over between two frames (a socket's acknowledgement) is taken in right after input,
+// like a finished web transfer: the next frame's updates see it, not only the frame after.
+TEST_F(TaskTest, WorkPostedBetweenFramesIsSeenByTheNextFramesUpdates) {
+    int value = 0;
+    auto* reader = GameObject::Create("Reader")->AddComponent<Reader>();
+    reader->value = &value;
+    Frame(); // Start, and one update
+    std::thread worker([&] { MainThread::Post([&] { value = 7; }); });
+    worker.join();
+    Frame();
+    EXPECT_EQ(reader->seen, (std::vector<int>{0, 7}));
+    // Work the main thread posts in an update still runs in that frame's task phase.
+    bool ran = false;
+    MainThread::Post([&] { ran = true; });
+    EXPECT_FALSE(ran);
+    Frame();
+    EXPECT_TRUE(ran);
+}

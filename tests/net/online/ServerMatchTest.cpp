@@ -56,9 +56,10 @@ std::string Hex(uint64_t h) {
 class ServerMatchTest : public ::testing::Test {
 protected:
     // A signed-up player (so the server keeps coins and stats for it) connected to the socket.
-    RawPlayer Join(const std::string& name) {
+    RawPlayer Join(const std::string& name) { return JoinAs(Json{{"name", name}}.dump()); }
+    RawPlayer JoinAs(const std::string& signup) {
         std::string body;
-        EXPECT_EQ(server.Server().Http("POST", "/v1/api/app/auth/signup", Json{{"name", name}}.dump(), &body), 200);
+        EXPECT_EQ(server.Server().Http("POST", "/v1/api/app/auth/signup", signup, &body), 200);
         RawPlayer p;
         p.userId = pool::json::ParseJson(body).Value()["data"]["user"]["id"].get<std::string>();
         p.manager = pooltest::ConnectClient(loop, server, p.userId);
@@ -165,6 +166,21 @@ TEST_F(ServerMatchTest, TwoPlayersArePairedReadiedAndStarted) {
     Json state = Ask(a, "state", {{"tag", "1"}, {"action", "GET"}, {"data", Json::object()}});
     EXPECT_EQ(state["data"]["status"], "PLAYING");
     EXPECT_EQ(state["data"]["match"]["matchId"], started["matchId"]);
+}
+
+// A name cut inside an emoji, as JavaScript writes it: half a surrogate pair. Every push carrying it reaches
+// both players, who are paired, started and never dropped.
+TEST_F(ServerMatchTest, APlayerNamedWithHalfAnEmojiIsPairedAndStartedWithoutADrop) {
+    RawPlayer a = JoinAs(R"({"name":"Sara\ud83d"})");
+    RawPlayer b = Join("Bahar");
+    const Json started = StartedPair(a, b);
+    ASSERT_FALSE(b.Matches("STARTED").empty());
+    EXPECT_EQ(started["players"][0]["profile"]["name"], "Sara\xEF\xBF\xBD");
+    EXPECT_EQ(b.Matches("STARTED")[0]["players"][0]["profile"]["name"], "Sara\xEF\xBF\xBD");
+    const Json state = Ask(b, "state", {{"tag", "1"}, {"action", "GET"}, {"data", Json::object()}});
+    EXPECT_EQ(state["data"]["status"], "PLAYING");
+    EXPECT_TRUE(server.Records("disconnect").empty()) << "a connection was closed";
+    EXPECT_EQ(server.Records("connection").size(), 2u);
 }
 
 TEST_F(ServerMatchTest, AShotIsPlayedOnTheProjectsTableAndPushedToBoth) {

@@ -141,6 +141,37 @@ TEST_F(AuthTest, TheJarCarriesTheSessionIntoANewProcessPrivately) {
     EXPECT_EQ(user->UserId.value_or(""), id);
 }
 
+// Each reply of the sign-in check leaves the jar file alone while no cookie changed (a write replaces the file,
+// so its inode tells); a new cookie is written at once.
+TEST_F(AuthTest, TheJarIsWrittenOnlyWhenACookieChanged) {
+    SignUpAsGuest();
+    auto inode = [] {
+        struct stat st {};
+        return stat(Auth::SessionCookies::File().c_str(), &st) == 0 ? st.st_ino : ino_t{0};
+    };
+    const ino_t first = inode();
+    ASSERT_NE(first, ino_t{0});
+    for (int i = 0; i < 3; ++i) {
+        bool done = false;
+        Api::APIHandler::GetUserProfile([&](const auto&) { done = true; });
+        ASSERT_TRUE(RunUntil([&] { return done; }));
+        RunFor(0.02);
+    }
+    EXPECT_EQ(inode(), first) << "the jar was written again without a change";
+
+    Server().Script({{"path", "/v1/api/app/auth"},
+                     {"times", 1},
+                     {"pass", true},
+                     {"headers", {{"Set-Cookie", "extra=1; Path=/"}}}});
+    bool done = false;
+    Api::APIHandler::GetUserProfile([&](const auto&) { done = true; });
+    ASSERT_TRUE(RunUntil([&] { return done; }));
+    RunFor(0.02);
+    EXPECT_NE(inode(), first);
+    Auth::SessionCookies::Forget();
+    EXPECT_NE(Auth::SessionCookies::Jar()->CookieHeaderFor(Server().BaseUrl()).find("extra=1"), std::string::npos);
+}
+
 // A real second process: the probe signs in, ends with the sign-in proxy, its hub subscriptions and the account
 // still alive (static objects then go in whatever order the link gave them), and this process signs in from the
 // jar it left.

@@ -157,6 +157,21 @@ TEST_F(EndpointsTest, RewardEndpoints) {
     EXPECT_EQ(Last().body, R"({"ids":[]})");
 }
 
+// Another player's name cut inside an emoji (half a surrogate pair, as JavaScript writes it) leaves the
+// leaderboard readable.
+TEST_F(EndpointsTest, ALeaderboardWithANameEndingInHalfAnEmojiIsRead) {
+    EXPECT_EQ(Server().Http("POST", "/v1/api/app/auth/signup", R"({"name":"Sara\ud83d"})", nullptr), 200);
+    SignUp("Me");
+    auto board = Call<Api::Response<Api::LeaderboardDataModel>>([](auto cb) { Api::APIHandler::GetLeaderboard(cb); });
+    ASSERT_EQ(board.code, 200) << board.message;
+    ASSERT_TRUE(board.Body() && board.Body()->top);
+    std::vector<std::string> names;
+    for (const auto& entry : *board.Body()->top) {
+        names.push_back(entry.name);
+    }
+    EXPECT_NE(std::find(names.begin(), names.end(), "Sara\xEF\xBF\xBD"), names.end());
+}
+
 TEST_F(EndpointsTest, ClaimTaskRepeatingStoredClaimablesKeepsOneOfEach) {
     SignUp();
     Call<Api::Response<Api::UserDataModel>>([](auto cb) { Api::APIHandler::GetUserProfile(cb); });

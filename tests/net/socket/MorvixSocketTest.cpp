@@ -195,6 +195,35 @@ TEST_F(MorvixSocketTest, EveryReconnectionAsksTheTimeAndTheStateAgain) {
     EXPECT_TRUE(log.Contains("[Socket]->[reconnect]"));
 }
 
+// A server away past the ten reconnection attempts: the player is told once, the socket goes on trying and, when
+// the server is back, connects and asks for the state again.
+TEST_F(MorvixSocketTest, AfterEveryReconnectionAttemptTheConnectionIsLostToldAndStillTried) {
+    MorvixSocket& socket = Connected();
+    int lost = 0;
+    socket.OnConnectionLost.Subscribe([&] { ++lost; });
+    server.Server().Stop();
+    ASSERT_TRUE(loop.PumpUntil([&] { return !socket.IsConnected(); }));
+    // Ten attempts take at most 500 + 1000 + 2000 * 8 ms, with the randomisation of 0.3.
+    for (int i = 0; i < 300 && lost == 0; ++i) {
+        loop.Advance(0.1);
+        loop.PumpUntil([] { return false; }, 1);
+    }
+    ASSERT_EQ(lost, 1);
+    EXPECT_TRUE(socket.ConnectionLost());
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "[Socket]->[Connection lost]"));
+    for (int i = 0; i < 100; ++i) { // another 10 s away
+        loop.Advance(0.1);
+        loop.PumpUntil([] { return false; }, 1);
+    }
+    EXPECT_EQ(lost, 1);
+    EXPECT_NE(socket.SocketState(), net::socketio::ConnectionState::Closed);
+
+    server.Server().Start();
+    ASSERT_TRUE(PumpAdvancing([&] { return socket.IsConnected(); }));
+    EXPECT_FALSE(socket.ConnectionLost());
+    ASSERT_TRUE(loop.PumpUntil([&] { return !server.Records("event", "state").empty(); }));
+}
+
 TEST_F(MorvixSocketTest, TheServerClockOffsetComesFromTheTimeAcknowledgement) {
     const std::int64_t device = engine::Clock::Current().UtcUnixMs();
     Reply("time", {{{"ack", true}, {"error", ""}, {"data", Iso(device + 3000)}}});

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -188,5 +189,35 @@ TEST_P(MatchToolSeeds, EveryMatchHasAWinnerAndEveryShotReplaysThroughPooltool) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TwentySeeds, MatchToolSeeds, testing::Range(1, 21));
+
+} // namespace
+
+namespace {
+
+// A killed run leaves its folder (with a session cookie in it) behind; the next run removes the folders of runs
+// whose process is gone and leaves everything else.
+TEST(MatchTool, ANewRunRemovesTheFoldersOfKilledRuns) {
+    namespace fs = std::filesystem;
+    const fs::path tmp = fs::temp_directory_path();
+    // The highest process ids are never handed out here; this process is alive.
+    const std::string self = std::to_string(::getpid());
+    const fs::path gone = tmp / "matchtool-online-2147483646-1";
+    const fs::path goneOffline = tmp / "matchtool-2147483646-3";
+    const fs::path alive = tmp / ("matchtool-online-" + self + "-1");
+    const fs::path other = tmp / "matchtool-online-2147483646-x";
+    for (const fs::path& p : {gone, goneOffline, alive, other}) {
+        fs::create_directories(p / "data");
+        std::ofstream(p / "data" / "cookies.json") << "{}";
+    }
+    const ToolRun run = MatchTool({"--seed", "3", "--max-shots", "1"});
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_FALSE(fs::exists(goneOffline));
+    EXPECT_TRUE(fs::exists(alive));
+    EXPECT_TRUE(fs::exists(other));
+    std::error_code ec;
+    for (const fs::path& p : {gone, alive, other}) {
+        fs::remove_all(p, ec);
+    }
+}
 
 } // namespace

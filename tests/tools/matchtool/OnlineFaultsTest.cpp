@@ -282,3 +282,58 @@ TEST(MatchToolOnline, AMatchSurvivesCutsStallsAndLateAcknowledgementsOnOneClient
 }
 
 } // namespace
+
+namespace {
+
+// The server dies (SIGKILL) in the middle of a match and comes back on the same port after an outage: a short one
+// the reconnection attempts cover, and one past all ten of them, after which the clients go on trying at the
+// longest delay. Both clients run at fifty times real time; their socket waits count real time. Each must end
+// the match with the server's result.
+void PlayThroughAServerRestart(int outageMs, bool pastTheBudget) {
+    pool::testing::StandInServer server({{}, {"--quiet", "--bot-after-ms", "60000"}});
+    std::vector<std::string> argsA = OnlineArgs(server.BaseUrl(), "Arya", 7);
+    std::vector<std::string> argsB = OnlineArgs(server.BaseUrl(), "Babak", 8);
+    for (auto* args : {&argsA, &argsB}) {
+        args->insert(args->end(), {"--stall-seconds", std::to_string(outageMs / 1000 + 30)});
+    }
+    Client a("restart-a", argsA);
+    Client b("restart-b", argsB);
+    ASSERT_TRUE(WaitFor([&] { return Applied(server).size() >= 2; }, 90)) << a.Diagnosis();
+    server.Kill();
+    std::this_thread::sleep_for(std::chrono::milliseconds(outageMs));
+    server.Start();
+    ASSERT_EQ(a.Wait(), 0) << a.Diagnosis();
+    ASSERT_EQ(b.Wait(), 0) << b.Diagnosis();
+
+    std::string body;
+    ASSERT_EQ(server.Http("GET", "/__test/match/matches", "", &body), 200);
+    const Json matches = Json::parse(body);
+    const std::vector<Json> begin = a.Events("begin");
+    ASSERT_EQ(begin.size(), 1u);
+    ASSERT_TRUE(matches.contains(begin[0]["matchId"].get<std::string>()));
+    const Json& served = matches[begin[0]["matchId"].get<std::string>()];
+    ASSERT_FALSE(served["winner"].is_null()) << "the server's match did not end";
+    for (const Client* c : {&a, &b}) {
+        SCOPED_TRACE(c->Diagnosis());
+        ASSERT_FALSE(c->Lines().empty());
+        const Json& end = c->Lines().back();
+        EXPECT_EQ(end["event"], "end");
+        EXPECT_EQ(end["ended"], true);
+        EXPECT_EQ(end["winner"], served["winner"]);
+        EXPECT_EQ(end["endCause"], served["endCause"]);
+        const std::string log = c->Log();
+        EXPECT_GE(CountOf(log, "[Socket]->[reconnect]"), 1);
+        EXPECT_EQ(CountOf(log, "[Socket]->[Connection lost]") >= 1, pastTheBudget);
+    }
+    EXPECT_NE(a.Lines().back()["won"], b.Lines().back()["won"]);
+}
+
+TEST(MatchToolOnline, AMatchGoesOnAfterTheServerIsKilledAndRestartedWithinSeconds) {
+    PlayThroughAServerRestart(3000, false);
+}
+
+TEST(MatchToolOnline, AMatchEndsWithTheServersResultAfterAnOutagePastEveryReconnectionAttempt) {
+    PlayThroughAServerRestart(25000, true);
+}
+
+} // namespace

@@ -51,6 +51,7 @@ struct ManagerCore : std::enable_shared_from_this<ManagerCore> {
     std::string urlError;
     ManagerOptions options;
     Backoff backoff;
+    int lateAttempts = 0; // attempts after the budget was spent (keepTrying)
 
     std::unique_ptr<IoThread> io;
     std::shared_ptr<WebSocketConnection> connection;

@@ -1,5 +1,7 @@
 #include "net/socket/io/SocketManager.h"
 
+#include "base/Log.h"
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "engine/task/TaskDelay.h"
@@ -14,9 +16,16 @@ namespace {
 const char* const kReservedEvents[] = {"connect",   "disconnect",   "error",
                                        "reconnect", "reconnecting", "reconnect_failed"};
 
-// Runs `work` after `ms` of real time on the frame loop unless the token is cancelled first.
-engine::Task<void> After(int ms, engine::CancellationToken token, std::function<void()> work) {
-    co_await engine::Delay(ms, engine::DelayType::Realtime, token);
+// Runs `work` after `ms` of real time on the frame loop unless the token is cancelled first: on the engine's
+// real-time clock, or on `clock` when one is given (checked once a frame).
+engine::Task<void> After(const engine::Clock* clock, int ms, engine::CancellationToken token,
+                         std::function<void()> work) {
+    if (clock == nullptr) {
+        co_await engine::Delay(ms, engine::DelayType::Realtime, token);
+    } else {
+        const std::int64_t due = clock->MonotonicNs() + std::int64_t{ms} * 1000000;
+        co_await engine::WaitUntil([clock, due] { return clock->MonotonicNs() >= due; }, token);
+    }
     work();
 }
 
@@ -207,9 +216,10 @@ void ManagerCore::OnEngineOpen(std::uint64_t g, Handshake h) {
         connection->Send(ControlFrame(PacketType::Connect));
     }
     if (reconnecting) {
-        const int attempt = backoff.Attempts();
+        const int attempt = backoff.Attempts() + lateAttempts;
         reconnecting = false;
         backoff.Reset();
+        lateAttempts = 0;
         Raise("reconnect", Json::array({attempt}));
     }
 }
@@ -220,8 +230,8 @@ void ManagerCore::OnMessage(std::uint64_t g, std::string text) {
     }
     DecodedPacket decoded = DecodePacket(text);
     if (!decoded.packet) {
-        engine::Log::Error("[SocketIO] Unreadable packet (" + decoded.error + "); closing the connection.");
-        CloseTransport("parse error");
+        // One bad message (a peer's odd name, a server fault) must not cost the player the connection.
+        engine::Log::Warning("[SocketIO] Dropped an unreadable packet (" + decoded.error + "): " + base::Log::Excerpt(text));
         return;
     }
     HandlePacket(std::move(*decoded.packet));
@@ -352,6 +362,7 @@ void ManagerCore::CloseTransport(const std::string& reason) {
     state = ConnectionState::Closed;
     if (wasOpen) {
         backoff.Reset();
+        lateAttempts = 0;
         OnSocketClosed(reason);
         if (options.reconnection && !skipReconnect && state == ConnectionState::Closed) {
             Reconnect();
@@ -392,22 +403,34 @@ void ManagerCore::Reconnect() {
     if (reconnecting || skipReconnect) {
         return;
     }
+    int delay = 0;
     if (backoff.Attempts() >= options.reconnectionAttempts) {
-        backoff.Reset();
-        Raise("reconnect_failed", Json::array());
-        return;
+        if (!options.keepTrying) {
+            backoff.Reset();
+            Raise("reconnect_failed", Json::array());
+            return;
+        }
+        // The budget is spent once per outage; then the longest delay, until a connection or Close.
+        if (lateAttempts++ == 0) {
+            Raise("reconnect_failed", Json::array());
+            if (skipReconnect || reconnecting || state != ConnectionState::Closed) {
+                return;
+            }
+        }
+        delay = options.reconnectionDelayMaxMs;
+    } else {
+        delay = backoff.Duration();
     }
-    const int delay = backoff.Duration();
     reconnecting = true;
     state = ConnectionState::Reconnecting;
     reconnectTimer.Cancel();
     reconnectTimer = engine::CancellationTokenSource();
-    After(delay, reconnectTimer.Token(), [weak = weak_from_this()] {
+    After(options.clock, delay, reconnectTimer.Token(), [weak = weak_from_this()] {
         auto c = weak.lock();
         if (!c || c->skipReconnect || !c->reconnecting) {
             return;
         }
-        c->Raise("reconnecting", Json::array({c->backoff.Attempts()}));
+        c->Raise("reconnecting", Json::array({c->backoff.Attempts() + c->lateAttempts}));
         if (c->skipReconnect || !c->reconnecting) {
             return;
         }
@@ -432,6 +455,7 @@ void ManagerCore::Close() {
     handshake.reset();
     state = ConnectionState::Closed;
     backoff.Reset();
+    lateAttempts = 0;
     if (wasOpen) {
         OnSocketClosed("io client disconnect");
     }
@@ -468,7 +492,7 @@ std::int64_t ManagerCore::RegisterAck(AckHandler onAck, int timeoutMs, std::func
     if (onTimeout) {
         ack.onTimeout = std::move(onTimeout);
         ack.timer.emplace();
-        After(timeoutMs, ack.timer->Token(), [weak = weak_from_this(), id] {
+        After(options.clock, timeoutMs, ack.timer->Token(), [weak = weak_from_this(), id] {
             auto c = weak.lock();
             if (!c) {
                 return;

@@ -8,6 +8,10 @@
 #include <functional>
 #include <string>
 
+namespace engine {
+class Clock;
+}
+
 namespace net::socketio {
 
 using Json = pool::json::Json;
@@ -31,6 +35,11 @@ struct ManagerOptions {
     std::size_t maxMessageBytes = 8u << 20;
     // Random values in [0, 1) for the reconnection delays; the system's by default.
     std::function<double()> random;
+    // The clock the reconnection delays and acknowledgement time-outs count (not owned); the engine's real-time
+    // clock when null. A tool that runs the engine's clock faster than real time gives the system clock here.
+    const engine::Clock* clock = nullptr;
+    // After the last attempt ("reconnect_failed") keep trying every reconnectionDelayMaxMs until closed.
+    bool keepTrying = false;
 };
 
 // Like the manager's own state in the reference client, plus the wait between reconnection attempts.

@@ -2,6 +2,7 @@
 #include "ConnectedClient.h"
 
 #include "engine/core/Application.h"
+#include "engine/core/Clock.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
 #include "engine/net/CookieJar.h"
@@ -356,6 +357,84 @@ TEST_F(SocketManagerTest, AServerRestartedWhileTheClientRetriesIsReconnectedToWi
     EXPECT_TRUE(events.Has("reconnect:2"));
 }
 
+// A client that must not give up: after the budget it says so once and goes on at the longest delay; back
+// online, a later drop gets the whole budget again.
+TEST_F(SocketManagerTest, AfterTheLastAttemptItKeepsTryingAtTheLongestDelayUntilTheServerIsBack) {
+    StandInServer server;
+    auto options = Options(server.NewSession("p"));
+    options.reconnectionAttempts = 2;
+    options.random = [] { return 0.0; }; // 500, 1000, then the largest, 2000
+    options.keepTrying = true;
+    SocketManager manager(server.SocketUrl(), options);
+    Events events;
+    events.Bind(manager.Root());
+    manager.Open();
+    ASSERT_TRUE(loop.PumpUntil([&] { return manager.Root().Connected(); }));
+    server.Server().Stop();
+    ASSERT_TRUE(loop.PumpUntil([&] { return events.Has("disconnect:transport close"); }));
+    int attempt = 0;
+    for (double delay : {0.5, 1.0, 2.0, 2.0, 2.0, 2.0, 2.0, 2.0}) {
+        ++attempt;
+        const std::string name = "reconnecting:" + std::to_string(attempt);
+        loop.Advance(delay - 0.001);
+        EXPECT_FALSE(events.Has(name)) << attempt;
+        loop.Advance(0.001);
+        EXPECT_TRUE(events.Has(name)) << attempt;
+        ASSERT_TRUE(loop.PumpUntil([&] { return events.Count("error:Connection refused") == attempt; })) << attempt;
+    }
+    EXPECT_EQ(events.Count("reconnect_failed"), 1);
+    EXPECT_EQ(manager.State(), ConnectionState::Reconnecting);
+
+    server.Server().Start();
+    loop.Advance(2.0);
+    ASSERT_TRUE(loop.PumpUntil([&] { return manager.Root().Connected(); }));
+    EXPECT_TRUE(events.Has("reconnect:9"));
+
+    server.Post("close", {{"how", "transport"}});
+    ASSERT_TRUE(loop.PumpUntil([&] { return events.Count("disconnect:transport close") == 2; }));
+    loop.Advance(0.5);
+    ASSERT_TRUE(loop.PumpUntil([&] { return events.Count("connect") == 3; }));
+    EXPECT_EQ(events.seen.back(), "connect");
+    EXPECT_EQ(events.Count("reconnect_failed"), 1);
+
+    manager.Close();
+    server.Server().Stop();
+    loop.Advance(10.0);
+    EXPECT_EQ(manager.State(), ConnectionState::Closed);
+}
+
+// With its own clock (a tool runs the engine's clock fifty times faster than real time), the reconnection delay
+// and an acknowledgement's time-out count that clock, not the engine's.
+TEST_F(SocketManagerTest, ItsWaitsCountTheClockItIsGiven) {
+    StandInServer server;
+    engine::ManualClock own;
+    auto options = Options(server.NewSession("p"));
+    options.clock = &own;
+    SocketManager manager(server.SocketUrl(), options);
+    Events events;
+    events.Bind(manager.Root());
+    manager.Open();
+    ASSERT_TRUE(loop.PumpUntil([&] { return manager.Root().Connected(); }));
+
+    server.Post("rule", {{"event", "slow"}, {"mode", "drop"}, {"count", 1}});
+    int timeouts = 0;
+    manager.Root().Emit("slow", Json::array({1}), [](const Json&) {}, 2000, [&] { ++timeouts; });
+    loop.Advance(60.0);
+    EXPECT_EQ(timeouts, 0);
+    own.Advance(2.0);
+    loop.Advance(0.0);
+    EXPECT_EQ(timeouts, 1);
+
+    server.Post("close", {{"how", "transport"}});
+    ASSERT_TRUE(loop.PumpUntil([&] { return events.Has("disconnect:transport close"); }));
+    loop.Advance(60.0);
+    EXPECT_FALSE(events.Has("reconnecting:1"));
+    own.Advance(0.463);
+    loop.Advance(0.0);
+    EXPECT_TRUE(events.Has("reconnecting:1"));
+    ASSERT_TRUE(loop.PumpUntil([&] { return manager.Root().Connected(); }));
+}
+
 TEST_F(SocketManagerTest, AServerDisconnectEndsTheSocketUntilItIsOpenedAgain) {
     StandInServer server;
     Events events;
@@ -416,7 +495,7 @@ struct RawCase {
     const char* name;
     std::vector<std::string> frames;
     bool binary;
-    bool closes; // else ignored: the socket stays connected
+    bool closes; // else dropped: the socket stays connected
 };
 
 class MalformedFrameTest : public SocketManagerTest, public ::testing::WithParamInterface<RawCase> {};
@@ -437,6 +516,11 @@ TEST_P(MalformedFrameTest, ClosesOrIgnoresCleanly) {
         Sync(manager->Root());
         EXPECT_TRUE(manager->Root().Connected()) << c.name;
         EXPECT_EQ(events.seen, std::vector<std::string>{"connect"}) << c.name;
+        // The events after it still arrive.
+        bool after = false;
+        manager->Root().On("after", [&](const Json&) { after = true; });
+        server.Post("raw", {{"frames", {R"(42["after",1])"}}, {"binary", false}});
+        EXPECT_TRUE(loop.PumpUntil([&] { return after; })) << c.name;
     }
 }
 
@@ -444,13 +528,14 @@ INSTANTIATE_TEST_SUITE_P(
     Frames, MalformedFrameTest,
     ::testing::Values(RawCase{"UnknownEngineType", {"9hello"}, false, true}, RawCase{"EmptyFrame", {""}, false, true},
                       RawCase{"SecondOpenPacket", {R"(0{"sid":"x","pingInterval":1,"pingTimeout":1})"}, false, true},
-                      RawCase{"UnknownSocketType", {"47[1]"}, false, true},
-                      RawCase{"BrokenJson", {R"(42["state",{)"}, false, true},
-                      RawCase{"EventWithoutName", {"42[1,2]"}, false, true},
-                      RawCase{"EventNotAnArray", {R"(42{"a":1})"}, false, true},
-                      RawCase{"AckNotAnArray", {"4317{}"}, false, true},
-                      RawCase{"HugeAckId", {"43999999999999999999999[1]"}, false, true},
-                      RawCase{"DisconnectWithPayload", {"41[1]"}, false, true},
+                      RawCase{"UnknownSocketType", {"47[1]"}, false, false},
+                      RawCase{"BrokenJson", {R"(42["state",{)"}, false, false},
+                      RawCase{"LoneSurrogateInAName", {R"(42["users",{"name":"Sara\ud83d"}])"}, false, false},
+                      RawCase{"EventWithoutName", {"42[1,2]"}, false, false},
+                      RawCase{"EventNotAnArray", {R"(42{"a":1})"}, false, false},
+                      RawCase{"AckNotAnArray", {"4317{}"}, false, false},
+                      RawCase{"HugeAckId", {"43999999999999999999999[1]"}, false, false},
+                      RawCase{"DisconnectWithPayload", {"41[1]"}, false, false},
                       RawCase{"BinaryEventRefused", {R"(451-["state",{"_placeholder":true,"num":0}])"}, false, false},
                       RawCase{"StrayBinaryFrame", {"\x01\x02"}, true, false},
                       RawCase{"AckForNoRequest", {"4342[true]"}, false, false},
