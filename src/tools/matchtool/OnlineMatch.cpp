@@ -349,15 +349,23 @@ OnlineMatch::Outcome OnlineMatch::Run(const Options& options, const std::functio
         emit(std::move(begin));
 
         syncSink = engine::Log::AddSink([&](const engine::LogLine& l) {
+            // A reconciliation can begin before the one in progress says it is complete (a state pushed during a
+            // hard sync): the path reported with the next completion is the strongest seen since the last one, so
+            // a state load is never reported as "in-sync".
             if (StartsWith(l.text, "[GameSyncModule] Already in sync.")) {
-                syncPath = "in-sync";
+                if (syncPath.empty()) {
+                    syncPath = "in-sync";
+                }
             } else if (StartsWith(l.text, "[GameSyncModule] One shot behind.")) {
-                syncPath = "catch-up";
+                if (syncPath != "hard") {
+                    syncPath = "catch-up";
+                }
             } else if (StartsWith(l.text, "[GameSyncModule] Out of sync")) {
                 syncPath = "hard";
             } else if (StartsWith(l.text, "[GameSyncModule] Sync Complete.")) {
                 Json out = TableLine("synced", *gm);
-                out["path"] = syncPath;
+                out["path"] = syncPath.empty() ? std::string("in-sync") : syncPath;
+                syncPath.clear();
                 emit(std::move(out));
                 lastNews = RealClock::now();
             }
