@@ -64,26 +64,26 @@ def disc(size, colour, rim):
     x, y = l.grid()
     d = np.hypot(x, y) - (size / 2 - 1)
     l.over(A.hex_rgb(rim), A.cover(d, 1))
-    l.over(A.hex_rgb(colour), A.cover(d + 3, 1))
+    l.over(A.hex_rgb(colour), A.cover(d + 2, 1))
     return l
 
 
-def coin(size=48):
+def coin(size=28):
     l = disc(size, "#ffc93c", "#c98a12")
     x, y = l.grid()
     l.over(A.hex_rgb("#fff1a8"), A.cover(A.star_sdf(x, y, size * 0.27, size * 0.12), 1))
     shine = np.exp(-(((x + size * 0.14) / (size * 0.12)) ** 2 + ((y - size * 0.16) / (size * 0.08)) ** 2))
-    l.over((1, 1, 1), shine * 0.55 * A.cover(np.hypot(x, y) - size / 2 + 4, 1))
+    l.over((1, 1, 1), shine * 0.55 * A.cover(np.hypot(x, y) - size / 2 + 3, 1))
     return l.image()
 
 
-def cash(size=48):
+def cash(size=28):
     l = layer(size, size)
     x, y = l.grid()
     for k, (dx, dy, c) in enumerate([(-3, -4, "#2e8b57"), (0, 0, "#3fbf74")]):
-        d = A.rounded_box(x, y, dx, dy, size * 0.44, size * 0.27, 4)
+        d = A.rounded_box(x, y, dx * size / 48, dy * size / 48, size * 0.42, size * 0.26, 3)
         l.over(A.hex_rgb("#1d6b40"), A.cover(d, 1))
-        l.over(A.hex_rgb(c), A.cover(d + 2, 1))
+        l.over(A.hex_rgb(c), A.cover(d + 1.5, 1))
     l.over(A.hex_rgb("#d8ffe6"), A.cover(np.hypot(x, y) - size * 0.12, 1))
     l.over(A.hex_rgb("#2e8b57"), A.cover(np.hypot(x, y) - size * 0.06, 1))
     return l.image()
@@ -171,7 +171,7 @@ def main():
         ("cell_card", card(150, 176, 18, "#ffffff", "#dfe4ee", rim="#9aa7c7")),
         ("cell_highlight", outline(158, 184, 22, "#ffd54a", 5)),
         ("tab", card(150, 54, 16, "#5b6fb8", "#3b4a86", rim="#2a3566")),
-        ("tab_indicator", card(120, 8, 4, "#ffe082", "#ffb300")),
+        ("tab_indicator", outline(158, 62, 20, "#ffd54a", 4)),
         ("chip", card(128, 40, 20, "#5a6796", "#46527c", rim="#323b5c")),
         ("chip_selected", card(128, 40, 20, "#ffe082", "#ffb300", rim="#c77c00")),
         ("stage", stage(420, 300)),
