@@ -14,6 +14,7 @@
 #include "engine/render/SdlSystem.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/MediaFrame.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
@@ -149,6 +150,12 @@ TEST_F(InventoryPageTest, EachTabShowsItsItemsChipsAndThePreviewOfItsKind) {
         }
         EXPECT_EQ(chips, c.chips);
     }
+    // The stand-in's avatar keys name no sprite of the shipped pack: a coloured placeholder, not an empty picture.
+    Tab("Avatar");
+    auto* avatar = Panel()->ActivePreviewView()->GetComponent<economy::InventoryPreviewAvatarView>();
+    ASSERT_TRUE(RunUntil([&] { return avatar->previewImage->color != engine::Color::White(); }));
+    EXPECT_FALSE(avatar->previewImage->sprite);
+    EXPECT_EQ(avatar->previewImage->color.a, 1.0f);
     // A chip narrows the grid and previews the first item left; a press previews that item in the same object.
     Tab("Cue");
     engine::GameObject* cueView = Panel()->ActivePreviewView();
