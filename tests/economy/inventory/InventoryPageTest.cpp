@@ -196,7 +196,13 @@ TEST_F(InventoryPageTest, ABoughtAndEquippedCueIsTheServersAndTheMatchsCue) {
     Press(Grid()->ActiveCells()[1]);
     ASSERT_EQ(Panel()->CurrentItem()->id, "INVENTORY_CUE_2");
     EXPECT_EQ(Panel()->CurrentState(), ItemEquipeState::Buy);
-    Action();
+    Panel()->actionButton->Button()->onClick.Invoke();
+    // Other items previewed while the purchase runs never turn the button back on.
+    Press(Grid()->ActiveCells()[0]);
+    Press(Grid()->ActiveCells()[1]);
+    EXPECT_TRUE(page->RequestInFlight());
+    EXPECT_FALSE(Panel()->actionButton->Button()->Interactable());
+    ASSERT_TRUE(RunUntil([&] { return !page->RequestInFlight(); }));
     EXPECT_EQ(Panel()->CurrentState(), ItemEquipeState::Equip) << "bought, not yet equipped";
     EXPECT_TRUE(Panel()->actionButton->Button()->Interactable());
     EXPECT_EQ(ServerUser(id)["stats"]["coin"], 3500);
