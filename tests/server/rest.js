@@ -74,8 +74,9 @@ function isoNow() {
 function newUser(store, name, mobile) {
   const id = store.newId();
   const n = store.nextNumber++;
-  const own = (itemKey, cat) => ({
-    id: store.newId(), userId: id, itemCategoryKey: cat, itemKey, key: itemKey, isEquipped: true,
+  // `itemKey` names the item's family, `key` the item itself.
+  const own = (key, cat) => ({
+    id: store.newId(), userId: id, itemCategoryKey: cat, itemKey: cat, key, isEquipped: true,
   });
   const stats = { id: store.newId(), userId: id, userNameChangeCount: 0, coin: 5000, cash: 10, xp: 0, level: 1 };
   for (const k of ['skillTargetSelection', 'skillPocketSelection', 'skillAiming', 'skillSpin', 'skillPower',
@@ -197,15 +198,16 @@ function grantItem(u, item, amount, store) {
   if ((item.tags || []).includes('CONSUMABLE')) {
     let c = u.consumables.find((x) => x.key === item.key);
     if (!c) {
-      c = { id: store.newId(), userId: u.user.id, itemCategoryKey: item.categoryKey, itemKey: item.key, key: item.key, amount: 0 };
+      c = { id: store.newId(), userId: u.user.id, itemCategoryKey: item.categoryKey, itemKey: item.categoryKey, key: item.key,
+        amount: 0 };
       u.consumables.push(c);
     }
     c.amount = (c.amount || 0) + amount;
     return;
   }
   if (!u.equippables.find((x) => x.key === item.key)) {
-    u.equippables.push({ id: store.newId(), userId: u.user.id, itemCategoryKey: item.categoryKey, itemKey: item.key,
-      key: item.key, isEquipped: false });
+    u.equippables.push({ id: store.newId(), userId: u.user.id, itemCategoryKey: item.categoryKey,
+      itemKey: item.categoryKey, key: item.key, isEquipped: false });
   }
 }
 
@@ -285,7 +287,7 @@ function routes(ctx) {
       const id = decodeURIComponent(m[1]);
       const t = store.users[id];
       if (!t) throw new Reply(404, 107, ['err_user_notFound'], 'User does not exist');
-      const eq = (cat) => (t.equippables.find((e) => e.isEquipped && e.itemCategoryKey === cat) || {}).itemKey || '';
+      const eq = (cat) => (t.equippables.find((e) => e.isEquipped && e.itemCategoryKey === cat) || {}).key || '';
       return ok({ publicProfile: {
         id: t.user.id, name: t.user.name, username: t.user.username, avatar: eq('INVENTORY_AVATAR'),
         cue: eq('INVENTORY_CUE'), frame: eq('INVENTORY_FRAME'), level: String(t.stats.level),
@@ -377,7 +379,7 @@ function routes(ctx) {
     }],
     ['GET', /^\/app\/game\/leaderboard$/, (req) => {
       const { u } = requireUser(ctx, req);
-      const eq = (t, cat) => (t.equippables.find((e) => e.isEquipped && e.itemCategoryKey === cat) || {}).itemKey || '';
+      const eq = (t, cat) => (t.equippables.find((e) => e.isEquipped && e.itemCategoryKey === cat) || {}).key || '';
       const sorted = Object.values(store.users).sort((a, b) => b.stats.xp - a.stats.xp || (a.user.id < b.user.id ? -1 : 1));
       const entry = (t, i) => ({ id: t.user.id, name: t.user.name, xp: t.stats.xp, level: t.stats.level, rank: i + 1,
         avatar: eq(t, 'INVENTORY_AVATAR'), frame: eq(t, 'INVENTORY_FRAME'), isVip: t.user.isVip });

@@ -36,6 +36,7 @@ template <class P, class F> void PoolAndFactory(const char* pool, const char* fa
 void InventoryItem::Reset() {
     CatalogCellBase::Reset();
     item.reset();
+    ++bindGeneration_;
     if (engine::Image* b = background.Get()) {
         b->color = defaultBgColor;
     }
@@ -54,6 +55,35 @@ void InventoryItem::Reset() {
     if (engine::Image* v = vipBadge.Get()) {
         v->GetGameObject()->SetActive(false);
     }
+}
+
+void InventoryItem::OnBind(const InventoryItemData& data) {
+    item = data;
+    ++bindGeneration_;
+    if (engine::Image* c = currencyImage.Get()) {
+        c->GetGameObject()->SetActive(false);
+    }
+    if (engine::Image* v = vipBadge.Get()) {
+        v->GetGameObject()->SetActive(false);
+    }
+    if (engine::Text* t = titleText.Get()) {
+        t->SetText(data.title);
+    }
+    LoadIcon().Forget();
+}
+
+engine::Task<void> InventoryItem::LoadIcon() {
+    if (!iconImage || !item) {
+        co_return;
+    }
+    iconImage->sprite = nullptr;
+    const int bound = bindGeneration_;
+    engine::Ref<InventoryItem> self(this);
+    auto sprite = co_await AssetLoader::LoadIconAsync(item->id, item->category);
+    if (!self || bound != bindGeneration_ || !iconImage) {
+        co_return;
+    }
+    iconImage->sprite = sprite;
 }
 
 void InventoryItem::SetEquippedLook(bool equipped) {
@@ -151,6 +181,19 @@ void SentenceItemView::Awake() {
     }
 }
 
+void SentenceItemView::SetSentence(const std::string& sentence) {
+    if (engine::Text* t = text.Get()) {
+        t->SetText(sentence);
+    }
+}
+
+void SentenceItemView::SetSentenceWithFontsize(const std::string& sentence, float fontSize) {
+    if (engine::Text* t = text.Get()) {
+        t->fontSize = fontSize;
+    }
+    SetSentence(sentence);
+}
+
 void SentenceItemView::Reset() {
     if (engine::Text* t = text.Get()) {
         t->fontSize = defaultFontSize_;
@@ -168,6 +211,7 @@ void RegisterItemCellContentTypes() {
         components.Register<InventoryItem>("InventoryItem")
             .Field("selectedHighlight", &InventoryItem::selectedHighlight)
             .Field("iconImage", &InventoryItem::iconImage)
+            .Field("equipStateImage", &InventoryItem::equipStateImage)
             .Field("currencyImage", &InventoryItem::currencyImage)
             .Field("titleText", &InventoryItem::titleText)
             .Field("background", &InventoryItem::background)

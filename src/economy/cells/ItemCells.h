@@ -40,7 +40,8 @@ public:
     engine::Ref<engine::Image> vipBadge;
     std::optional<InventoryItemData> item; // the bound item
 
-    void OnBind(const InventoryItemData& data) override { item = data; }
+    // Stores the item, sets its title and starts loading its icon; the currency icon and VIP badge wait for the state.
+    void OnBind(const InventoryItemData& data) override;
     // The cell's label, badge tint and background for the item's state; `amount` is the pack's uses left or the
     // effect cue's charges.
     void SetState(ItemEquipeState state, const std::string& lockedLevelText, int amount);
@@ -52,6 +53,8 @@ public:
 private:
     // The price's currency icon, shown once it arrives while the cell still shows the same item.
     engine::Task<void> LoadCurrencyIcon();
+    engine::Task<void> LoadIcon();
+    int bindGeneration_ = 0; // a load finishing after a rebind (to the same item too) is dropped
 };
 
 // The shop grid's card, likewise: binds its item and clears itself for its pool.
@@ -74,6 +77,8 @@ public:
     engine::Ref<engine::Button> button;
     engine::Ref<engine::Text> text;
 
+    void SetSentence(const std::string& sentence);
+    void SetSentenceWithFontsize(const std::string& sentence, float fontSize);
     void Reset();
     float DefaultFontSize() const { return defaultFontSize_; }
 

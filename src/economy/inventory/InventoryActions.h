@@ -1,5 +1,6 @@
 #pragma once
 
+#include "economy/inventory/InventoryDialog.h"
 #include "economy/inventory/InventoryItemStateResolver.h"
 #include "engine/core/Event.h"
 #include "engine/task/CancellationToken.h"
@@ -50,10 +51,10 @@ public:
                                      std::function<void()>)>;
     static YesNo showYesNo;
 
-    static inline engine::Event<const std::string&, const std::string&, const std::string&, float>
-        OnInventoryItemPurchased;
-    static inline engine::Event<const std::string&, const std::string&> OnItemEquipped;
-    static inline engine::Event<const std::string&> OnItemPreviewExited;
+    // The page's events, under their old names for callers that know them from here.
+    static inline auto& OnInventoryItemPurchased = InventoryDialog::OnInventoryItemPurchased;
+    static inline auto& OnItemEquipped = InventoryDialog::OnItemEquipped;
+    static inline auto& OnItemPreviewExited = InventoryDialog::OnItemPreviewExited;
 
 private:
     Result Shown(Outcome outcome, const InventoryItemData& item) const;
