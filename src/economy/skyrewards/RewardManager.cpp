@@ -305,6 +305,7 @@ void RewardManager::RemapReferences(const engine::CloneMap& map) {
 
 } // namespace economy
 
+#include "economy/skyrewards/RewardPreviewViews.h"
 #include "economy/skyrewards/SkyRewardsDialog.h"
 #include "engine/content/ComponentRegistry.h"
 #include "foundation/ui/PageComponents.h"
@@ -330,6 +331,23 @@ void RegisterSkyRewardsComponents() {
             .Field("fallbackPreviewTemplate", &RewardManager::fallbackPreviewTemplate)
             .Field("nextButton", &RewardManager::nextButton)
             .Field("claimAllButton", &RewardManager::claimAllButton);
+        r.Register<RewardPreviewCoinView>("RewardPreviewCoinView").Field("rewardAmountText", &RewardPreviewCoinView::rewardAmountText);
+        r.Register<RewardPreviewCashView>("RewardPreviewCashView").Field("rewardAmountText", &RewardPreviewCashView::rewardAmountText);
+        r.Register<RewardPreviewBadgeView>("RewardPreviewBadgeView")
+            .Field("achievementTierImage", &RewardPreviewBadgeView::achievementTierImage)
+            .Field("achievementIconImage", &RewardPreviewBadgeView::achievementIconImage)
+            .Field("previewTitle", &RewardPreviewBadgeView::previewTitle)
+            .Field("previewTierText", &RewardPreviewBadgeView::previewTierText)
+            .Field("rewardDescriptionText", &RewardPreviewBadgeView::rewardDescriptionText)
+            .Field("rewardAmountText", &RewardPreviewBadgeView::rewardAmountText)
+            .Field("rewardCurrencyImage", &RewardPreviewBadgeView::rewardCurrencyImage);
+        r.Register<RewardPreviewLevelView>("RewardPreviewLevelView")
+            .Field("previewImage", &RewardPreviewLevelView::previewImage)
+            .Field("previewTitle", &RewardPreviewLevelView::previewTitle)
+            .Field("previewLevelText", &RewardPreviewLevelView::previewLevelText)
+            .Field("rewardDescriptionText", &RewardPreviewLevelView::rewardDescriptionText)
+            .Field("rewardAmountText", &RewardPreviewLevelView::rewardAmountText)
+            .Field("rewardCurrencyImage", &RewardPreviewLevelView::rewardCurrencyImage);
         return true;
     }();
     (void)once;

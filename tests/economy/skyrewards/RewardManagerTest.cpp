@@ -3,6 +3,7 @@
 #include "economy/missions/MissionsManager.h"
 #include "economy/skyrewards/RewardEntries.h"
 #include "economy/skyrewards/RewardManager.h"
+#include "economy/skyrewards/RewardPreviewViews.h"
 #include "economy/skyrewards/SkyRewardsDialog.h"
 #include "engine/content/ContentCatalogue.h"
 #include "engine/ui/Canvas.h"
@@ -204,6 +205,44 @@ TEST_F(RewardManagerTest, EntriesListAndPreviewTexts) {
     EXPECT_EQ(badgePreview.currencyKey, "COIN");
     EXPECT_EQ(RewardManager::ClaimedTotals({coin, cash, cue, level}), std::make_pair(500, 20));
     EXPECT_EQ(RewardManager::ClaimedTotals({cue}), std::make_pair(0, 0));
+}
+
+// The badge preview names the amount and its currency once, cash as cash, and no currency without a reward; a
+// level notice without texts falls back to "Level Up".
+TEST_F(RewardManagerTest, PreviewViewsTexts) {
+    // As the inbox fills them: rewardText already carries the currency word.
+    auto badge = [](int amount, const char* currency, const char* word, const char* tier) {
+        economy::RewardPreviewData d;
+        d.rewardAmount = amount;
+        d.currencyKey = currency;
+        d.subtitle = tier;
+        d.rewardText = amount > 0 ? RewardEntries::AmountText(amount, word) : tier;
+        return d;
+    };
+    struct Case {
+        economy::RewardPreviewData data;
+        const char* line;
+    } cases[] = {
+        {badge(500, "COIN", "سکه", "آماتور"), "دریافت <color=yellow>+500</color> سکه از صفحه <color=green>افتخارات</color>"},
+        {badge(5, "CASH", "اسکناس", "ماهر"), "دریافت <color=yellow>+5</color> اسکناس از صفحه <color=green>افتخارات</color>"},
+        {badge(0, "", "", "استاد"), "دریافت استاد از صفحه <color=green>افتخارات</color>"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(economy::BadgeRewardLine(c.data), c.line);
+    }
+    engine::GameObject* go = engine::CreateUiObject("Level", nullptr);
+    auto* level = go->AddComponent<economy::RewardPreviewLevelView>();
+    for (auto* t : {&level->previewTitle, &level->previewLevelText, &level->rewardDescriptionText, &level->rewardAmountText}) {
+        *t = engine::Ref<engine::Text>(engine::CreateUiObject("t", go)->AddComponent<engine::Text>());
+    }
+    level->Show({});
+    EXPECT_EQ(level->previewTitle->GetText(), "Level Up");
+    EXPECT_EQ(level->rewardDescriptionText->GetText(), "Level Up");
+    EXPECT_EQ(level->previewLevelText->GetText(), "");
+    EXPECT_EQ(level->rewardAmountText->GetText(), "");
+    level->Show(RewardEntries::PreviewData(RewardEntries::FromNotice("n", "LEVEL", "level3", 2, 3)));
+    EXPECT_EQ(level->previewLevelText->GetText(), "3");
+    engine::Object::Destroy(go);
 }
 
 } // namespace
