@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/Selectable.h"
 #include "foundation/assets/AssetLoader.h"
 #include "foundation/errors/ApiErrorHandler.h"
 #include "foundation/ui/UserInterface.h"
@@ -119,9 +120,10 @@ void RewardManager::RebuildRows() {
         RewardItem* row = engine::GameObject::Instantiate(*rowTemplate, scrollContent.Get());
         row->GetGameObject()->SetActive(true);
         row->SetRewardData(RewardEntries::ListData(rewards[i]));
-        if (auto* button = row->GetGameObject()->GetComponent<MyButton>()) {
+        // Rows are copies, so their tap is the engine button's (the app button is not copied).
+        if (auto* button = row->GetGameObject()->GetComponent<engine::Button>()) {
             const int index = static_cast<int>(i);
-            button->AddListener([this, index] {
+            button->onClick.AddListener([this, index] {
                 currentIndex = index;
                 SelectReward(index, true);
             });

@@ -139,6 +139,26 @@ TEST_F(RewardManagerTest, ClaimAllSendsTheClaimAndTheNoticeDeletionAndClosesWhen
     EXPECT_EQ(opened, std::vector<std::string>{});
 }
 
+// The page from the content catalogue, as the app opens it: the welcome claimable in its row, the fallback preview.
+TEST_F(RewardManagerTest, TheCataloguePageListsTheWelcomeClaimable) {
+    SignIn();
+    auto task = ui::UIController::GetDialogAsync("SkyRewards");
+    // No media frame runs here: the catalogue's loads are stepped by hand.
+    ASSERT_TRUE(RunUntil([&] {
+        engine::ContentCatalogue::Shared().Update();
+        return task.IsCompleted();
+    }));
+    ASSERT_TRUE(task.Result()) << "the page template loads";
+    ui::IUserInterface* page = task.Result().Get();
+    manager = page->GetInstantiatable()->GetComponent<RewardManager>();
+    ASSERT_NE(manager, nullptr);
+    ui::UIController::ShowDialog(page, ui::UIShowType::STACK);
+    ASSERT_EQ(manager->rewards.size(), 1u);
+    EXPECT_EQ(Rows(), std::vector<std::string>{"x 500"});
+    EXPECT_TRUE(manager->activePreviewView);
+    ASSERT_TRUE(manager->claimAllButton);
+}
+
 // With the error popup current, the inbox still goes: it closes itself, then the popup shows over what is left.
 TEST_F(RewardManagerTest, AFailedClaimClosesTheInboxAndShowsTheErrorPopup) {
     SignIn();
