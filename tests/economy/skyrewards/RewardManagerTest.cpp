@@ -175,6 +175,15 @@ TEST_F(RewardManagerTest, AFailedClaimClosesTheInboxAndShowsTheErrorPopup) {
     EXPECT_EQ(UserQ::GetClaimables()->size(), 1u) << "the claimable stays for the next opening";
 }
 
+TEST_F(RewardManagerTest, AnEmptyInboxClosesItself) {
+    ui::UserInterface* page = MakeInbox();
+    engine::Ref<ui::UserInterface> alive(page);
+    ui::UIController::ShowDialog(page, ui::UIShowType::STACK);
+    EXPECT_TRUE(page->IsShowing());
+    EXPECT_TRUE(manager->rewards.empty());
+    EXPECT_TRUE(RunUntil([&] { return !alive || !page->IsShowing(); }));
+}
+
 TEST_F(RewardManagerTest, EntriesListAndPreviewTexts) {
     SignIn();
     Reward coin;
