@@ -1,5 +1,6 @@
 #include "tests/net/rest/RestFixture.h"
 
+#include "economy/missions/MissionsData.h"
 #include "economy/missions/MissionsManager.h"
 #include "foundation/storage/LocalDB.h"
 
@@ -173,6 +174,70 @@ TEST_F(MissionsManagerTest, TierSpansRewardsAndCountdowns) {
         EXPECT_EQ(left ? std::optional<long long>(left->count()) : std::nullopt, e.ms);
         EXPECT_FALSE(MissionsManager::WeeklyResetCountdown(now));
     }
+}
+
+TEST_F(MissionsManagerTest, CardTextsSliderAndRewards) {
+    auto row = [](int progress, int target, int level, std::optional<Api::TaskReward> rewards, const char* mission = "m") {
+        economy::MissionDisplayData d;
+        d.itemId = "id";
+        d.mission = mission;
+        d.progress = progress;
+        d.target = target;
+        d.level = level;
+        d.rewards = rewards;
+        return d;
+    };
+    struct Case {
+        const char* name;
+        economy::MissionDisplayData data;
+        float max, value;
+        bool tier;
+        bool xp;
+        const char* coins;
+        const char* cash;
+        const char* shownName;
+    } cases[] = {
+        {"a tenth of the target at least", row(3, 100, 0, Api::TaskReward{10, 300, 0}), 100, 10, false, true, "300", "", "m"},
+        {"nothing done", row(0, 100, 0, std::nullopt), 100, 0, false, false, "", "", "m"},
+        {"past the target", row(150, 100, 0, std::nullopt), 100, 100, false, false, "", "", "m"},
+        {"no target", row(0, 0, 0, std::nullopt), 1, 0, false, false, "", "", "m"},
+        {"a tier hides the XP", row(1, 10, 2, Api::TaskReward{10, 0, 0}), 10, 1, true, false, "", "", "m"},
+        {"coins and cash both", row(1, 10, 0, Api::TaskReward{0, 3000, 5}), 10, 1, false, false, "000,3", "5", "m"},
+        {"no settings row", row(1, 10, 0, std::nullopt, ""), 10, 1, false, false, "", "", "id"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto t = economy::MissionCardTexts::Of(c.data);
+        EXPECT_FLOAT_EQ(t.sliderMax, c.max);
+        EXPECT_FLOAT_EQ(t.sliderValue, c.value);
+        EXPECT_EQ(t.showTier, c.tier);
+        EXPECT_EQ(!t.xp.empty(), c.xp);
+        EXPECT_EQ(t.coins, c.coins);
+        EXPECT_EQ(t.cash, c.cash);
+        EXPECT_EQ(t.name, c.shownName);
+    }
+}
+
+// The claim dot counts the claimable cards of the page's groups, not those of a second stored daily group.
+TEST_F(MissionsManagerTest, ThePagesClaimDotCountsTheCardsItShows) {
+    Api::UserTask a, b;
+    a.id = "a";
+    b.id = "b";
+    a.type = b.type = "DAILY";
+    Api::UserTaskItem passed;
+    passed.id = "p";
+    passed.isPassed = true;
+    a.items.push_back(passed);
+    b.items.push_back(passed);
+    b.items.push_back(passed);
+    UserQ::UpdateTasks(std::vector<Api::UserTask>{a, b});
+    economy::MissionsData data;
+    data.Load();
+    EXPECT_EQ(data.dailyMissions.size(), 1u);
+    EXPECT_EQ(data.completedUnclaimedCount, 1);
+    EXPECT_EQ(MissionsManager::MissionsUnclaimedCount(), 3);
+    EXPECT_EQ(data.dailyTotal, 1);
+    EXPECT_FALSE(data.weeklyEndsAt);
 }
 
 } // namespace
