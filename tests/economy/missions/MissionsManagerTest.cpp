@@ -1,8 +1,10 @@
 #include "tests/net/rest/RestFixture.h"
 
+#include "economy/missions/MissionClaims.h"
 #include "economy/missions/MissionsData.h"
 #include "economy/missions/MissionsManager.h"
 #include "foundation/storage/LocalDB.h"
+#include "foundation/ui/UIController.h"
 
 #include <nlohmann/json.hpp>
 
@@ -174,6 +176,32 @@ TEST_F(MissionsManagerTest, TierSpansRewardsAndCountdowns) {
         EXPECT_EQ(left ? std::optional<long long>(left->count()) : std::nullopt, e.ms);
         EXPECT_FALSE(MissionsManager::WeeklyResetCountdown(now));
     }
+}
+
+// Two taps before the reply send one claim; a refused claim opens the error popup and frees the card again.
+TEST_F(MissionsManagerTest, PageClaimsOneAtATimeAndShowRefusals) {
+    SignIn();
+    std::vector<std::string> loads;
+    auto sub = Zolt::UI::Controller::UIController::onPageLoadStart.Subscribe([&](const std::string& p) { loads.push_back(p); });
+    int accepted = 0;
+    economy::MissionClaims claims;
+    const std::string daily = TaskId("DAILY");
+    EXPECT_TRUE(claims.Claim(daily, "daily_play", [&](const auto&) { ++accepted; }));
+    EXPECT_FALSE(claims.Claim(daily, "daily_play", [&](const auto&) { ++accepted; }));
+    EXPECT_TRUE(claims.InFlight(daily, "daily_play"));
+    ASSERT_TRUE(RunUntil([&] { return !claims.Busy(); }));
+    EXPECT_EQ(accepted, 1);
+    int sent = 0;
+    for (auto& r : Server().Requests()) {
+        sent += r["path"] == "/v1/api/app/game/claim-task";
+    }
+    EXPECT_EQ(sent, 1);
+    EXPECT_TRUE(loads.empty());
+    EXPECT_TRUE(claims.Claim(daily, "daily_play", [&](const auto&) { ++accepted; })); // already claimed: refused
+    ASSERT_TRUE(RunUntil([&] { return !claims.Busy(); }));
+    EXPECT_EQ(accepted, 1);
+    EXPECT_EQ(loads, std::vector<std::string>{"OkPopup"});
+    Zolt::UI::Controller::UIController::onPageLoadStart.Unsubscribe(sub);
 }
 
 TEST_F(MissionsManagerTest, CardTextsSliderAndRewards) {
