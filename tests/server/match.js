@@ -317,6 +317,7 @@ function attach(socket, ctx, options) {
       if (!u) continue;
       const won = m.winner === p.index;
       const s = u.stats;
+      const xpBefore = s.xp;
       s.matchTotalCount = (s.matchTotalCount || 0) + 1;
       if (won) {
         s.coin += t.winnerPrize;
@@ -331,7 +332,8 @@ function attach(socket, ctx, options) {
         s.matchWithBotCount = (s.matchWithBotCount || 0) + 1;
         if (won) s.matchWithBotWinCount = (s.matchWithBotWinCount || 0) + 1;
       }
-      p.updates = { stats: clone(s), claimables: [], consumables: [], tasks: [], progressNotifs: [] };
+      const progress = require('./rewards').afterMatch(require('./rest').progressContext(ctx.store), u, xpBefore);
+      p.updates = Object.assign({ stats: clone(s), consumables: [] }, clone(progress));
     }
     if (ctx.store) ctx.store.save();
   }

@@ -7,6 +7,7 @@ const crypto = require('crypto');
 
 const SETTINGS = JSON.parse(fs.readFileSync(path.join(__dirname, 'content', 'settings.json'), 'utf8'));
 require('./offers').extend(SETTINGS);
+const rewards = require('./rewards');
 const VERSIONS = {
   versions: Object.keys(SETTINGS).map((key) => ({ key, version: 3 })),
   releases: [
@@ -87,10 +88,7 @@ function newUser(store, name, mobile) {
       id: store.newId(), userId: id, lastFreeCoinsDate: '', freeCoinsClaimed: 0, freeCoinsCount: 0,
       lastVideoAdsDate: '', lastVideoAdsSecondDate: '', lastVideoAdsThirdDate: '', videoAdsClaimed: 0, videoAdsCount: 0,
     },
-    claimables: [
-      { id: store.newId(), userId: id, itemCategoryKey: 'COIN', itemKey: 'COIN', key: 'welcome_coin', amount: 500,
-        createdAt: isoNow(), updatedAt: isoNow() },
-    ],
+    claimables: [rewards.walletClaimable(store, { user: { id } }, 'COIN', 500)],
     settings: { id: store.newId(), userId: id, pushNotifications: true, music: true, sound: true, haptic: true },
     equippables: [own('INVENTORY_CUE_1', 'INVENTORY_CUE'), own('INVENTORY_AVATAR_1', 'INVENTORY_AVATAR'),
       own('INVENTORY_FRAME_1', 'INVENTORY_FRAME')],
@@ -111,6 +109,9 @@ function newUser(store, name, mobile) {
     tasks: [
       { id: 'daily_' + id, userId: id, type: 'DAILY', endsAt: new Date(Date.now() + 86400000).toISOString(), items: [
         { id: 'daily_play', level: 1, start: 0, target: 3, progress: 3, isPassed: true, isClaimed: false },
+      ] },
+      { id: 'weekly_' + id, userId: id, type: 'WEEKLY', endsAt: new Date(Date.now() + 7 * 86400000).toISOString(), items: [
+        { id: 'weekly_win', level: 0, start: 0, target: 10, progress: 10, isPassed: true, isClaimed: false },
       ] },
       { id: 'ach_' + id, userId: id, type: 'ACHIEVEMENT', endsAt: '', items: [
         { id: 'ach_wins', level: 1, start: 0, target: 10, progress: 2, isPassed: false, isClaimed: false },
@@ -320,42 +321,8 @@ function routes(ctx) {
       return ok({ user: u.user, stats: u.stats });
     }],
     ...require('./inventory').routes({ ok, Reply, requireUser: (req) => requireUser(ctx, req), findItem, addCurrency, grantItem, store }),
-    ['POST', /^\/app\/game\/claim$/, (req, m, body) => {
-      const { u } = requireUser(ctx, req);
-      const b = parseBody(body);
-      if (!Array.isArray(b.ids)) throw new Reply(400, 104, ['err_game_invalidIds'], 'ids must be a list');
-      const chosen = u.claimables.filter((c) => b.ids.includes(c.id));
-      for (const c of chosen) {
-        if (c.itemKey === 'COIN' || c.itemKey === 'CASH') addCurrency(u, c.itemKey, c.amount || 0);
-        else {
-          const item = findItem(c.itemKey);
-          if (item) grantItem(u, item, c.amount || 1, store);
-        }
-      }
-      u.claimables = u.claimables.filter((c) => !b.ids.includes(c.id));
-      return ok({ equippables: u.equippables, consumables: u.consumables, stats: u.stats });
-    }],
-    ['POST', /^\/app\/game\/claim-task$/, (req, m, body) => {
-      const { u } = requireUser(ctx, req);
-      const b = parseBody(body);
-      const task = u.tasks.find((t) => t.id === b.taskId);
-      const item = task && task.items.find((i) => i.id === b.itemId);
-      if (!item) throw new Reply(404, 104, ['err_game_taskNotFound'], 'Task not found');
-      if (!item.isPassed) throw new Reply(400, 2, ['err_game_taskNotPassed'], 'Task not passed');
-      if (item.isClaimed) throw new Reply(400, 2, ['err_game_taskAlreadyClaimed'], 'Task already claimed');
-      item.isClaimed = true;
-      const reward = { xp: 10, coins: 300, cash: 0 };
-      u.stats.coin += reward.coins;
-      u.stats.xp += reward.xp;
-      return ok({ success: true, reward, stats: u.stats, tasks: u.tasks, progressNotifs: u.progressNotifs, claimables: [] });
-    }],
-    ['POST', /^\/app\/game\/progress-notifs\/delete$/, (req, m, body) => {
-      const { u } = requireUser(ctx, req);
-      const b = parseBody(body);
-      const ids = Array.isArray(b.ids) ? b.ids : [];
-      u.progressNotifs = u.progressNotifs.filter((p) => !ids.includes(p.id));
-      return ok({ success: true });
-    }],
+    ...require('./rewards').routes({ ok, Reply, requireUser: (req) => requireUser(ctx, req), findItem, addCurrency,
+      grantItem, store, settings: SETTINGS, parseBody }),
     ['POST', /^\/app\/game\/free-coin$/, (req) => {
       const { u } = requireUser(ctx, req);
       const last = Date.parse(u.rewards.lastFreeCoinsDate || '') || 0;
@@ -426,4 +393,9 @@ function handle(ctx, req, res, url) {
   send(res, 404, envelope(404, 'Not found', ['err_notFound']));
 }
 
-module.exports = { handle, envelope, readCookies };
+// What the progress rules of a finished match read: the settings tables and the catalogue.
+function progressContext(store) {
+  return { settings: SETTINGS, store, findItem };
+}
+
+module.exports = { handle, envelope, readCookies, progressContext };

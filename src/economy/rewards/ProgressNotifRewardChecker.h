@@ -2,24 +2,25 @@
 
 #include "net/models/UserProgressNotif.h"
 
-#include <functional>
 #include <optional>
 #include <vector>
 
 namespace economy {
 
-// Keeps the progress notices the server sends and opens the rewards inbox for them when the UI allows it.
+// Keeps the progress notices that game-server replies carry and opens the rewards inbox for notices the player
+// has not been shown yet. Stateless: the local database is the memory.
 class ProgressNotifRewardChecker {
 public:
-    // A non-empty list replaces the stored notices; then, when notices are stored and the UI host says the
-    // rewards page may open, logs "[ProgressNotifRewardChecker] Found {0} progress notif(s) — opening SkyRewards."
-    // and opens it.
+    static constexpr const char* PageName = "SkyRewards";
+
+    // Merges the incoming notices into the stored ones by id (older unclaimed ones stay); when any of them was not
+    // stored before, runs MaybeShowSkyRewards. A missing or empty list changes nothing and opens nothing. Never
+    // throws to the reply handler that calls it.
     static void SyncAndMaybeShow(const std::optional<std::vector<Tavrin::Network::Api::UserProgressNotif>>& notifs);
 
-    // Installed by the UI host: whether the rewards page may open now (it is not showing and no navigation runs),
-    // and how to open it stacked. Until installed, notices are only stored.
-    static inline std::function<bool()> CanShowRewards;
-    static inline std::function<void()> ShowRewards;
+    // Opens the inbox stacked over the current page when notices are stored, the lobby is the active scene, the
+    // inbox is not the current page and no navigation runs. A failure is logged.
+    static void MaybeShowSkyRewards();
 };
 
 } // namespace economy
