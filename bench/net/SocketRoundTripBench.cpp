@@ -1,10 +1,12 @@
 // Emit-with-ack round trips on loopback against the stand-in server: our client with its main thread pumping
 // posted work continuously, beside npm socket.io-client in the same run against the same server; then the same
-// round trip as a game capped at 60 frames per second sees it.
+// round trip as a game capped at 60 frames per second sees it; and all three interleaved batch by batch in one run,
+// on the machine as it is and beside 15 busy loops of our own.
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "net/socket/io/SocketManager.h"
 
+#include "NodeProcess.h"
 #include "StandInServer.h"
 
 #include <benchmark/benchmark.h>
@@ -16,6 +18,10 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 #include <vector>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -137,5 +143,121 @@ void BM_EmitWithAckAt60Fps(benchmark::State& state) {
     engine::Log::SetConsoleEnabled(true);
 }
 BENCHMARK(BM_EmitWithAckAt60Fps)->Unit(benchmark::kMillisecond)->Iterations(300)->UseRealTime();
+
+// Busy loops in processes of their own, each ended after a minute at the latest even if the bench dies.
+class BusyLoops {
+public:
+    explicit BusyLoops(int count) {
+        for (int i = 0; i < count; ++i) {
+            const pid_t pid = fork();
+            if (pid == 0) {
+                alarm(60);
+                for (volatile unsigned long spin = 0;; spin = spin + 1) {
+                }
+            }
+            if (pid > 0) {
+                pids_.push_back(pid);
+            }
+        }
+    }
+    ~BusyLoops() {
+        for (pid_t pid : pids_) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    BusyLoops(const BusyLoops&) = delete;
+    BusyLoops& operator=(const BusyLoops&) = delete;
+
+private:
+    std::vector<pid_t> pids_;
+};
+
+double RoundTrip(Connected& c, bool paced) {
+    const auto frame = std::chrono::microseconds(16667);
+    if (paced) {
+        c.app.Step();
+    }
+    auto nextFrame = Clock::now();
+    const auto start = Clock::now();
+    bool acked = false;
+    c.manager->Root().Emit("bench", Json::array({Payload()}), [&](const Json&) { acked = true; });
+    while (!acked) {
+        if (paced) {
+            nextFrame += frame;
+            std::this_thread::sleep_until(nextFrame);
+        }
+        c.app.Step();
+    }
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// /0 on the machine as it is, /1 beside 15 busy loops: batches of the reference client's round trips, of ours
+// unpaced and of ours at 60 frames per second take turns on one server, so both clients meet the same load.
+void BM_EmitWithAckInterleaved(benchmark::State& state) {
+    constexpr int kBatches = 20;
+    constexpr int kBatch = 100;
+    constexpr int kPacedBatch = 10;
+    engine::Log::SetConsoleEnabled(false);
+    pool::testing::StandInServer server({{}, {"--quiet"}});
+    pool::testing::NodeProcess reference;
+    reference.Start("socket-bench", std::string(POOL_SOURCE_DIR) + "/tests/server/socket-bench.js",
+                    {server.BaseUrl() + "v1/socket/", NewSession(server), "batches"});
+    Connected c(server);
+    auto referenceBatch = [&reference](int n) {
+        const std::size_t from = reference.Lines().size();
+        reference.WriteLine(std::to_string(n));
+        const auto line = reference.WaitForLine(
+            from, [](const std::string& l) { return l.rfind("{\"ms\"", 0) == 0; }, std::chrono::seconds(60));
+        std::vector<double> ms;
+        if (line) {
+            const nlohmann::json reply = nlohmann::json::parse(*line);
+            for (const auto& v : reply["ms"]) {
+                ms.push_back(v.get<double>());
+            }
+        }
+        return ms;
+    };
+    std::vector<double> js;
+    std::vector<double> ours;
+    std::vector<double> paced;
+    for (auto _ : state) {
+        referenceBatch(kWarmUp);
+        for (int i = 0; i < kWarmUp; ++i) {
+            RoundTrip(c, false);
+        }
+        const BusyLoops load(state.range(0) == 1 ? 15 : 0);
+        for (int b = 0; b < kBatches; ++b) {
+            const std::vector<double> batch = referenceBatch(kBatch);
+            js.insert(js.end(), batch.begin(), batch.end());
+            for (int i = 0; i < kBatch; ++i) {
+                ours.push_back(RoundTrip(c, false));
+            }
+            for (int i = 0; i < kPacedBatch; ++i) {
+                paced.push_back(RoundTrip(c, true));
+            }
+        }
+    }
+    if (js.empty()) {
+        for (const std::string& line : reference.Lines()) {
+            std::fprintf(stderr, "socket-bench: %s\n", line.c_str());
+        }
+        state.SkipWithError("the reference client gave no figures");
+        return;
+    }
+    const Percentiles o = Of(ours);
+    const Percentiles r = Of(js);
+    const Percentiles p = Of(paced);
+    state.counters["p50_ms"] = o.p50;
+    state.counters["p99_ms"] = o.p99;
+    state.counters["js_p50_ms"] = r.p50;
+    state.counters["js_p99_ms"] = r.p99;
+    state.counters["ratio_p50"] = o.p50 / r.p50;
+    state.counters["ratio_p99"] = o.p99 / r.p99;
+    state.counters["fps60_p50_ms"] = p.p50;
+    state.counters["fps60_p99_ms"] = p.p99;
+    engine::Log::SetConsoleEnabled(true);
+}
+BENCHMARK(BM_EmitWithAckInterleaved)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace
