@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 
 namespace engine {
@@ -13,6 +14,10 @@ public:
     // True on the thread that runs the frame loop (the thread that first used the engine).
     static bool IsMainThread();
 
+    // Frame loop only: returns once something is waiting to run or `timeout` has passed. A loop with nothing to do
+    // waits here instead of spinning: a thread that keeps its core busy is the last one the scheduler lets back
+    // on a loaded machine, while one woken by a post runs at once.
+    static void WaitForPosted(std::chrono::nanoseconds timeout);
     // Frame loop only: runs what was posted before this call.
     static void RunPending();
     // Drops what was posted and makes the calling thread the main thread (the frame loop starts or stops).
