@@ -6,7 +6,8 @@
 namespace engine {
 
 // The one way another thread hands work to game code: the work runs on the main thread in the order it was
-// posted, early in the next frame (right after input) or, posted during the updates, in that frame's task phase.
+// posted, in the idle rest of a paced frame, early in the next frame (right after input) or, posted during the
+// updates, in that frame's task phase.
 // A failing work item is logged.
 class MainThread {
 public:
