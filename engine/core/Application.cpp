@@ -116,7 +116,7 @@ int Application::Run() {
             int64_t budget = 1000000000LL / targetFrameRate;
             int64_t spent = Clock::Current().MonotonicNs() - frameStart;
             if (spent < budget) {
-                std::this_thread::sleep_for(nanoseconds(budget - spent));
+                IdleUntil(steady_clock::now() + nanoseconds(budget - spent));
             }
         }
     }
@@ -125,6 +125,13 @@ int Application::Run() {
         Raise(Quitting, "Quitting handler");
     }
     return exitCode_;
+}
+
+void Application::IdleUntil(std::chrono::steady_clock::time_point deadline) {
+    for (auto now = std::chrono::steady_clock::now(); now < deadline; now = std::chrono::steady_clock::now()) {
+        MainThread::WaitForPosted(deadline - now);
+        MainThread::RunPending();
+    }
 }
 
 void Application::Quit(int exitCode) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 #include "engine/core/Clock.h"
 #include "engine/core/Event.h"
 
@@ -33,6 +35,9 @@ public:
     void Step();
     // Runs frames at the target frame rate until Quit; returns the exit code.
     int Run();
+    // The rest of a frame's time, up to `deadline`: what the I/O threads hand over meanwhile (socket packets,
+    // acknowledgements) is taken in as it comes, as the next frame's first work would, instead of a frame later.
+    void IdleUntil(std::chrono::steady_clock::time_point deadline);
     void Quit(int exitCode = 0);
     bool QuitRequested() const { return quit_; }
 

@@ -3,6 +3,7 @@
 #include "base/StaticResets.h"
 #include "engine/core/Log.h"
 
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -12,6 +13,7 @@ namespace {
 
 struct Queue {
     std::mutex mutex;
+    std::condition_variable posted;
     std::vector<std::function<void()>> items;
     std::thread::id main = std::this_thread::get_id();
 };
@@ -28,8 +30,17 @@ void MainThread::Post(std::function<void()> work) {
         return;
     }
     Queue& q = Q();
-    std::lock_guard lock(q.mutex);
-    q.items.push_back(std::move(work));
+    {
+        std::lock_guard lock(q.mutex);
+        q.items.push_back(std::move(work));
+    }
+    q.posted.notify_one();
+}
+
+void MainThread::WaitForPosted(std::chrono::nanoseconds timeout) {
+    Queue& q = Q();
+    std::unique_lock lock(q.mutex);
+    q.posted.wait_for(lock, timeout, [&q] { return !q.items.empty(); });
 }
 
 bool MainThread::IsMainThread() {

@@ -2,6 +2,7 @@
 
 #include "engine/core/DateTime.h"
 #include "engine/core/Log.h"
+#include "foundation/storage/WriteBehind.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -44,6 +45,8 @@ void LocalDB::ClearAllCachedData() {
         Path::VERSION_SETTINGS_DB_PATH,
         Path::OFFER_FREQUENCY_DB_PATH,
     };
+    // A session still on its way to disk must not come back after the delete.
+    WriteBehind::Shared().Flush();
     for (const char* key : kCachedKeys) {
         try {
             IO::Delete(key);
@@ -239,11 +242,15 @@ void LocalDB::Queries::User::UpdateStatus(const std::optional<Api::UserStatus>& 
 }
 
 std::optional<Api::UserSession> LocalDB::Queries::User::GetSession() {
+    WriteBehind::Shared().Flush();
     return Read<Api::UserSession>(Path::SESSION_DB_PATH);
 }
 
+// Every sign-in check's reply carries the session with a new expiry: its durable write (two flushes to disk) is
+// taken off the frame, and a record that did not change is not written at all.
 void LocalDB::Queries::User::UpdateSession(const std::optional<Api::UserSession>& data) {
-    Write(Path::SESSION_DB_PATH, data);
+    WriteBehind::Shared().Put(IO::DataFolder() / Path::SESSION_DB_PATH,
+                              pool::json::Write(data, pool::json::Format::Indented));
 }
 
 std::optional<std::vector<Api::UserTask>> LocalDB::Queries::User::GetTasks() {

@@ -46,7 +46,8 @@ enum class DBCreationStatus { Failed = 0, Succeed = 1 };
 
 // The one owner of the app's persisted state: one JSON file per fixed key in the persistent data folder, read
 // and written only through the named queries below, plus the baseline match and the sentence packs that ship
-// with the app. No caching: every query reads or rewrites its whole file. Main thread only.
+// with the app. No caching: every query reads or rewrites its whole file (the session record is written behind,
+// off the caller's thread: see WriteBehind). Main thread only.
 class LocalDB {
 public:
     class Path {

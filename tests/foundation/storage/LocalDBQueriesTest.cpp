@@ -1,5 +1,7 @@
 #include "foundation/storage/LocalDB.h"
 
+#include "foundation/storage/WriteBehind.h"
+
 #include "../StorageTest.h"
 
 #include "engine/core/Clock.h"
@@ -21,7 +23,9 @@ using Queries = LocalDB::Queries;
 
 class LocalDBQueriesTest : public testing::StorageTest {
 protected:
+    // What is on disk once the writes handed to the writer thread are done.
     std::set<std::string> StoredKeys() const {
+        WriteBehind::Shared().Flush();
         std::set<std::string> keys;
         for (const auto& entry : fs::directory_iterator(IO::DataFolder())) {
             keys.insert(entry.path().filename().string());
@@ -310,6 +314,65 @@ TEST_F(LocalDBQueriesTest, UpdateUserDataStoresOnlyThePartsPresent) {
     EXPECT_EQ(U::GetProfile()->name, "سارا");
     EXPECT_EQ(KeysAndIds(U::GetEquippables()), std::vector<std::string>{"INVENTORY_AVATAR_001"})
         << "the full record replaces the lists";
+}
+
+TEST_F(LocalDBQueriesTest, TheSessionIsWrittenBehindAndOnlyWhenItChanged) {
+    using U = Queries::User;
+    WriteBehind& writer = WriteBehind::Shared();
+    const fs::path file = IO::DataFolder() / LocalDB::Path::SESSION_DB_PATH;
+    Api::UserSession session;
+    session.id = "s1";
+    session.refreshExpiresAt = "2026-12-28T10:00:00.000Z";
+    U::UpdateSession(session);
+    writer.Flush();
+    const int written = writer.Written();
+    const std::string first = ReadFile(file);
+    EXPECT_NE(first.find("2026-12-28T10:00:00.000Z"), std::string::npos) << first;
+
+    // The same reply again and again: nothing is written.
+    for (int i = 0; i < 3; ++i) {
+        U::UpdateSession(session);
+    }
+    writer.Flush();
+    EXPECT_EQ(writer.Written(), written);
+    EXPECT_EQ(ReadFile(file), first);
+
+    // Changes in a row: the last one is what is stored, and a read sees it.
+    session.refreshExpiresAt = "2026-12-28T10:00:01.000Z";
+    U::UpdateSession(session);
+    session.refreshExpiresAt = "2026-12-28T10:00:02.000Z";
+    U::UpdateSession(session);
+    EXPECT_EQ(U::GetSession()->refreshExpiresAt, "2026-12-28T10:00:02.000Z");
+    EXPECT_GT(writer.Written(), written);
+
+    // A file replaced by someone else since our write is written again, even with the text we last wrote.
+    IO::SaveText("{}", LocalDB::Path::SESSION_DB_PATH);
+    U::UpdateSession(session);
+    EXPECT_EQ(U::GetSession()->refreshExpiresAt, "2026-12-28T10:00:02.000Z");
+
+    // A session still on its way is not brought back by a later clear.
+    session.refreshExpiresAt = "2026-12-28T10:00:03.000Z";
+    U::UpdateSession(session);
+    LocalDB::ClearAllCachedData();
+    writer.Flush();
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(LocalDBQueriesTest, WritesHandedOverReachTheDiskWhenTheWriterEnds) {
+    const fs::path file = IO::DataFolder() / "user_session";
+    {
+        WriteBehind writer;
+        EXPECT_TRUE(writer.Put(file, "first"));
+        EXPECT_TRUE(writer.Put(file, "second"));
+        EXPECT_FALSE(writer.Put(file, "second")) << "already waiting";
+    }
+    EXPECT_EQ(ReadFile(file), "second");
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(IO::DataFolder())) {
+        names.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::set<std::string>{"user_session"}) << "no temporary file is left";
 }
 
 TEST_F(LocalDBQueriesTest, MarkTaskItemClaimedRewritesOnlyWhenTheItemIsFound) {

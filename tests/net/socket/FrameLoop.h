@@ -42,6 +42,15 @@ public:
         return true;
     }
 
+    // A paced frame's idle time, without a frame; false when `done` still does not hold after `realMs` of real time.
+    bool IdleUntil(const std::function<bool()>& done, int realMs = 10000) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(realMs);
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            app_.IdleUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(20));
+        }
+        return done();
+    }
+
     // One frame that lasted `seconds` on the test clock.
     void Advance(double seconds) { app_.Step(seconds); }
 

@@ -5,6 +5,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/net/CookieJar.h"
 #include "engine/net/WebRequest.h"
 #include "net/socket/io/SocketManager.h"
@@ -140,6 +141,19 @@ TEST_F(SocketManagerTest, EmitWithAckCarriesArgumentsBothWays) {
     // Node reads 64-bit integers as doubles: compare what it can hold exactly.
     EXPECT_EQ(received[0]["args"][0]["data"]["label"], "سلام \"world\"");
     EXPECT_EQ(received[0]["args"][0]["data"]["list"], Json::parse("[1,2.5,null]"));
+}
+
+TEST_F(SocketManagerTest, AnAcknowledgementIsTakenInDuringTheFramesIdleTimeWithoutWaitingForTheNextFrame) {
+    StandInServer server;
+    Events events;
+    auto manager = Connect(server, "p", events);
+    server.Post("rule", {{"event", "match"}, {"mode", "reply"}, {"reply", Json::array({7})}});
+    const auto frames = engine::Time::FrameCount();
+    Json got;
+    manager->Root().Emit("match", Json::array({1}), [&](const Json& args) { got = args; });
+    ASSERT_TRUE(loop.IdleUntil([&] { return !got.is_null(); }));
+    EXPECT_EQ(got, Json::array({7}));
+    EXPECT_EQ(engine::Time::FrameCount(), frames) << "no frame ran meanwhile";
 }
 
 TEST_F(SocketManagerTest, TheTimeOutFiresOnTheClockAndALateAcknowledgementChangesNothing) {
