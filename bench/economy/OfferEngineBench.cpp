@@ -130,20 +130,25 @@ void BM_BuildFactsFromStoredRecords(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildFactsFromStoredRecords)->Unit(benchmark::kMicrosecond);
 
-// One change of the history written whole, crash-safe.
+// One change of the history handed to the writer: the caller's cost. `disk:1` also waits for the crash-safe write.
 void BM_SaveFrequencyRecord(benchmark::State& state) {
     DataFolder folder;
     FillHistory(state.range(0) != 0);
+    const bool waitForDisk = state.range(1) != 0;
     long long n = 0;
     for (auto _ : state) {
         // A record that differs each time: the store would skip writing identical bytes.
         OfferFrequencyStore::Data().GlobalLastMatchTimestamp = std::to_string(++n);
         OfferFrequencyStore::Save();
+        if (waitForDisk) {
+            OfferFrequencyStore::Flush();
+        }
     }
+    OfferFrequencyStore::Flush();
     state.counters["bytes"] =
         static_cast<double>(fs::file_size(engine::Paths::PersistentDataPath() / "offer_frequency_store"));
 }
-BENCHMARK(BM_SaveFrequencyRecord)->ArgName("full")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveFrequencyRecord)->ArgNames({"full", "disk"})->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,11 +1,17 @@
 #include "economy/offers/OfferFrequencyStore.h"
 
+#include "base/StaticResets.h"
 #include "engine/core/Log.h"
+#include "engine/core/Paths.h"
 #include "foundation/storage/LocalDB.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <limits>
+#include <thread>
 
 namespace Tavrin::OfferEngine {
 
@@ -32,6 +38,100 @@ void Increment(std::int32_t& count) {
 int ClampToInt(std::int64_t v) {
     return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
+
+void WriteRecord(const OfferFrequencyData& data) {
+    try {
+        Offers::UpdateOfferFrequency(data);
+    } catch (const std::exception& e) {
+        engine::Log::Warning(std::string("[OfferFrequencyStore] Save failed: ") + e.what());
+    }
+}
+
+// One thread that writes the latest record handed to it. A record is written only into the data folder it was
+// saved for, so a folder switched meanwhile never receives another player's record.
+class RecordWriter {
+public:
+    void Post(OfferFrequencyData data) {
+        std::filesystem::path folder = engine::Paths::PersistentDataPath();
+        std::unique_lock lock(_mutex);
+        if (_stopped) {
+            lock.unlock();
+            WriteRecord(data);
+            return;
+        }
+        _pending = Pending{std::move(data), std::move(folder)};
+        if (!_thread.joinable()) {
+            _thread = std::thread([this] { Run(); });
+            std::atexit([] { Instance().Stop(); });
+        }
+        _wake.notify_one();
+    }
+
+    void Flush() {
+        std::unique_lock lock(_mutex);
+        _idle.wait(lock, [this] { return !_pending && !_writing; });
+    }
+
+    // Drops what waits and lets a write under way end, so nothing lands after the caller deletes the record.
+    void Discard() {
+        std::unique_lock lock(_mutex);
+        _pending.reset();
+        _idle.wait(lock, [this] { return !_writing; });
+    }
+
+    static RecordWriter& Instance() {
+        static RecordWriter* writer = new RecordWriter; // outlives every static that could still save
+        return *writer;
+    }
+
+private:
+    struct Pending {
+        OfferFrequencyData data;
+        std::filesystem::path folder;
+    };
+
+    void Run() {
+        std::unique_lock lock(_mutex);
+        for (;;) {
+            _wake.wait(lock, [this] { return _pending || _stopped; });
+            if (!_pending) {
+                return;
+            }
+            Pending next = std::move(*_pending);
+            _pending.reset();
+            _writing = true;
+            lock.unlock();
+            if (engine::Paths::PersistentDataPath() == next.folder) {
+                WriteRecord(next.data);
+            } else {
+                engine::Log::Warning("[OfferFrequencyStore] Data folder changed before the save; record not written.");
+            }
+            lock.lock();
+            _writing = false;
+            _idle.notify_all();
+        }
+    }
+
+    // At exit: what waits is written, then the thread ends; later saves write at once.
+    void Stop() {
+        {
+            std::lock_guard lock(_mutex);
+            _stopped = true;
+        }
+        _wake.notify_one();
+        if (_thread.joinable()) {
+            _thread.join();
+        }
+    }
+
+    std::mutex _mutex;
+    std::condition_variable _wake;
+    std::condition_variable _idle;
+    std::optional<Pending> _pending;
+    bool _writing = false;
+    bool _stopped = false;
+    std::thread _thread;
+};
 
 } // namespace
 
@@ -62,22 +162,22 @@ OfferFrequencyData& OfferFrequencyStore::Data() {
 
 void OfferFrequencyStore::Load() {
     std::lock_guard guard(_lock);
+    RecordWriter::Instance().Flush();
     std::optional<OfferFrequencyData> stored = Offers::GetOfferFrequency();
     _data = stored ? std::move(*stored) : OfferFrequencyData{};
 }
 
 void OfferFrequencyStore::Save() {
     std::lock_guard guard(_lock);
-    try {
-        Offers::UpdateOfferFrequency(LoadedData());
-    } catch (const std::exception& e) {
-        engine::Log::Warning(std::string("[OfferFrequencyStore] Save failed: ") + e.what());
-    }
+    RecordWriter::Instance().Post(LoadedData());
 }
+
+void OfferFrequencyStore::Flush() { RecordWriter::Instance().Flush(); }
 
 void OfferFrequencyStore::Clear() {
     std::lock_guard guard(_lock);
     _data = OfferFrequencyData{};
+    RecordWriter::Instance().Discard();
     try {
         Offers::DeleteOfferFrequency();
     } catch (const std::exception& e) {
@@ -87,6 +187,7 @@ void OfferFrequencyStore::Clear() {
 
 void OfferFrequencyStore::ResetForTests() {
     std::lock_guard guard(_lock);
+    RecordWriter::Instance().Flush();
     _data.reset();
 }
 
@@ -271,3 +372,9 @@ bool OfferFrequencyStore::IsGlobalPaidCooldownElapsed() {
 }
 
 } // namespace Tavrin::OfferEngine
+
+namespace {
+// Each test ends with the record on disk and forgotten in memory, before the next one picks its data folder.
+const bool resetAfterEachTest =
+    base::StaticResets::Add("OfferFrequencyStore", &Tavrin::OfferEngine::OfferFrequencyStore::ResetForTests);
+} // namespace

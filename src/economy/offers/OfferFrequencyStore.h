@@ -14,6 +14,8 @@ namespace Tavrin::OfferEngine {
 // The offer engine's memory across sessions: showings, dismissals and suppression, sessions, item views and the
 // global paid-offer cooldown. One record in memory, written whole to the local database after every change and
 // wiped at sign-out. The lock serialises loading, saving and clearing; the counters change on the main thread.
+// The disk write (crash-safe, two flushes) runs behind, on the store's own thread: a save hands over a copy, saves
+// that come faster than the disk collapse into the latest, and what is still waiting is written at exit.
 class OfferFrequencyStore {
 public:
     static constexpr int MaxSessionLog = 50;
@@ -27,6 +29,8 @@ public:
     static economy::OfferFrequencyData& Data();
     static void Load();
     static void Save();
+    // Waits until every save handed over so far is on disk.
+    static void Flush();
     static void Clear();
 
     static void LogSessionStart();
@@ -56,7 +60,7 @@ public:
     static void RecordMatchCompleted();
     static bool IsGlobalPaidCooldownElapsed();
 
-    // Forgets the record in memory without touching the stored one (tests: a new process).
+    // Forgets the record in memory once the saves handed over are on disk (tests: a new process).
     static void ResetForTests();
 
     // A stored time: a text without a zone is UTC; empty or unreadable is absent.

@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <utility>
 #include <vector>
 
@@ -50,6 +52,7 @@ TEST_F(OfferFrequencyStoreTest, TheWholeRecordSurvivesARestart) {
     Store::RecordPaidModalShown();
     clock.Advance(2 * Hour);
     Store::RecordMatchCompleted();
+    Store::Flush();
     ASSERT_TRUE(std::filesystem::exists(RecordFile()));
 
     Restart();
@@ -72,6 +75,43 @@ TEST_F(OfferFrequencyStoreTest, TheWholeRecordSurvivesARestart) {
     EXPECT_FALSE(std::filesystem::exists(RecordFile()));
     Restart();
     EXPECT_EQ(Store::GetShownCountEver("OFFER_FLASH_LEGENDARY"), 0);
+}
+
+// A real second process saves twice back to back and ends without waiting: the exit writes what was still
+// waiting, and the record on disk is the later one.
+TEST_F(OfferFrequencyStoreTest, SavesWaitingAtExitReachTheDiskAndTheLaterRecordWins) {
+    std::string dir = (data.Path() / "data").string();
+    std::vector<char*> argv{const_cast<char*>(POOL_OFFER_RECORD_EXIT_PROBE), dir.data(), nullptr};
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, POOL_OFFER_RECORD_EXIT_PROBE, nullptr, nullptr, argv.data(), environ), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "the probe ended by signal " << WTERMSIG(status);
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+
+    Restart();
+    ASSERT_TRUE(Store::Data().Offers.contains("OFFER_STARTER_01"));
+    EXPECT_EQ(Store::Data().Offers.at("OFFER_STARTER_01").DismissCount, 2);
+    EXPECT_TRUE(log.Lines().empty()) << log.Lines().front().text; // nothing moved aside as unreadable
+}
+
+// Saves handed over just before a sign-out never bring the wiped record back; nor does a save into a folder
+// switched before it was written.
+TEST_F(OfferFrequencyStoreTest, AWipeOrAFolderSwitchDropsTheSavesStillWaiting) {
+    for (int i = 0; i < 20; ++i) {
+        Store::RecordDismiss("OFFER_STARTER_01");
+    }
+    Store::Clear();
+    Store::Flush();
+    EXPECT_FALSE(std::filesystem::exists(RecordFile()));
+    Restart();
+    EXPECT_TRUE(Store::Data().Offers.empty());
+
+    Store::Flush();
+    Store::RecordDismiss("OFFER_STARTER_01");
+    engine::Paths::SetPersistentDataPath(data.Path() / "other");
+    Store::Flush();
+    EXPECT_FALSE(std::filesystem::exists(data.Path() / "other" / "offer_frequency_store"));
 }
 
 TEST_F(OfferFrequencyStoreTest, AnUnreadableRecordStartsEmpty) {
@@ -145,10 +185,12 @@ TEST_F(OfferFrequencyStoreTest, ListsStayBoundedAndOldShowingsAreDropped) {
 
     // Three closes of one preview on one day: one date, one write.
     Store::LogItemView("INVENTORY_CUE_2");
+    Store::Flush();
     const auto written = std::filesystem::last_write_time(RecordFile());
     std::filesystem::last_write_time(RecordFile(), written - std::chrono::hours(1));
     Store::LogItemView("INVENTORY_CUE_2");
     Store::LogItemView("INVENTORY_CUE_2");
+    Store::Flush();
     EXPECT_EQ(std::filesystem::last_write_time(RecordFile()), written - std::chrono::hours(1));
     EXPECT_EQ(Store::GetItemSessionViews("INVENTORY_CUE_2"), 1);
     for (int d = 0; d < 31; ++d) {
