@@ -10,7 +10,18 @@
 #include "app/operations/InitializeSocketOperation.h"
 #include "app/routing/IUIHost.h"
 #include "app/routing/RouteContext.h"
+#include "economy/offers/OfferTriggerEngine.h"
+#include "engine/content/ContentCatalogue.h"
 #include "engine/core/Settings.h"
+#include "engine/input/Input.h"
+#include "engine/render/OffscreenRenderer.h"
+#include "engine/render/SdlSystem.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/MediaFrame.h"
+#include "foundation/dialogs/DialogComponents.h"
+#include "foundation/dialogs/OkPopup.h"
+#include "foundation/dialogs/YesNoPopup.h"
+#include "foundation/ui/UIController.h"
 #include "foundation/storage/LocalDB.h"
 #include "net/socket/MorvixSocket.h"
 #include "net/socket/NetworkManager.h"
@@ -27,6 +38,8 @@ using Registry = Kavo::EventManager::Simulation;
 class GuestLoginHost final : public IUIHost {
 public:
     std::vector<std::string> shown;
+    // False: the player leaves the page without signing in.
+    bool signIn = true;
     bool IsReady() const override { return true; }
     engine::Task<void> HideAllAsync(engine::CancellationToken) override { return engine::CompletedTask(); }
     engine::Task<void> ShowAsync(std::string, UIShowType, engine::CancellationToken) override {
@@ -40,7 +53,9 @@ public:
     }
     engine::Task<void> ShowAndWaitForHideAsync(std::string page, UIShowType, engine::CancellationToken) override {
         shown.push_back(page);
-        co_await Api::APIHandlerAsync::SignupAsGuestAsync("Guest");
+        if (signIn) {
+            co_await Api::APIHandlerAsync::SignupAsGuestAsync("Guest");
+        }
     }
 };
 
@@ -123,6 +138,25 @@ TEST_F(StartupOperationsTest, AFreshInstallSignsInThroughTheLoginPageAndTheNextL
     EXPECT_EQ(Times("GET", "/public/settings/versions").size(), 1u);
 }
 
+TEST_F(StartupOperationsTest, LeavingTheLoginPageWithoutSigningInFailsTheStepAndTheRetryShowsItAgain) {
+    app::StartupRunner runner(ops);
+    host_->signIn = false;
+    const app::StartupRunResult left = Run(runner);
+    EXPECT_FALSE(left.Success);
+    ASSERT_FALSE(left.Failures.empty());
+    EXPECT_EQ(left.Failures[0].Error, "Authentication failed: NoSignedInUser");
+    EXPECT_EQ(runner.FailedOpIndexes(), (std::set<int>{2, 3, 4}));
+    EXPECT_EQ(host_->shown.size(), 3u); // each attempt asked again
+    EXPECT_FALSE(Tavrin::OfferEngine::OfferTriggerEngine::IsInitialized());
+
+    host_->signIn = true;
+    const app::StartupRunResult retried = Await(runner.RetryFailedAsync({}), 40);
+    EXPECT_TRUE(retried.Success) << Failures(retried);
+    EXPECT_EQ(host_->shown.size(), 4u);
+    EXPECT_NE(Auth::Authenticator::User(), nullptr);
+    EXPECT_TRUE(Tavrin::OfferEngine::OfferTriggerEngine::IsInitialized()); // a fresh install's first session too
+}
+
 TEST_F(StartupOperationsTest, TheNetworkStepIsTriedAgainAfterHalfASecondThenAfterOneSecond) {
     Server().Script({{"method", "GET"}, {"path", "/v1/api/public/settings/versions"}, {"times", 2}, {"status", 500}});
     app::StartupRunner runner(ops);
@@ -152,6 +186,106 @@ TEST_F(StartupOperationsTest, TheSocketStepFailsWhenTheStateIsLostAndPassesOnRet
     // The same connection: the step must ask for the state itself.
     const app::OpResult retried = Await(socket.RunAsync({}), 20);
     EXPECT_TRUE(retried.Success) << retried.Error;
+}
+
+// The same boot with the shipped popups on an offscreen screen.
+class UpdatePopupTest : public StartupOperationsTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(engine::SdlSystem::InitVideo());
+        engine::Input::Reset();
+        engine::Input::SetPollSdl(false);
+        engine::EventSystem::Reset();
+        renderer = std::make_unique<engine::OffscreenRenderer>(640, 360);
+        frame = std::make_unique<engine::MediaFrame>(app, *renderer);
+        Zolt::UI::Controller::Example::RegisterDialogComponents();
+        ASSERT_TRUE(engine::ContentCatalogue::Shared().Open(std::filesystem::path(POOL_SOURCE_DIR) / "content"));
+        StartupOperationsTest::SetUp();
+        opened = Zolt::UI::Controller::UIController::onDialogOpen.Subscribe(
+            [this](Zolt::UI::Controller::IUserInterface* page) { shows.push_back(page->PageName()); });
+    }
+    void TearDown() override {
+        Zolt::UI::Controller::UIController::onDialogOpen.Unsubscribe(opened);
+        StartupOperationsTest::TearDown();
+        frame.reset();
+        engine::ContentCatalogue::Shared().Close();
+        engine::Input::Reset();
+        engine::EventSystem::Reset();
+    }
+    void SetReleases(const std::string& min, const std::string& current) {
+        Json list = Json::array();
+        for (const char* type : {"MYKET", "CAFEBAZAAR", "FREE"}) {
+            list.push_back({{"type", type}, {"current", current}, {"min", min}, {"voiceChat", true}});
+        }
+        ASSERT_EQ(Server().Http("POST", "/__test/releases", list.dump(), nullptr), 200);
+    }
+    // The popup on top once it has opened.
+    template <class P>
+    P* WaitForPopup(size_t showsBefore) {
+        EXPECT_TRUE(RunUntil([&] { return shows.size() > showsBefore; }, 5)) << "no popup";
+        return dynamic_cast<P*>(Zolt::UI::Controller::UIController::CurrentWindow());
+    }
+
+    using Json = nlohmann::json;
+    std::unique_ptr<engine::OffscreenRenderer> renderer;
+    std::unique_ptr<engine::MediaFrame> frame;
+    std::vector<std::string> shows;
+    engine::HandlerId opened = 0;
+};
+
+TEST_F(UpdatePopupTest, BelowTheMinimumThePopupComesBackUntilItsButtonOpensTheStoreAndTheBootStops) {
+    using Zolt::UI::Controller::Example::OkPopup;
+    SetReleases("1.2.0", "1.2.0");
+    app::StartupRunner runner(ops);
+    engine::Task<app::StartupRunResult> run = runner.RunAsync({});
+    for (size_t closed = 0; closed < 2; ++closed) {
+        OkPopup* popup = WaitForPopup<OkPopup>(closed);
+        ASSERT_NE(popup, nullptr);
+        popup->Close(); // the back key: no update taken
+    }
+    OkPopup* popup = WaitForPopup<OkPopup>(2);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(shows, (std::vector<std::string>{"OkPopup", "OkPopup", "OkPopup"}));
+    EXPECT_TRUE(platform.openedUrls.empty());
+    popup->OkButtonClicked();
+    const app::StartupRunResult result = Await(run, 10);
+    EXPECT_FALSE(result.Success);
+    ASSERT_EQ(result.Failures.size(), 1u);
+    EXPECT_EQ(result.Failures[0].Error, "Force update required: installed version is below the server minimum.");
+    ASSERT_EQ(platform.openedUrls.size(), 1u);
+    EXPECT_NE(platform.openedUrls[0].find(platform.packageId), std::string::npos) << platform.openedUrls[0];
+    EXPECT_EQ(runner.FailedOpIndexes(), (std::set<int>{1, 2, 3, 4}));
+    EXPECT_EQ(Auth::Authenticator::User(), nullptr); // the sign-in step never ran
+}
+
+TEST_F(UpdatePopupTest, ANewerVersionIsOfferedOnceAndTheBootGoesOnWhateverThePlayerChooses) {
+    using Zolt::UI::Controller::Example::YesNoPopup;
+    SetReleases("1.0.0", "1.1.0");
+    struct Case {
+        const char* choice;
+        size_t storeOpens;
+    };
+    for (const Case& c : {Case{"no", 0}, Case{"close", 0}, Case{"yes", 1}}) {
+        SCOPED_TRACE(c.choice);
+        platform.openedUrls.clear();
+        shows.clear();
+        app::StartupRunner runner(ops);
+        engine::Task<app::StartupRunResult> run = runner.RunAsync({});
+        YesNoPopup* popup = WaitForPopup<YesNoPopup>(0);
+        ASSERT_NE(popup, nullptr);
+        const std::string choice = c.choice;
+        if (choice == "yes") {
+            popup->YesButtonClicked();
+        } else if (choice == "no") {
+            popup->NoButtonClicked();
+        } else {
+            popup->Close();
+        }
+        const app::StartupRunResult result = Await(run, 20);
+        EXPECT_TRUE(result.Success) << Failures(result);
+        EXPECT_EQ(shows, std::vector<std::string>{"YesNoPopup"});
+        EXPECT_EQ(platform.openedUrls.size(), c.storeOpens);
+    }
 }
 
 } // namespace
