@@ -82,6 +82,7 @@ protected:
         MorvixSocket::ResetInstance();
         Registry::SingletonRegister<RouteContext>::instance().reset();
         engine::Settings::Reset();
+        Tavrin::OfferEngine::OfferTriggerEngine::ResetForTests();
         RestFixture::TearDown();
     }
 
