@@ -132,8 +132,14 @@ engine::Task<void> AppBootstrapper::RunPass(Pass pass, engine::CancellationToken
         if (pass == Pass::First) {
             StartupLog::Info("Runner started via AppBootstrapper.");
         }
-        const StartupRunResult result =
-            co_await (pass == Pass::RetryFailed ? _runner->RetryFailedAsync(ct) : _runner->RunAsync(ct));
+        // Made apart from the co_await: g++ evaluates both arms of a conditional inside one.
+        engine::Task<StartupRunResult> running;
+        if (pass == Pass::RetryFailed) {
+            running = _runner->RetryFailedAsync(ct);
+        } else {
+            running = _runner->RunAsync(ct);
+        }
+        const StartupRunResult result = co_await running;
         if (pass == Pass::First) {
             StartupLog::Info(std::string("Startup finished. Success=") + (result.Success ? "True" : "False"));
         }
