@@ -1,6 +1,20 @@
 #include "app/splash/SplashDialog.h"
 
+#include "engine/content/ComponentRegistry.h"
+#include "foundation/ui/PageComponents.h"
+
 namespace app {
+
+void SplashDialog::Awake() {
+    UserInterface::Awake();
+    if (!view) {
+        view = GetComponent<SplashView>();
+    }
+    if (!model) {
+        model = std::make_shared<SplashData>();
+        model->networkConfigSO = Tavrin::Network::Config::NetworkConfigSO::FromSettings();
+    }
+}
 
 void SplashDialog::Start() {
     UserInterface::Start();
@@ -44,5 +58,32 @@ void SplashDialog::SetRetryButtonOnClick(std::function<void()> action) {
         view->retryButton->onClick.AddListener(std::move(action));
     }
 }
+
+namespace {
+const bool registered = [] {
+    engine::ComponentRegistry& r = engine::ComponentRegistry::Shared();
+    {
+        auto b = r.Register<SplashDialog>("SplashDialog");
+        Zolt::UI::Controller::PageFields(b);
+        b.Field("view", &SplashDialog::view);
+    }
+    {
+        auto b = r.Register<SplashView>("SplashView");
+        b.Field("loadingProgressBar", &SplashView::loadingProgressBar)
+            .Field("versionText", &SplashView::versionText)
+            .Field("loadingGroup", &SplashView::loadingGroup)
+            .Field("errorGroup", &SplashView::errorGroup)
+            .Field("statusText", &SplashView::statusText)
+            .Field("errorText", &SplashView::errorText)
+            .Field("progressText", &SplashView::progressText)
+            .Field("retryButton", &SplashView::retryButton)
+            .Field("offlineButton", &SplashView::offlineButton)
+            .Field("bgImage", &SplashView::bgImage)
+            .Field("loadingBarImage", &SplashView::loadingBarImage)
+            .Field("loadingBGImage", &SplashView::loadingBGImage);
+    }
+    return true;
+}();
+} // namespace
 
 } // namespace app

@@ -27,6 +27,8 @@ public:
     void SetRetryButtonOnClick(std::function<void()> action);
 
 protected:
+    // The view on the page's own object and a model with the deployment's settings when the template sets none.
+    void Awake() override;
     void Start() override;
 };
 
