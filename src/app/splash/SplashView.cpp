@@ -1,7 +1,9 @@
 #include "app/splash/SplashView.h"
 
 #include "base/Format.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "foundation/assets/AssetLoader.h"
 #include "foundation/util/StringExtensions.h"
 
 #include <algorithm>
@@ -16,6 +18,8 @@ const char* const VersionPrefix = "نسخه ";
 const char* const UnknownFailure = "خطای نامشخص.";
 const char* const FailureHeading = "مشکلی در بارگذاری پیش آمده:";
 const char* const CriticalMark = "(حیاتی)";
+const char* const IconCategory = "SPLASH_ICONS";
+constexpr float FadeSeconds = 0.5f;
 } // namespace
 
 void SplashView::SetVersionText(const std::string& version) {
@@ -83,7 +87,39 @@ std::string SplashView::BuildFailureMessage(const StartupRunResult& result) {
     return text;
 }
 
+void SplashView::Start() { LoadPicturesAsync().Forget(); }
+
+engine::Task<void> SplashView::LoadPicturesAsync() {
+    using Loader = ::AssetLoader;
+    try {
+        const engine::SpritePtr splash = co_await Loader::LoadIconAsync("splash", IconCategory);
+        const engine::SpritePtr bar = co_await Loader::LoadIconAsync("splash_loadingbar", IconCategory);
+        const engine::SpritePtr groove = co_await Loader::LoadIconAsync("splash_loadingbarBG", IconCategory);
+        if (bgImage) {
+            bgImage->sprite = splash;
+            bgImage->color.a = 0;
+            fadeElapsed_ = 0;
+        }
+        if (loadingBarImage) {
+            loadingBarImage->sprite = bar;
+        }
+        if (loadingBGImage) {
+            loadingBGImage->sprite = groove;
+        }
+    } catch (const std::exception& e) {
+        engine::Log::Warning(std::string("[SplashView] pictures not loaded: ") + e.what());
+    }
+}
+
 void SplashView::Update() {
+    if (fadeElapsed_ >= 0 && bgImage) {
+        fadeElapsed_ += std::max(engine::Time::DeltaTime(), 0.0f);
+        const float t = std::min(fadeElapsed_ / FadeSeconds, 1.0f);
+        bgImage->color.a = 1 - (1 - t) * (1 - t); // out-quad
+        if (t >= 1) {
+            fadeElapsed_ = -1;
+        }
+    }
     if (!loadingProgressBar) {
         return;
     }

@@ -3,6 +3,7 @@
 #include "app/bootstrap/StartupRunResult.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/task/Task.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
@@ -45,9 +46,17 @@ public:
     // The percentage shown for a bar value.
     static int Percent(float progress);
 
+    // Loads the three pictures of the SPLASH_ICONS category one after another; the backdrop fades in over
+    // 0.5 s. A failure ends the loading and the images keep the template's pictures.
+    engine::Task<void> LoadPicturesAsync();
+
 protected:
-    // The bar closes the frame time's share of the distance left.
+    void Start() override;
+    // The bar closes the frame time's share of the distance left; the backdrop's fade moves on.
     void Update() override;
+
+private:
+    float fadeElapsed_ = -1; // below 0: no fade running
 };
 
 } // namespace app

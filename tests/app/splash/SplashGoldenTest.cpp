@@ -65,6 +65,8 @@ TEST_F(SplashGoldenTest, TheBarClimbsWithTheStepsAndAFailureShowsTheErrorPanel) 
     ASSERT_NE(splash, nullptr);
     EXPECT_EQ(splash->view->statusText->GetText(), "مرحله (4/5) دریافت تنظیمات");
     EXPECT_EQ(splash->view->progressText->GetText().rfind("بارگذاری ", 0), 0u);
+    ASSERT_NE(splash->view->bgImage->sprite, nullptr); // loaded from the icon category, faded in
+    EXPECT_FLOAT_EQ(splash->view->bgImage->color.a, 1.0f);
     Expect("splash_climbing.png");
 
     // A fresh run that fails at the network step: the error panel names it.
