@@ -22,6 +22,7 @@
 #include "foundation/dialogs/OkPopup.h"
 #include "foundation/dialogs/YesNoPopup.h"
 #include "foundation/ui/UIController.h"
+#include "foundation/ui/UserInterface.h"
 #include "foundation/storage/LocalDB.h"
 #include "net/socket/MorvixSocket.h"
 #include "net/socket/NetworkManager.h"
@@ -40,6 +41,8 @@ public:
     std::vector<std::string> shown;
     // False: the player leaves the page without signing in.
     bool signIn = true;
+    // Whether the shown page would close on Escape or its backdrop.
+    std::vector<bool> escapeEnabled;
     bool IsReady() const override { return true; }
     engine::Task<void> HideAllAsync(engine::CancellationToken) override { return engine::CompletedTask(); }
     engine::Task<void> ShowAsync(std::string, UIShowType, engine::CancellationToken) override {
@@ -53,6 +56,13 @@ public:
     }
     engine::Task<void> ShowAndWaitForHideAsync(std::string page, UIShowType, engine::CancellationToken) override {
         shown.push_back(page);
+        // The page stack announcing the page as it opens.
+        engine::GameObject* object = engine::GameObject::Create(page);
+        auto* ui = object->AddComponent<Zolt::UI::Controller::UserInterface>();
+        ui->SetPageName(page);
+        Zolt::UI::Controller::UIController::onDialogOpen.Raise(ui);
+        escapeEnabled.push_back(ui->EnableEscape());
+        engine::Object::Destroy(object);
         if (signIn) {
             co_await Api::APIHandlerAsync::SignupAsGuestAsync("Guest");
         }
@@ -148,6 +158,7 @@ TEST_F(StartupOperationsTest, LeavingTheLoginPageWithoutSigningInFailsTheStepAnd
     EXPECT_EQ(left.Failures[0].Error, "Authentication failed: NoSignedInUser");
     EXPECT_EQ(runner.FailedOpIndexes(), (std::set<int>{2, 3, 4}));
     EXPECT_EQ(host_->shown.size(), 3u); // each attempt asked again
+    EXPECT_EQ(host_->escapeEnabled, std::vector<bool>(3, false));
     EXPECT_FALSE(Tavrin::OfferEngine::OfferTriggerEngine::IsInitialized());
 
     host_->signIn = true;
@@ -203,7 +214,11 @@ protected:
         ASSERT_TRUE(engine::ContentCatalogue::Shared().Open(std::filesystem::path(POOL_SOURCE_DIR) / "content"));
         StartupOperationsTest::SetUp();
         opened = Zolt::UI::Controller::UIController::onDialogOpen.Subscribe(
-            [this](Zolt::UI::Controller::IUserInterface* page) { shows.push_back(page->PageName()); });
+            [this](Zolt::UI::Controller::IUserInterface* page) {
+                if (page->PageName() != app::AuthenticateUserOperation::LoginPage) { // the fake sign-in page
+                    shows.push_back(page->PageName());
+                }
+            });
     }
     void TearDown() override {
         Zolt::UI::Controller::UIController::onDialogOpen.Unsubscribe(opened);
