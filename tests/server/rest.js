@@ -8,13 +8,9 @@ const crypto = require('crypto');
 const SETTINGS = JSON.parse(fs.readFileSync(path.join(__dirname, 'content', 'settings.json'), 'utf8'));
 require('./offers').extend(SETTINGS);
 const rewards = require('./rewards');
+const releases = require('./releases');
 const VERSIONS = {
   versions: Object.keys(SETTINGS).map((key) => ({ key, version: 3 })),
-  releases: [
-    { type: 'MYKET', current: '1.0.6', min: '1.0.0', voiceChat: true },
-    { type: 'CAFEBAZAAR', current: '1.0.6', min: '1.0.0', voiceChat: true },
-    { type: 'FREE', current: '1.0.6', min: '1.0.0', voiceChat: false },
-  ],
 };
 const STATUS_NAMES = {
   0: 'UNKNOWN_ERROR', 200: 'SUCCEED', 2: 'FAILED', 103: 'INVALID_OTP', 104: 'INVALID_INPUT', 106: 'USER_EXIST',
@@ -361,7 +357,7 @@ function routes(ctx) {
       if (!member) throw new Reply(404, 104, ['err_settings_unknownKey'], 'Unknown settings key');
       return ok({ [member]: SETTINGS[member] });
     }],
-    ['GET', /^\/public\/settings\/versions$/, () => ok(VERSIONS)],
+    ['GET', /^\/public\/settings\/versions$/, () => ok({ ...VERSIONS, releases: releases.current() })],
   ];
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "engine/core/Errors.h"
 #include "engine/core/Event.h"
+#include "engine/core/Log.h"
 #include "net/api/GetSettingsByKey.h"
 #include "net/http/ResponseStatus.h"
 #include "net/models/ApiPayloads.h"
@@ -16,59 +18,75 @@ namespace Tavrin::Network::Api {
 
 using Kavo::Api::ResponseStatus;
 
+// An event of the hub: a listener that throws is logged and the others still run, so the handler that raised it
+// still calls its caller back.
+template <class... Args>
+class HubEvent : public engine::Event<Args...> {
+public:
+    void Raise(Args... args) {
+        try {
+            this->SafeRaise(args...);
+        } catch (const engine::AggregateException& failures) {
+            for (const std::exception_ptr& e : failures.InnerExceptions()) {
+                engine::Log::Error("[APIListener] a listener failed: " + engine::AggregateException::MessageOf(e));
+            }
+        }
+    }
+};
+
 // The hub on which the REST layer announces every result. Payloads are passed as pointers: null when the reply
 // carried none.
 class APIListener {
 public:
-    using Failure = engine::Event<ResponseStatus, const std::string&>;
+    using Failure = HubEvent<ResponseStatus, const std::string&>;
 
-    static inline engine::Event<> WebCoreInitialized;
-    static inline engine::Event<const std::string&> WebCoreInitializeFailed;
-    static inline engine::Event<const UserDataModel*> OnUserProfileRecived;
+    static inline HubEvent<> WebCoreInitialized;
+    static inline HubEvent<const std::string&> WebCoreInitializeFailed;
+    static inline HubEvent<const UserDataModel*> OnUserProfileRecived;
     static inline Failure OnUserProfileFailed;
-    static inline engine::Event<const PublicUserDataModel*> OnUserPublicProfileRecived;
+    static inline HubEvent<const PublicUserDataModel*> OnUserPublicProfileRecived;
     static inline Failure OnUserPublicProfileFailed;
-    static inline engine::Event<const UserDataModel*> OnSignupAsGuest;
+    static inline HubEvent<const UserDataModel*> OnSignupAsGuest;
     static inline Failure OnSignupAsGuestFailed;
-    static inline engine::Event<> OnSignout;
+    static inline HubEvent<> OnSignout;
     static inline Failure OnSignoutFailed;
-    static inline engine::Event<> OnSigninByMobile;
+    static inline HubEvent<> OnSigninByMobile;
     static inline Failure OnSigninByMobileFailed;
-    static inline engine::Event<const UserDataModel*> OnVerifySigninByMobile;
+    static inline HubEvent<const UserDataModel*> OnVerifySigninByMobile;
     static inline Failure OnVerifySigninByMobileFailed;
-    static inline engine::Event<> OnAddMobileToProfile;
+    static inline HubEvent<> OnAddMobileToProfile;
     static inline Failure OnAddMobileToProfileFailed;
-    static inline engine::Event<const UserDataModel*> OnVerifyAddMobileToProfile;
+    static inline HubEvent<const UserDataModel*> OnVerifyAddMobileToProfile;
     static inline Failure OnVerifyAddMobileToProfileFailed;
-    static inline engine::Event<> OnDeleteAccount;
+    static inline HubEvent<> OnDeleteAccount;
     static inline Failure OnDeleteAccountFailed;
-    static inline engine::Event<> OnVerifyDeleteAccount;
+    static inline HubEvent<> OnVerifyDeleteAccount;
     static inline Failure OnVerifyDeleteAccountFailed;
-    static inline engine::Event<const SettingsModel*> OnSettingsReceived;
+    static inline HubEvent<const SettingsModel*> OnSettingsReceived;
     static inline Failure OnSettingsFailed;
-    static inline engine::Event<const net::SettingsVersionModel*> OnSettingsVersionReceived;
+    static inline HubEvent<const net::SettingsVersionModel*> OnSettingsVersionReceived;
     static inline Failure OnSettingsVersionFailed;
-    static inline engine::Event<GetSettingsByKey::SettingsKeys, const SettingsItems*> OnSettingsByKeyReceived;
+    static inline HubEvent<GetSettingsByKey::SettingsKeys, const SettingsItems*> OnSettingsByKeyReceived;
     static inline Failure OnSettingsByKeyFailed;
-    static inline engine::Event<const BuyInventoryItemData*> OnBuyIneventoryItemReceived;
+    static inline HubEvent<const BuyInventoryItemData*> OnBuyIneventoryItemReceived;
     static inline Failure OnButInventoryItemFailed;
-    static inline engine::Event<const GetFreeCoinData*> OnFreeCoinReceived;
+    static inline HubEvent<const GetFreeCoinData*> OnFreeCoinReceived;
     static inline Failure OnFreeCoinFailed;
-    static inline engine::Event<const GetVideoAdsCoinData*> OnVideoAdsCoinReceived;
+    static inline HubEvent<const GetVideoAdsCoinData*> OnVideoAdsCoinReceived;
     static inline Failure OnVideoAdsCoinFailed;
-    static inline engine::Event<const EquipItemApiData*> OnEquipReceived;
+    static inline HubEvent<const EquipItemApiData*> OnEquipReceived;
     static inline Failure OnEquipFailed;
-    static inline engine::Event<const ClaimItemApiData*> OnClaimReceived;
+    static inline HubEvent<const ClaimItemApiData*> OnClaimReceived;
     static inline Failure OnClaimFailed;
-    static inline engine::Event<const ChangeNameData*> OnChangeNameReceived;
+    static inline HubEvent<const ChangeNameData*> OnChangeNameReceived;
     static inline Failure OnChangeNameFailed;
-    static inline engine::Event<const ReportUserData*> OnReportUserReceived;
+    static inline HubEvent<const ReportUserData*> OnReportUserReceived;
     static inline Failure OnReportUserFailed;
-    static inline engine::Event<const ClaimTaskApiData*> OnClaimTaskReceived;
+    static inline HubEvent<const ClaimTaskApiData*> OnClaimTaskReceived;
     static inline Failure OnClaimTaskFailed;
-    static inline engine::Event<const DeleteProgressNotifApiData*> OnDeleteProgressNotifReceived;
+    static inline HubEvent<const DeleteProgressNotifApiData*> OnDeleteProgressNotifReceived;
     static inline Failure OnDeleteProgressNotifFailed;
-    static inline engine::Event<const LeaderboardDataModel*> OnLeaderboardReceived;
+    static inline HubEvent<const LeaderboardDataModel*> OnLeaderboardReceived;
     static inline Failure OnLeaderboardFailed;
 
     // Removes every handler (tests).

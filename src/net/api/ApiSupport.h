@@ -45,7 +45,7 @@ std::optional<std::vector<T>> Plain(const std::optional<pool::json::RowList<T>>&
 
 // The shared steps of guest sign-up and both verified mobile steps.
 template <class R>
-void SignInReply(const R& reply, engine::Event<const UserDataModel*>& success, APIListener::Failure& failure,
+void SignInReply(const R& reply, HubEvent<const UserDataModel*>& success, APIListener::Failure& failure,
                  const std::function<void(const R&)>& callback) {
     if (Ok(reply)) {
         const UserDataModel* body = reply.Body() ? &*reply.Body() : nullptr;
@@ -62,7 +62,7 @@ void SignInReply(const R& reply, engine::Event<const UserDataModel*>& success, A
 
 // A reply without payload: the hub's success or failure event, then the caller.
 template <class R>
-void PlainReply(const R& reply, engine::Event<>& success, APIListener::Failure& failure,
+void PlainReply(const R& reply, HubEvent<>& success, APIListener::Failure& failure,
                 const std::function<void(const R&)>& callback) {
     if (Ok(reply)) {
         success.Raise();

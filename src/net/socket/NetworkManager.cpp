@@ -70,7 +70,12 @@ engine::Task<bool> NetworkManager::RunInitialize(engine::CancellationToken token
             engine::CancellationTokenSource::CreateLinkedTokenSource({token, delayCancel.Token()});
         engine::Task<void> delay = engine::Delay(StateTimeoutMs, engine::DelayType::Realtime, linked.Token());
         registration = token.Register([source]() mutable { source.TrySetCanceled(); });
+        // An open connection raises no connect event, so nothing would ask for the state a retry waits for.
+        const bool alreadyOpen = socket->IsConnected();
         socket->Connect();
+        if (alreadyOpen) {
+            socket->state.SendStateRequest();
+        }
         engine::Log::Info("[Network Manager]->[<color=yellow> Connecting to Socket </color>]");
         engine::Task<bool> wait = source.GetTask();
         std::vector<engine::AnyTask> race{wait, delay};

@@ -136,8 +136,9 @@ TEST_F(WebCoreTest, AHandlerThatThrowsIsCalledOnce) {
     Api::APIHandler::GetSettingsVersion([&](const auto&) { ++calls; });
     EXPECT_TRUE(RunUntil([&] { return log.Contains(engine::LogLevel::Error, "boom"); }));
     RunFor(0.1);
-    EXPECT_EQ(calls, 0); // the plain event stopped the handler before its callback
+    EXPECT_EQ(calls, 1); // the listener's failure is logged; the caller still hears of its reply
     Api::APIListener::OnSettingsVersionReceived.Clear();
+    calls = 0;
     Api::APIHandler::GetSettingsVersion([&](const Api::Response<net::SettingsVersionModel>&) {
         ++calls;
         throw std::runtime_error("callback failed");
