@@ -10,10 +10,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Prefs.h"
+#include "engine/core/Random.h"
 #include "game/OfflineGame.h"
 #include "match/view/InputState.h"
 #include "match/view/PoolGameView.h"
 #include "sim/game/PoolGameManager.h"
+#include "sim/table/PoolBall.h"
 #include "sim/table/SimLog.h"
 
 #include <SDL2/SDL.h>
@@ -92,6 +94,7 @@ TEST(BreakSoundTest, AFullPowerBreakWithTheTablesSoundsNeverReachesFullScale) {
 
     engine::Paths::SetPersistentDataPath(folder.Path() / "data");
     engine::Prefs::UseFile(folder.Path() / "prefs.json");
+    engine::Random::InitState(5);
     const sim::SimLog::Sink previousSimSink = sim::SimLog::SetSink([](std::string_view, sim::SimLog::Level) {});
     engine::ManualClock clock;
     engine::Application app{&clock};
@@ -119,7 +122,10 @@ TEST(BreakSoundTest, AFullPowerBreakWithTheTablesSoundsNeverReachesFullScale) {
     input->AimDirection = {1.0f, 0.0f};
     input->Power = 1.0f;
     input->Spin = {0.0f, 0.0f};
-    const int shotBefore = view()->GameManager()->shotNumber;
+    std::vector<sim::F64Vec3> racked;
+    for (const sim::PoolBall* b : view()->GameManager()->balls) {
+        racked.push_back(b->Position);
+    }
     view()->StrikeShot(true);
 
     // The frames are stepped faster than the device plays them, so the clicks of the break overlap more than
@@ -127,7 +133,12 @@ TEST(BreakSoundTest, AFullPowerBreakWithTheTablesSoundsNeverReachesFullScale) {
     for (int i = 0; i < 60 * 6; ++i) {
         app.Step(1.0 / 60.0);
     }
-    EXPECT_GT(view()->GameManager()->shotNumber, shotBefore) << "the break was not played";
+    int moved = 0;
+    for (size_t i = 0; i < racked.size(); ++i) {
+        const sim::F64Vec3 now = view()->GameManager()->balls[i]->Position;
+        moved += now.RawX != racked[i].RawX || now.RawY != racked[i].RawY;
+    }
+    EXPECT_GE(moved, 12) << "the break did not scatter the rack";
     for (int i = 0; i < 400 && Mix_Playing(-1) > 0; ++i) {
         SDL_Delay(10);
     }
