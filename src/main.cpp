@@ -18,6 +18,8 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -118,7 +120,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pool: no video device (SDL could not start)\n");
         return 1;
     }
+    if (!engine::ContentCatalogue::Shared().Open(engine::Paths::ContentPath())) {
+        std::fprintf(stderr, "pool: no content at '%s'\n", engine::Paths::ContentPath().c_str());
+        return 1;
+    }
+    // Making the window and its renderer (the GL driver loads) and decoding the table's pictures each take a
+    // thread for a good part of the launch: side by side, the first frame comes sooner. The handles keep the
+    // pictures cached for every match.
+    std::vector<engine::ContentHandlePtr> tablePictures;
+    std::jthread decoding([&tablePictures] { tablePictures = game::LoadTablePictures(); });
     engine::WindowRenderer window(options);
+    decoding.join();
     if (!window.Ok()) {
         std::fprintf(stderr, "pool: the window did not open: %s\n", window.Error().c_str());
         return 1;
@@ -127,10 +139,6 @@ int main(int argc, char** argv) {
     engine::MediaFrame frame(app, window);
     frame.clearColor = {0.1f, 0.11f, 0.14f, 1};
     game::OpenSoundAfterTheFirstFrame(app); // after the frame's own drawing
-    if (!engine::ContentCatalogue::Shared().Open(engine::Paths::ContentPath())) {
-        std::fprintf(stderr, "pool: no content at '%s'\n", engine::Paths::ContentPath().c_str());
-        return 1;
-    }
     if (online) {
         game::SetUpOnlineGame(&window, onlineOptions);
     } else {
@@ -143,6 +151,7 @@ int main(int argc, char** argv) {
     } else {
         game::TearDownOfflineGame();
     }
+    tablePictures.clear();
     engine::ContentCatalogue::Shared().Close();
     engine::AudioSystem::Shutdown();
     return code;

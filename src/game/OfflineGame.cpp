@@ -130,6 +130,21 @@ void OpenSoundAfterTheFirstFrame(engine::Application& app) {
     });
 }
 
+std::vector<engine::ContentHandlePtr> LoadTablePictures() {
+    static const std::pair<const char*, engine::AssetType> pictures[] = {
+        {"TABLE_OFFLINE_BOT", engine::AssetType::Sprite}, {"table_marks", engine::AssetType::Atlas},
+        {"spin_control", engine::AssetType::Atlas},       {"cue_pack", engine::AssetType::Atlas},
+        {"balls", engine::AssetType::Atlas},              {"ball_surfaces", engine::AssetType::Atlas},
+    };
+    std::vector<engine::ContentHandlePtr> handles;
+    for (const auto& [key, type] : pictures) {
+        if (engine::ContentCatalogue::Shared().KeyExists(key, type)) {
+            handles.push_back(engine::ContentCatalogue::Shared().Load(key, type));
+        }
+    }
+    return handles;
+}
+
 OfflineMatchLoop* SetUpOfflineGame(engine::Renderer* screen) {
     engine::GameObject* root = engine::GameObject::Create("[Game]");
     engine::GameObject::DontDestroyOnLoad(root);

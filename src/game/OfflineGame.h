@@ -2,7 +2,10 @@
 
 #include "engine/core/Component.h"
 
+#include "engine/content/ContentHandle.h"
+
 #include <memory>
+#include <vector>
 
 namespace Kavo::Navigation::Routing {
 class IMusicPlayer;
@@ -56,6 +59,11 @@ void FitCameraToScreen(const engine::Renderer* screen);
 // The sound device opens once the first frame is drawn, so that the window shows without waiting for it; the
 // content loaded meanwhile keeps its sounds to decode then.
 void OpenSoundAfterTheFirstFrame(engine::Application& app);
+
+// The pictures the match table draws from its first frame (skin, marks, spin control, cues, balls), read from the
+// open catalogue, which keeps them decoded while the handles live. Touches nothing but the catalogue, so the launch
+// runs it on a second thread while the window and its renderer are made; missing ones are left out.
+std::vector<engine::ContentHandlePtr> LoadTablePictures();
 
 // SetUpGameParts and the offline loop, which it returns.
 OfflineMatchLoop* SetUpOfflineGame(engine::Renderer* screen);

@@ -1,0 +1,125 @@
+// From starting the game program to its first frame on the screen, and to the racked table, in a real window on
+// an X server of its own; /0 on the machine as it is, /15 with fifteen busy loops beside it (children of this
+// program that spin for at most two minutes and are stopped when the run ends).
+#include "tests/play/GameWindow.h"
+
+#include <benchmark/benchmark.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace playtest;
+
+// Processes that keep a core each busy until Stop or their alarm, whichever comes first.
+class BusyLoops {
+public:
+    explicit BusyLoops(int count) {
+        for (int i = 0; i < count; ++i) {
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                ::alarm(120);
+                volatile unsigned long spin = 0;
+                for (;;) {
+                    spin = spin + 1;
+                }
+            }
+            if (pid > 0) {
+                pids_.push_back(pid);
+            }
+        }
+    }
+    ~BusyLoops() {
+        for (const pid_t pid : pids_) {
+            ::kill(pid, SIGKILL);
+        }
+        for (const pid_t pid : pids_) {
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+    BusyLoops(const BusyLoops&) = delete;
+    BusyLoops& operator=(const BusyLoops&) = delete;
+
+private:
+    std::vector<pid_t> pids_;
+};
+
+// The game draws its frames over a dark clear colour; an X screen with no window shows pure black and white.
+bool FrameShown(enginetest::XScreen& x) {
+    const std::vector<uint32_t> corner = x.Grab(8, 8);
+    for (const uint32_t p : corner) {
+        if (p != 0x000000u && p != 0xFFFFFFu) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void BM_LaunchToFirstFrame(benchmark::State& state) {
+    const std::string binary = enginetest::FindXvfb();
+    if (binary.empty()) {
+        state.SkipWithError("Xvfb is not installed");
+        return;
+    }
+    enginetest::Xvfb xserver(binary, "1280x720x24");
+    enginetest::XScreen corner(xserver.Display());
+    Screen screen(xserver.Display());
+    if (xserver.Display().empty() || !corner.Ok() || !screen.Ok()) {
+        state.SkipWithError("Xvfb did not start");
+        return;
+    }
+    const fs::path data = fs::temp_directory_path() / ("pool-launch-bench-" + std::to_string(::getpid()));
+    fs::create_directories(data);
+    const BusyLoops busy(static_cast<int>(state.range(0)));
+    double rackSeconds = 0;
+    double slowestFrame = 0;
+    for (auto _ : state) {
+        GameProcess game(data / "game.log", data);
+        if (!game.Start(POOL_GAME_PATH, xserver.Display(),
+                        {"--data-dir=" + (data / "data").string(),
+                         std::string("--content-dir=") + POOL_SOURCE_DIR + "/content"})) {
+            state.SkipWithError("the game did not start");
+            break;
+        }
+        const auto limit = game.Started() + std::chrono::seconds(10);
+        while (!FrameShown(corner) && Clock::now() < limit) {
+        }
+        const double frame = std::chrono::duration<double>(Clock::now() - game.Started()).count();
+        while (!screen.RackShows() && Clock::now() < limit) {
+        }
+        const double rack = std::chrono::duration<double>(Clock::now() - game.Started()).count();
+        if (Clock::now() >= limit) {
+            state.SkipWithError(("no racked table within 10 s\n" + game.Log()).c_str());
+            break;
+        }
+        state.SetIterationTime(frame);
+        rackSeconds += rack;
+        slowestFrame = std::max(slowestFrame, frame);
+        game.Kill();
+        // The window gone, before the next start.
+        const auto gone = Clock::now() + std::chrono::seconds(2);
+        while (FrameShown(corner) && Clock::now() < gone) {
+            Pause(5);
+        }
+    }
+    state.counters["racked_ms"] =
+        benchmark::Counter(state.iterations() > 0 ? rackSeconds * 1e3 / static_cast<double>(state.iterations()) : 0);
+    state.counters["slowest_frame_ms"] = benchmark::Counter(slowestFrame * 1e3);
+    std::error_code ignored;
+    fs::remove_all(data, ignored);
+}
+BENCHMARK(BM_LaunchToFirstFrame)
+    ->Arg(0)
+    ->Arg(15)
+    ->Iterations(10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
