@@ -1,6 +1,7 @@
 #include "sim/physics/PoolPocketing.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "sim/game/PoolGameManager.h"
 #include "sim/table/PoolConstants.h"
@@ -30,7 +31,14 @@ int64_t PoolPocketing::ClearBand() const {
 
 void PoolPocketing::CheckPockets() {
     _ballsToRemove.clear();
-    const int64_t band = ClearBand();
+    const std::vector<F64Vec3>& pockets = gm.pocketPositions;
+    if (!bandKnown || pockets.size() != bandPockets.size() ||
+        (!pockets.empty() && std::memcmp(pockets.data(), bandPockets.data(), pockets.size() * sizeof(F64Vec3)) != 0)) {
+        bandPockets = pockets;
+        clearBand = ClearBand();
+        bandKnown = true;
+    }
+    const int64_t band = clearBand;
     for (PoolBall* ball : gm.balls) {
         if (ball->IsPocketed) {
             continue;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "sim/math/F64.h"
+#include "sim/math/F64Vec3.h"
 
 namespace sim {
 
@@ -23,6 +24,10 @@ private:
 
     PoolGameManager& gm;
     std::vector<PoolBall*> _ballsToRemove;
+    // ClearBand() of these pockets: a function of the pocket list alone, worked out again when it differs
+    std::vector<F64Vec3> bandPockets;
+    int64_t clearBand = 0;
+    bool bandKnown = false;
 };
 
 } // namespace sim

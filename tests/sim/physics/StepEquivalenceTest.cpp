@@ -32,6 +32,10 @@ struct BallStart {
 struct Layout {
     std::vector<BallStart> balls;
     bool ballInHand = false;
+    // at step `pocketMovedAt` (when not negative) pocket `movedPocket` moves by `pocketShift`
+    int pocketMovedAt = -1;
+    size_t movedPocket = 0;
+    F64Vec3 pocketShift;
 };
 
 F64 Metres(const char* s) { return F64::FromDecimal4(s); }
@@ -176,6 +180,29 @@ Layout MakeGlancing(simtest::Rng& r) {
 Layout MakeCluster(simtest::Rng& r) { return Cluster(r, r.Int(2, 5), Metres("0.01"), F64::FromInt(6)); }
 Layout MakeCreep(simtest::Rng& r) { return Cluster(r, r.Int(2, 5), Metres("0.001"), Metres("0.05")); }
 Layout MakeRails(simtest::Rng& r) { return Rails(r, r.Int(3, 12)); }
+// a pocket moved towards the long axis early in the shot, balls rolling at where it goes
+Layout MakeMovedPocket(simtest::Rng& r) {
+    Layout l;
+    l.pocketMovedAt = r.Int(0, 5);
+    l.movedPocket = static_cast<size_t>(r.Int(0, 5));
+    const F64Vec3 from = PocketSpot(static_cast<int>(l.movedPocket));
+    const F64 towardsAxis = from.y() < 0 ? F64::One : -F64::One;
+    l.pocketShift = F64Vec3(r.Between(-Metres("0.2"), Metres("0.2")), towardsAxis * r.Between(Metres("0.05"), Metres("0.4")), F64());
+    const F64Vec3 to = from + l.pocketShift;
+    for (int k = 0, count = r.Int(3, 10); k < count; ++k) {
+        const F64Vec3 p(to.x() + r.Between(-Metres("0.3"), Metres("0.3")), to.y() + towardsAxis * r.Between(F64(), Metres("0.3")), F64());
+        const F64Vec2 dir = F64Vec2::Normalize((to - p).ToVec2());
+        const F64 speed = r.Between(Metres("0.01"), F64::FromInt(1));
+        bool free = F64Vec3::Length(to - p) > Metres("0.02");
+        for (const BallStart& b : l.balls) {
+            free = free && F64Vec3::Length(b.position - p) > C::BALL_DIAMETER;
+        }
+        if (free) {
+            l.balls.push_back({IdAt(l.balls.size()), p, F64Vec3(dir.x() * speed, dir.y() * speed, F64()), F64Vec3()});
+        }
+    }
+    return l;
+}
 Layout MakeInHand(simtest::Rng& r) {
     Layout l = Cluster(r, r.Int(2, 4), Metres("0.01"), Metres("0.5"));
     l.ballInHand = true;
@@ -266,6 +293,7 @@ const Kind kKinds[] = {
     {"scatter", MakeScatter},   {"few moving", MakeFew},      {"fast approach", MakeFast},
     {"slow approach", MakeSlow}, {"slow glancing", MakeGlancing}, {"cluster struck", MakeCluster},
     {"cluster crept into", MakeCreep}, {"rails and jaws", MakeRails}, {"cue ball in hand", MakeInHand},
+    {"pocket moved", MakeMovedPocket},
 };
 
 // The game's step and the step as it stood before the speed work give the same raw table after every step.
@@ -287,6 +315,12 @@ TEST(StepEquivalence, GeneratedLayoutsMatchTheReferenceAfterEveryStep) {
             gameEvents.Watch(*game);
             refEvents.Watch(*ref);
             for (int step = 0; step < kSteps && (game->onShot || ref->onShot); ++step) {
+                if (step == layout.pocketMovedAt) {
+                    for (PoolGameManager* table : {game.get(), ref.get()}) {
+                        F64Vec3& pocket = table->pocketPositions[layout.movedPocket];
+                        pocket = pocket + layout.pocketShift;
+                    }
+                }
                 game->Update();
                 reference.Update();
                 ++stepsCompared;
