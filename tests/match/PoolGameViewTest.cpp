@@ -832,7 +832,7 @@ TEST_F(PollingTest, TrainingAndTutorialAreNeverPolled) {
         CoreView core(mode, model);
         auto root = MatchRootBuilder::BuildTrainingLayout(*LoadBaseline("test"));
         if (mode == GameMode::Tutorial) {
-            core.SetTutorialService(std::make_shared<hud::TutorialModeService>(core, *LoadBaseline("test")));
+            core.SetTutorialService(std::make_shared<hud::TutorialModeService>(&core, *LoadBaseline("test")));
         }
         core.InitializeGame(root);
         TimerManager timers;

@@ -1,5 +1,6 @@
 #include "hud/match/TutorialHUDManager.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 
 namespace hud {
@@ -7,6 +8,12 @@ namespace hud {
 void TutorialHUDManager::Initialize(ITutorialService& service) {
     service_ = &service;
     engine::Log::Info("[TutorialHUDManager] no tutorial panels in this build: bound to the tutorial service only");
+}
+
+void TutorialHUDManager::HideUI() {
+    if (engine::GameObject* go = GetGameObject()) {
+        go->SetActive(false);
+    }
 }
 
 } // namespace hud
