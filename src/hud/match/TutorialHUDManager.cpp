@@ -209,4 +209,15 @@ void TutorialHUDManager::SetMatchHUDActive(bool active) {
     }
 }
 
+void TutorialHUDManager::RemapReferences(const engine::CloneMap& map) {
+    map.Remap(progressBar);
+    map.Remap(stepText);
+    map.Remap(shotsText);
+    map.Remap(skipButton);
+    map.Remap(nextButton);
+    map.Remap(proBonusPanel);
+    map.Remap(toastObject);
+    map.Remap(toastText);
+}
+
 } // namespace hud

@@ -56,6 +56,9 @@ public:
     // Where the bar eases to: the step's place within its phase, never past the bar's end.
     static float ProgressTarget(TutorialStep step);
 
+protected:
+    void RemapReferences(const engine::CloneMap& map) override;
+
 private:
     void UpdateUI(float dt);
     void UpdateCooldownTimers(float dt);
