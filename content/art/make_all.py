@@ -8,7 +8,7 @@ import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-GENERATORS = ["make_table.py", "make_ui.py", "make_avatars.py", "make_cues.py", "make_sounds.py", "make_transition.py",
+GENERATORS = ["make_table.py", "make_ui.py", "make_avatars.py", "make_cues.py", "make_sounds.py", "make_transition.py", "make_tutorial.py",
               "make_previews.py"]
 
 for g in GENERATORS:

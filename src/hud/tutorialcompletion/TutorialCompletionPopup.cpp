@@ -1,13 +1,16 @@
 #include "hud/tutorialcompletion/TutorialCompletionPopup.h"
 
+#include "engine/content/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/task/Routine.h"
 #include "engine/task/TaskDelay.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "foundation/ui/PageComponents.h"
 
 namespace hud {
 
@@ -50,7 +53,9 @@ void TutorialCompletionPopup::Configure(const std::vector<TutorialShotResult>& s
 }
 
 ShotResultRow* TutorialCompletionPopup::NewRow(engine::Transform* container) {
-    return engine::GameObject::Instantiate(*rowTemplate, container->GetGameObject());
+    ShotResultRow* row = engine::GameObject::Instantiate(*rowTemplate, container->GetGameObject());
+    row->GetGameObject()->SetActive(true); // the template itself stays hidden
+    return row;
 }
 
 std::vector<ShotResultRow*> TutorialCompletionPopup::BuildRows(engine::Transform* container,
@@ -152,6 +157,43 @@ void TutorialCompletionPopup::RemapReferences(const engine::CloneMap& map) {
     map.Remap(secondaryButton);
     map.Remap(primaryButtonText);
     map.Remap(secondaryButtonText);
+}
+
+void RegisterTutorialCompletionComponents() {
+    static const bool once = [] {
+        engine::ComponentRegistry& r = engine::ComponentRegistry::Shared();
+        r.Register<ShotResultRow>("ShotResultRow")
+            .Field("shotNameText", &ShotResultRow::shotNameText)
+            .Field("progressSlider", &ShotResultRow::progressSlider)
+            .Field("sliderAnimDuration", &ShotResultRow::sliderAnimDuration)
+            .Field("bronzeSegment", &ShotResultRow::bronzeSegment)
+            .Field("silverSegment", &ShotResultRow::silverSegment)
+            .Field("goldSegment", &ShotResultRow::goldSegment)
+            .Field("skippedSegment", &ShotResultRow::skippedSegment)
+            .Field("dimColor", &ShotResultRow::dimColor)
+            .Field("highlightColor", &ShotResultRow::highlightColor)
+            .Field("revealScale", &ShotResultRow::revealScale)
+            .Field("revealDuration", &ShotResultRow::revealDuration)
+            .Field("lockIcon", &ShotResultRow::lockIcon)
+            .Field("statusText", &ShotResultRow::statusText);
+        auto b = r.Register<TutorialCompletionPopup>("TutorialCompletionPopup");
+        Zolt::UI::Controller::PageFields(b);
+        b.Field("titleText", &TutorialCompletionPopup::titleText)
+            .Field("messageText", &TutorialCompletionPopup::messageText)
+            .Field("shotResultsContainer", &TutorialCompletionPopup::shotResultsContainer)
+            .Field("rowTemplate", &TutorialCompletionPopup::rowTemplate)
+            .Field("advancedShotsContainer", &TutorialCompletionPopup::advancedShotsContainer)
+            .Field("advancedSection", &TutorialCompletionPopup::advancedSection)
+            .Field("primaryButton", &TutorialCompletionPopup::primaryButton)
+            .Field("secondaryButton", &TutorialCompletionPopup::secondaryButton)
+            .Field("primaryButtonText", &TutorialCompletionPopup::primaryButtonText)
+            .Field("secondaryButtonText", &TutorialCompletionPopup::secondaryButtonText)
+            .Field("medalRevealDelay", &TutorialCompletionPopup::medalRevealDelay)
+            .Field("advancedSectionFadeDuration", &TutorialCompletionPopup::advancedSectionFadeDuration)
+            .Field("buttonEnableDelay", &TutorialCompletionPopup::buttonEnableDelay);
+        return true;
+    }();
+    (void)once;
 }
 
 } // namespace hud

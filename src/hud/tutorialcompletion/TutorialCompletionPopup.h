@@ -64,4 +64,7 @@ private:
     std::vector<ShotResultRow*> _proShotRows;
 };
 
+// Makes the popup and its row known to page templates (once).
+void RegisterTutorialCompletionComponents();
+
 } // namespace hud
