@@ -1,5 +1,6 @@
 #include "hud/match/TutorialHUDManager.h"
 
+#include "engine/content/ComponentRegistry.h"
 #include "engine/core/Format.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -77,8 +78,14 @@ void TutorialHUDManager::Initialize(ITutorialService& service) {
         toastObject->SetActive(false);
     }
     Unsubscribe();
+    // The scene may free the service or this HUD first: the handler checks that the HUD still lives.
+    alive_ = std::make_shared<bool>(true);
     shotValidatedId_ = service.AddOnShotValidated(
-        [this](TutorialStep step, bool success, int shots) { OnShotValidated(step, success, shots); });
+        [this, alive = std::weak_ptr<bool>(alive_)](TutorialStep step, bool success, int shots) {
+            if (alive.lock()) {
+                OnShotValidated(step, success, shots);
+            }
+        });
     UpdateUI(0.0f);
     engine::Log::Info("[TutorialHUDManager] bound to the tutorial service");
 }
@@ -92,7 +99,11 @@ void TutorialHUDManager::Update() {
     UpdateUI(dt);
 }
 
-void TutorialHUDManager::OnDestroy() { Unsubscribe(); }
+void TutorialHUDManager::OnDestroy() {
+    // The service may already be gone at scene teardown: the handler is left behind, disarmed.
+    alive_.reset();
+    tutorialService_ = nullptr;
+}
 
 void TutorialHUDManager::UpdateCooldownTimers(float dt) {
     const auto run = [dt](float& timer, const engine::Ref<engine::Button>& button) {
@@ -218,6 +229,23 @@ void TutorialHUDManager::RemapReferences(const engine::CloneMap& map) {
     map.Remap(proBonusPanel);
     map.Remap(toastObject);
     map.Remap(toastText);
+}
+
+void RegisterTutorialHUDComponents() {
+    static const bool once = [] {
+        engine::ComponentRegistry::Shared()
+            .Register<TutorialHUDManager>("TutorialHUDManager")
+            .Field("progressBar", &TutorialHUDManager::progressBar)
+            .Field("stepText", &TutorialHUDManager::stepText)
+            .Field("shotsText", &TutorialHUDManager::shotsText)
+            .Field("skipButton", &TutorialHUDManager::skipButton)
+            .Field("nextButton", &TutorialHUDManager::nextButton)
+            .Field("proBonusPanel", &TutorialHUDManager::proBonusPanel)
+            .Field("toastObject", &TutorialHUDManager::toastObject)
+            .Field("toastText", &TutorialHUDManager::toastText);
+        return true;
+    }();
+    (void)once;
 }
 
 } // namespace hud

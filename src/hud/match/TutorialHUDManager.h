@@ -7,6 +7,7 @@
 #include "hud/tutorial/ITutorialService.h"
 
 #include <deque>
+#include <memory>
 #include <string>
 
 namespace engine {
@@ -72,6 +73,10 @@ private:
     float nextCooldownTimer_ = 0.0f;
     std::deque<std::string> pendingToasts_;
     bool toastsRunning_ = false;
+    std::shared_ptr<bool> alive_;
 };
+
+// Makes the HUD known to templates (once).
+void RegisterTutorialHUDComponents();
 
 } // namespace hud
