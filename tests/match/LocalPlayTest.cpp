@@ -177,24 +177,34 @@ public:
     bool verdict = false;
     std::vector<std::string> calls;
 
-    void SetHUD(hud::TutorialHUDManager*) override {}
-    TutorialStep InitialTutorialStep() const override { return TutorialStep::Shot2_Cut30; }
-    TutorialStep CurrentStep() const override { return step; }
     bool IsTutorialActive() const override { return true; }
+    TutorialStep CurrentStep() const override { return step; }
+    bool IsProPhase() const override { return static_cast<int>(step) > 5; }
     int ShotsTaken() const override { return 0; }
+    int ShotsTakenThisStep() const override { return 0; }
+    sim::SkillLevel CalculatePerformance() const override { return sim::SkillLevel::High; }
+    bool IsTutorialMode() const override { return true; }
+    TutorialStep InitialTutorialStep() const override { return TutorialStep::Shot2_Cut30; }
     bool ValidateShot(TutorialStep s, const GameSockets::PoolShot&) override {
         calls.push_back(std::string("ValidateShot ") + hud::ToString(s));
         return verdict;
     }
-    sim::SkillLevel CalculatePerformance() const override { return sim::SkillLevel::High; }
-    void MarkComplete(sim::SkillLevel) override { calls.push_back("MarkComplete"); }
-    void MarkProComplete() override { calls.push_back("MarkProComplete"); }
     void NextStep() override { calls.push_back("NextStep"); }
+    void SkipTutorial() override {}
+    void MarkComplete(sim::SkillLevel) override { calls.push_back("MarkComplete"); }
     std::vector<hud::TutorialShotResult> GetShotResults() const override { return {}; }
     std::vector<hud::TutorialShotResult> GetProShotResults() const override { return {}; }
+    std::vector<hud::TutorialShotResult> GetAllShotResults() const override { return {}; }
+    void MarkProComplete() override { calls.push_back("MarkProComplete"); }
     std::vector<std::string> GetAdvancedShotNames() const override { return {}; }
     bool IsAdvancedTutorialCompleted() const override { return false; }
     void StartProPhase() override {}
+    base::HandlerId AddOnShotValidated(hud::ShotValidatedHandler) override { return 0; }
+    void RemoveOnShotValidated(base::HandlerId) override {}
+    void ShowStepVisuals(TutorialStep) override {}
+    void HideVisuals() override {}
+    hud::ITutorialHUD* HUD() const override { return nullptr; }
+    void SetHUD(hud::ITutorialHUD*) override {}
 };
 
 class TutorialPlayTest : public MatchTestEnv {

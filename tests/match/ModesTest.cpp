@@ -142,6 +142,7 @@ TEST_F(ModesTest, TutorialGivesTheViewItsServiceAndTheRestoredStep) {
         app::AppState state;
         state.SetTutorialCompleted(completed);
         foundation::LocalDB::Queries::UpdateAppState(&state);
+        engine::Prefs::SetInt("TutorialComplete", completed ? 1 : 0);
         SignIn(true);
         CoreView view(GameMode::Tutorial, model);
         GameMode mode;

@@ -243,7 +243,7 @@ TEST_F(SceneTest, TutorialSetsUpTheStepWithItsHud) {
     EXPECT_EQ(view->TutorialService()->CurrentStep(), hud::TutorialStep::Shot1_Straight);
     EXPECT_EQ(Table().balls.size(), 2u);
     EXPECT_TRUE(log.Contains("🎓 Tutorial Mode Activated!"));
-    EXPECT_TRUE(log.Contains("[TutorialHUDManager] no tutorial panels in this build"));
+    EXPECT_TRUE(log.Contains("[TutorialHUDManager] bound to the tutorial service"));
     // No turn-end hooks: the tutorial service drives the turns.
     view->ShowTutorialCompletionPopup();
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "[PoolGameView] TutorialCompletionPopup not registered in "
@@ -832,7 +832,7 @@ TEST_F(PollingTest, TrainingAndTutorialAreNeverPolled) {
         CoreView core(mode, model);
         auto root = MatchRootBuilder::BuildTrainingLayout(*LoadBaseline("test"));
         if (mode == GameMode::Tutorial) {
-            core.SetTutorialService(std::make_shared<hud::TutorialModeService>(core, *LoadBaseline("test")));
+            core.SetTutorialService(std::make_shared<hud::TutorialModeService>(&core, *LoadBaseline("test")));
         }
         core.InitializeGame(root);
         TimerManager timers;

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "base/Event.h"
 #include "hud/tutorial/ITutorialService.h"
 #include "sim/state/InterfaceObjects.h"
 
-#include <map>
+#include <array>
 
 namespace match {
 class IPoolGameView;
@@ -11,50 +12,69 @@ class IPoolGameView;
 
 namespace hud {
 
-// The tutorial service of one match scene. This build has no shot validators, hints or stored progress yet:
-// a shot passes its step when it pockets an object ball and not the cue ball (said in the log), the steps run
-// in order from the first basic one, and progress lives as long as the scene.
+// The tutorial's progress: the step in play, shots per step, success and skip flags, all mirrored in stored
+// preferences so that an interrupted basic phase resumes where it stopped.
 class TutorialModeService final : public ITutorialService {
 public:
-    TutorialModeService(match::IPoolGameView& view, GameSockets::MatchRoot baseline);
+    // `view` may be null (a throw-away instance that only loads the stored state).
+    TutorialModeService(match::IPoolGameView* view, GameSockets::MatchRoot baseline);
 
     // The launch is the app's first interaction and the signed-in user is new.
-    static bool IsTutorialMode();
+    static bool IsTutorialLaunch();
+    // Raised when a step is left: by Next, by a success that moves on, and by the success ending each phase.
+    static base::Event<TutorialStep, int>& OnTutorialStepCompleted();
+    // The pocket whose target circle a pro step lights; -1 outside the pro steps.
+    static int GetTargetPocketIndex(TutorialStep step);
 
-    void SetHUD(TutorialHUDManager* hud) override { hud_ = hud; }
-    TutorialHUDManager* HUD() const { return hud_; }
-    TutorialStep InitialTutorialStep() const override { return initialStep_; }
-    TutorialStep CurrentStep() const override { return currentStep_; }
     bool IsTutorialActive() const override;
-    int ShotsTaken() const override { return shotsTaken_; }
-    bool ValidateShot(TutorialStep step, const GameSockets::PoolShot& shot) override;
+    TutorialStep CurrentStep() const override { return currentStep_; }
+    bool IsProPhase() const override { return static_cast<int>(currentStep_) > 5; }
+    int ShotsTaken() const override;
+    int ShotsTakenThisStep() const override { return shotsPerStep_; }
     sim::SkillLevel CalculatePerformance() const override;
-    void MarkComplete(sim::SkillLevel performance) override;
-    void MarkProComplete() override;
+    bool IsTutorialMode() const override { return IsTutorialLaunch(); }
+    TutorialStep InitialTutorialStep() const override { return currentStep_; }
+    bool ValidateShot(TutorialStep step, const GameSockets::PoolShot& shot) override;
     void NextStep() override;
-    std::vector<TutorialShotResult> GetShotResults() const override;
-    std::vector<TutorialShotResult> GetProShotResults() const override;
+    void SkipTutorial() override;
+    void MarkComplete(sim::SkillLevel performance) override;
+    std::vector<TutorialShotResult> GetShotResults() const override { return Results(1, 5); }
+    std::vector<TutorialShotResult> GetProShotResults() const override { return Results(6, 9); }
+    std::vector<TutorialShotResult> GetAllShotResults() const override { return Results(1, 9); }
+    void MarkProComplete() override;
     std::vector<std::string> GetAdvancedShotNames() const override;
-    bool IsAdvancedTutorialCompleted() const override { return proComplete_; }
+    bool IsAdvancedTutorialCompleted() const override;
     void StartProPhase() override;
+    base::HandlerId AddOnShotValidated(ShotValidatedHandler handler) override;
+    void RemoveOnShotValidated(base::HandlerId id) override { onShotValidated_.Unsubscribe(id); }
+    void ShowStepVisuals(TutorialStep step) override;
+    void HideVisuals() override;
+    ITutorialHUD* HUD() const override { return hud_; }
+    void SetHUD(ITutorialHUD* hud) override { hud_ = hud; }
 
-    bool BasicComplete() const { return basicComplete_; }
-    sim::SkillLevel Grade() const { return grade_; }
+    static void ResetStatics();
 
 private:
-    void LoadStep(TutorialStep step);
-    std::vector<TutorialShotResult> Results(TutorialStep first, TutorialStep last) const;
+    static constexpr int kEntries = 11; // step numbers 0..10
 
-    match::IPoolGameView& view_;
-    GameSockets::MatchRoot baseline_;
-    TutorialHUDManager* hud_ = nullptr;
-    TutorialStep initialStep_ = TutorialStep::Shot1_Straight;
+    void LoadTutorialState();
+    void SaveState() const;
+    void SaveShotsHistory() const;
+    void SaveSkipState() const;
+    void OnTutorialSkipped();
+    void RaiseTutorialStepCompleted(TutorialStep step, int retryCount);
+    void LoadLayout(TutorialStep step);
+    std::vector<TutorialShotResult> Results(int first, int last) const;
+
     TutorialStep currentStep_ = TutorialStep::Shot1_Straight;
-    int shotsTaken_ = 0;
-    std::map<TutorialStep, TutorialShotResult> results_;
-    bool basicComplete_ = false;
-    bool proComplete_ = false;
-    sim::SkillLevel grade_ = sim::SkillLevel::Off;
+    match::IPoolGameView* view_ = nullptr;
+    GameSockets::MatchRoot baselineRoot_;
+    std::array<int, kEntries> shotsPerStepHistory_{};
+    std::array<bool, kEntries> stepSucceeded_{};
+    std::array<bool, kEntries> stepSkipped_{};
+    int shotsPerStep_ = 0;
+    ITutorialHUD* hud_ = nullptr;
+    base::Event<TutorialStep, bool, int> onShotValidated_;
 };
 
 } // namespace hud

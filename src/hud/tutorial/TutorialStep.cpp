@@ -24,4 +24,40 @@ const char* ToString(TutorialStep step) {
     return number.c_str();
 }
 
+std::string TutorialShotNames::GetDisplayName(TutorialStep step) {
+    switch (step) {
+    case TutorialStep::Shot1_Straight: return "ضربه مستقیم";
+    case TutorialStep::Shot2_Cut30: return "ضربه برشی ۳۰ درجه";
+    case TutorialStep::Shot3_Cut60: return "ضربه برشی ۶۰ درجه";
+    case TutorialStep::Shot4_TopSpin: return "ضربه چرخشی به بالای توپ";
+    case TutorialStep::Shot5_Distance: return "کنترل فاصله";
+    case TutorialStep::Pro_Shot6_Bank: return "ضربه بانک";
+    case TutorialStep::Pro_Shot7_Kick: return "ضربه کیک";
+    case TutorialStep::Pro_Shot8_Kiss: return "ضربه کیس";
+    case TutorialStep::Pro_Shot9_Carrom: return "ضربه کاروم";
+    default: return "ضربه تمرینی";
+    }
+}
+
+TutorialPhaseProgress PhaseProgress(TutorialStep step) {
+    const int n = static_cast<int>(step);
+    if (n >= 1 && n <= 5) {
+        return {n, 5};
+    }
+    if (n >= 6 && n <= 9) {
+        return {n - 5, 4};
+    }
+    return {0, 5};
+}
+
+Medal TutorialShotResult::CalculateMedal(int attemptCount, bool isSkipped) {
+    if (isSkipped) {
+        return Medal::Skipped;
+    }
+    if (attemptCount < 2) {
+        return Medal::Gold;
+    }
+    return attemptCount == 2 ? Medal::Silver : Medal::Bronze;
+}
+
 } // namespace hud

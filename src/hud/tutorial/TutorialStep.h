@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace hud {
 
@@ -20,5 +21,34 @@ enum class TutorialStep : std::int32_t {
 
 // The member's name; a number without a name as its decimal text.
 const char* ToString(TutorialStep step);
+
+// The step names the HUD and the completion page show.
+class TutorialShotNames {
+public:
+    static std::string GetDisplayName(TutorialStep step);
+};
+
+// A step's place within its own phase: basic steps count 1..5 of 5, pro steps 1..4 of 4. Outside both phases
+// the index is 0 and the count that of the basic phase.
+struct TutorialPhaseProgress {
+    int index = 0;
+    int count = 5;
+    bool operator==(const TutorialPhaseProgress&) const = default;
+};
+TutorialPhaseProgress PhaseProgress(TutorialStep step);
+
+enum class Medal : std::int32_t { Gold = 0, Silver = 1, Bronze = 2, Skipped = 3 };
+
+// One step's row of the completion page.
+struct TutorialShotResult {
+    int ShotIndex = 0;
+    std::string ShotName;
+    int AttemptCount = 0;
+    bool IsSkipped = false;
+    Medal Result = Medal::Gold;
+
+    static Medal CalculateMedal(int attemptCount, bool isSkipped);
+    bool operator==(const TutorialShotResult&) const = default;
+};
 
 } // namespace hud

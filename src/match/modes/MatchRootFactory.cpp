@@ -13,7 +13,7 @@ namespace match {
 
 std::unique_ptr<IMatchRootFactory> MatchRootFactory::GetMatchRootFactory(IPoolGameView& poolView,
                                                                          GameMode& gameMode) {
-    if (hud::TutorialModeService::IsTutorialMode()) {
+    if (hud::TutorialModeService::IsTutorialLaunch()) {
         gameMode = GameMode::Tutorial;
         return std::make_unique<TutorialStrategy>(poolView);
     }

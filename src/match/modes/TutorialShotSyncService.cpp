@@ -27,6 +27,23 @@ engine::Routine TutorialShotSyncService::AnswerShot(GameSockets::PoolShot shot, 
     }
     co_await engine::WaitFor([this] { return !gameManager.onShot; });
     const TutorialStep step = tutorialService.CurrentStep();
+    if (!tutorialService.IsTutorialActive()) {
+        // Between a phase's last success and its popup there is no step to judge: the shot is taken as played
+        // and answered with the layout as it stands.
+        if (tutorialState->state) {
+            tutorialState->state->lastPerformedMove = shot;
+        }
+        tutorialState->isValid = true;
+        tutorialState->forceRetry = false;
+        if (callback) {
+            Acknowledgement ack = Acknowledgement::object();
+            ack["ack"] = true;
+            ack["data"] = pool::json::ToJson(*tutorialState);
+            ack["error"] = Acknowledgement();
+            callback(ack);
+        }
+        co_return;
+    }
     tutorialState = MatchRootBuilder::BuildTutorialLayout(step, *tutorialState);
     const bool valid = tutorialService.ValidateShot(step, shot);
     tutorialState->isValid = valid;
@@ -67,8 +84,11 @@ void TutorialShotSyncService::OnShotSuccess(TutorialStep step) {
         engine::Log::Info("🎓 Pro Tutorial Complete!");
         routines.Start(After(1.0f, [this] { gameView.ShowAdvancedCompletionPopup(); }));
     } else {
-        routines.Start(After(1.0f, [this] {
-            tutorialService.NextStep();
+        // Next may have moved on within the second: advance only from the step that passed.
+        routines.Start(After(1.0f, [this, step] {
+            if (tutorialService.CurrentStep() == step) {
+                tutorialService.NextStep();
+            }
             gameView.ShowTutorialUI();
         }));
     }

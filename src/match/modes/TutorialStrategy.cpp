@@ -14,7 +14,7 @@ MatchRootPtr TutorialStrategy::CreateMatchRoot() {
     if (!baseline) {
         return nullptr;
     }
-    auto service = std::make_shared<hud::TutorialModeService>(_poolView, *baseline);
+    auto service = std::make_shared<hud::TutorialModeService>(&_poolView, *baseline);
     const hud::TutorialStep step = service->InitialTutorialStep();
     _poolView.SetTutorialService(service);
     engine::Log::Info(engine::Format("🎓 Tutorial Override: Loading {0}", hud::ToString(step)));
