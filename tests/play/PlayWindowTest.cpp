@@ -54,11 +54,12 @@ protected:
 TEST_F(PlayWindowTest, APersonBreaksWithTheMouseAndTheComputerPlayerTakesItsTurn) {
     StartGame();
     bool racked = false;
-    while (!racked && Clock::now() - started < std::chrono::seconds(3)) {
+    // A guard against a game that never draws, not a speed check: bench/launch measures the launch.
+    while (!racked && Clock::now() - started < std::chrono::seconds(30)) {
         racked = RackShows();
         Pause(100);
     }
-    ASSERT_TRUE(racked) << "no racked table within 3 s\n" << Log();
+    ASSERT_TRUE(racked) << "no racked table within 30 s\n" << Log();
     Shot("1-racked.png");
 
     // The person breaks (softly, so that the turn passes); after a pot on the break the turn stays, so the person
