@@ -1,4 +1,5 @@
 #include "match/view/PoolGameView.h"
+#include "net/http/LogRedaction.h"
 
 #include "app/routing/AppRouter.h"
 #include "app/routing/PostMatchIntentResolver.h"
@@ -139,7 +140,7 @@ void PoolGameView::OnEnable() {
 void PoolGameView::Start() {
     matchRootFactory = MatchRootFactory::GetMatchRootFactory(*this, currentMode);
     MatchRootPtr root = matchRootFactory ? matchRootFactory->CreateMatchRoot() : nullptr;
-    engine::Log::Info(" ######### ---- " + (root ? pool::json::Write(*root) : std::string("null")));
+    engine::Log::Info(" ######### ---- " + (root ? Kavo::Core::LogRedaction::Body(pool::json::Write(*root)) : std::string("null")));
     if (root && IsOwnMatch(*root)) {
         InitializeGame(root);
     } else {

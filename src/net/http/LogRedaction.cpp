@@ -17,7 +17,8 @@ bool SecretKey(const std::string& key) {
         k.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
     }
     return k == "session" || k == "mobile" || k == "phone" || k == "phonenumber" || k == "otpcode" || k == "otp" ||
-           k == "cookie" || k == "set-cookie" || k == "token" || k == "firebasetoken" || k == "voicetoken";
+           k == "cookie" || k == "set-cookie" || k == "token" || k == "firebasetoken" || k == "voicetoken" ||
+           k == "voicechattoken";
 }
 
 void Walk(Json& j) {
@@ -83,6 +84,11 @@ std::string LogRedaction::Body(std::string_view text) {
     Json j = std::move(parsed).Value();
     Walk(j);
     return pool::json::Dump(j);
+}
+
+Json LogRedaction::Value(Json value) {
+    Walk(value);
+    return value;
 }
 
 std::string LogRedaction::Headers(const std::vector<std::pair<std::string, std::string>>& headers) {

@@ -1,4 +1,5 @@
 #include "net/socket/Match.h"
+#include "net/http/LogRedaction.h"
 
 #include "base/Log.h"
 #include "engine/core/Errors.h"
@@ -20,7 +21,7 @@ void Match::HandleResponse(const std::string& response) {
         Dispatch(net::socket::ParseOrThrow<MatchRoot>(response));
     } catch (const std::exception& e) {
         // There is no stack trace to give here: its line stays empty.
-        engine::Log::Error("Error in handling match response______________\n" + base::Log::Excerpt(response) + "\n\n" + e.what() +
+        engine::Log::Error("Error in handling match response______________\n" + base::Log::Excerpt(Kavo::Core::LogRedaction::Body(response)) + "\n\n" + e.what() +
                            "\n--------------");
     }
 }

@@ -1,4 +1,5 @@
 #include "net/socket/Matchmaking.h"
+#include "net/http/LogRedaction.h"
 
 #include "base/Log.h"
 #include "engine/core/Log.h"
@@ -78,7 +79,7 @@ void Matchmaking::EmitMatchMake(std::function<void(const MakingRoot&)> callBack,
     manager->Emit("making", Json::array({std::move(request)}),
                   [this, callBack = std::move(callBack)](const Json& args) {
                       const std::string text = pool::json::Dump(net::socket::FirstArgument(args));
-                      engine::Log::Info("[Matchmaking] Ack: " + base::Log::Excerpt(text));
+                      engine::Log::Info("[Matchmaking] Ack: " + base::Log::Excerpt(Kavo::Core::LogRedaction::Body(text)));
                       if (auto error = net::socket::ErrorText(net::socket::FirstArgument(args))) {
                           engine::Log::Warning("[Matchmaking] Ack error: " + *error);
                           OnError.Raise(*error);

@@ -1,5 +1,7 @@
 #include "net/socket/MorvixSocket.h"
 
+#include "net/http/LogRedaction.h"
+
 #include "base/Log.h"
 #include "app/routing/RouteContext.h"
 #include "base/StaticResets.h"
@@ -24,6 +26,9 @@ namespace {
 std::string Indented(const Json& j) { return pool::json::Dump(j, pool::json::Format::Indented); }
 
 std::string Compact(const Json& j) { return pool::json::Dump(j); }
+// What a log line may show of a packet: voice tokens and other secrets masked.
+std::string LoggedIndented(const Json& j) { return Indented(Kavo::Core::LogRedaction::Value(j)); }
+std::string LoggedCompact(const Json& j) { return Compact(Kavo::Core::LogRedaction::Value(j)); }
 
 std::string MessageOf(const std::exception_ptr& e) { return engine::AggregateException::MessageOf(e); }
 
@@ -135,7 +140,7 @@ void MorvixSocket::InitSocket() {
     root.On("error", [this](const Json& args) {
         OnError.Raise();
         const Json& e = net::socket::FirstArgument(args);
-        engine::Log::Info("[Socket]->[Error Called!] " + (e.is_string() ? e.get<std::string>() : Compact(e)));
+        engine::Log::Info("[Socket]->[Error Called!] " + (e.is_string() ? e.get<std::string>() : LoggedCompact(e)));
     });
     root.On("reconnect", [this](const Json&) {
         engine::Log::Info("[Socket]->[reconnect]");
@@ -164,7 +169,7 @@ void MorvixSocket::OnServerEvent(const std::string& event, const Json& args) {
             return;
         }
         if (read.Value().code == 403) {
-            engine::Log::Info("[Socket]->[<color=yellow>Socket Access Blocked :" + Compact(payload) + "</color>]");
+            engine::Log::Info("[Socket]->[<color=yellow>Socket Access Blocked :" + LoggedCompact(payload) + "</color>]");
             if (OnAccessBlockedError) {
                 OnAccessBlockedError(403);
             }
@@ -172,16 +177,16 @@ void MorvixSocket::OnServerEvent(const std::string& event, const Json& args) {
     } else if (event == "state") {
         BecomeGameProvider();
         const std::string json = Indented(payload);
-        engine::Log::Info("State:" + base::Log::Excerpt(json));
+        engine::Log::Info("State:" + base::Log::Excerpt(LoggedIndented(payload)));
         state.HandleResponse(json);
     } else if (event == "making") {
         const std::string json = Indented(payload);
-        engine::Log::Info("Making:" + base::Log::Excerpt(json));
+        engine::Log::Info("Making:" + base::Log::Excerpt(LoggedIndented(payload)));
         matchmaking->HandleResponse(json);
     } else if (event == "match") {
         BecomeGameProvider();
         const std::string json = Indented(payload);
-        engine::Log::Info("Match:" + base::Log::Excerpt(json));
+        engine::Log::Info("Match:" + base::Log::Excerpt(LoggedIndented(payload)));
         match->HandleResponse(json);
     } else if (event == "match_cast") {
         match->HandleCast(Compact(payload));
@@ -192,9 +197,9 @@ void MorvixSocket::OnServerEvent(const std::string& event, const Json& args) {
     } else if (event == "view_update") {
         updateView->HandleResponse(Compact(payload));
     } else if (event == "updates") {
-        engine::Log::Info("Root Socket---> updates:" + Compact(payload));
+        engine::Log::Info("Root Socket---> updates:" + LoggedCompact(payload));
     } else if (event == "interact") {
-        engine::Log::Info("Root Socket---> interact:" + Compact(payload));
+        engine::Log::Info("Root Socket---> interact:" + LoggedCompact(payload));
         HandleInteract(payload);
     }
     // "time" pushes are ignored: the clock is read from the acknowledgement of our own request.
@@ -247,7 +252,7 @@ engine::Task<void> MorvixSocket::SendMove(GameSockets::PoolShot shot, match::Ack
     std::exception_ptr failure;
     try {
         Json ack = co_await pending;
-        engine::Log::Info("Move ack received : " + Indented(ack));
+        engine::Log::Info("Move ack received : " + LoggedIndented(ack));
         if (callback) {
             callback(ack);
         }
@@ -284,7 +289,7 @@ engine::Task<void> MorvixSocket::RunReady(std::string sign, std::string tourname
     std::exception_ptr failure;
     try {
         Json ack = co_await pending;
-        engine::Log::Info("Ready request ACK received:\n" + Indented(ack));
+        engine::Log::Info("Ready request ACK received:\n" + LoggedIndented(ack));
         if (callback) {
             callback(ack);
         }
@@ -307,7 +312,7 @@ engine::Task<void> MorvixSocket::RunLeave(match::AckCallback callback) {
     std::exception_ptr failure;
     try {
         Json ack = co_await pending;
-        engine::Log::Info("SendLeaveRequest ACK received:\n" + Indented(ack));
+        engine::Log::Info("SendLeaveRequest ACK received:\n" + LoggedIndented(ack));
         if (callback) {
             callback(ack);
         }
@@ -340,7 +345,7 @@ engine::Task<void> MorvixSocket::Interact(std::string pack, std::string item, bo
     try {
         Json response = co_await pending;
         engine::Log::Info((voice ? "INTERACT (voice) ack received : " : "INTERACT ack received : ") +
-                          Indented(response));
+                          LoggedIndented(response));
         std::optional<InteractAcknowledgement> ack = ParseInteractAck(response);
         UpdateConsumablesFromAck(response, ack ? &*ack : nullptr);
         UpdateMatchObjectivesFromAck(ack ? &*ack : nullptr);
@@ -376,7 +381,7 @@ engine::Task<void> MorvixSocket::RequestMatchState(match::MatchRootCallback call
     std::exception_ptr failure;
     try {
         Json response = co_await pending;
-        engine::Log::Info("Match state ack(response) received : " + base::Log::Excerpt(Indented(response)));
+        engine::Log::Info("Match state ack(response) received : " + base::Log::Excerpt(LoggedIndented(response)));
         auto ack = pool::json::Read<GameSockets::MatchStateAcknowledgement>(response);
         if (!ack.Ok()) {
             throw engine::Exception("unreadable match state acknowledgement: " + ack.GetError().Text());

@@ -1,4 +1,5 @@
 #include "net/socket/State.h"
+#include "net/http/LogRedaction.h"
 
 #include "base/Log.h"
 #include "app/launch/AppLaunchContext.h"
@@ -100,7 +101,7 @@ void State::SendStateRequest(std::function<void(const StateRoot&)> callBack) {
 
 void State::OnAcknowledgement(const net::socketio::Json& ack, const std::function<void(const StateRoot&)>& callBack) {
     const std::string text = pool::json::Dump(ack);
-    engine::Log::Info("[State] Ack: " + base::Log::Excerpt(text));
+    engine::Log::Info("[State] Ack: " + base::Log::Excerpt(Kavo::Core::LogRedaction::Body(text)));
     if (auto error = net::socket::ErrorText(ack)) {
         engine::Log::Warning("[State] Ack error: " + *error);
         OnError.Raise(*error);

@@ -268,6 +268,30 @@ TEST_F(MorvixSocketTest, AMatchPushMakesTheSocketTheProviderOverAnOfflineOne) {
     EXPECT_EQ(appState->GameProvider().get(), &MorvixSocket::Instance());
 }
 
+// A voice token is a key to the player's voice room: the packets that carry it are logged with it masked, and
+// the match still gets it.
+TEST_F(MorvixSocketTest, VoiceTokensInPushesAndAcknowledgementsNeverReachTheLog) {
+    MorvixSocket& socket = Connected();
+    const Json players = Json::array({{{"id", "player-1"}, {"index", 1}, {"voiceChatToken", "vt-secret-push"}}});
+    server.Post("push", {{"user", "player-1"},
+                         {"event", "match"},
+                         {"args", {{{"matchId", "m1"}, {"status", "PENDING"}, {"players", players}}}}});
+    ASSERT_TRUE(loop.PumpUntil([&] { return socket.match->LastPendingMatch.has_value(); }));
+    ASSERT_TRUE(socket.match->LastPendingMatch->players);
+    EXPECT_EQ(socket.match->LastPendingMatch->players->at(0).voiceChatToken, "vt-secret-push");
+
+    Json ack = {{"ack", true},
+                {"error", ""},
+                {"data", {{"matchId", "m1"}, {"players", {{{"id", "player-1"}, {"voiceChatToken", "vt-secret-ack"}}}}}}};
+    Reply("match", {ack});
+    bool acked = false;
+    socket.SendMoveWithTimeout(Shot(3), [&](const Json&) { acked = true; }).Forget();
+    ASSERT_TRUE(PumpAdvancing([&] { return acked; }));
+    EXPECT_TRUE(log.Contains("Match:"));
+    EXPECT_TRUE(log.Contains("Move ack received : "));
+    EXPECT_FALSE(log.Contains("vt-secret")) << "a voice token was written to the log";
+}
+
 TEST_F(MorvixSocketTest, AStartedMatchNavigatesToTheMatchScene) {
     Connected();
     engine::GameObject* lobby = engine::GameObject::Create("Lobby");
