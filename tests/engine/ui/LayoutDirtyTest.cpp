@@ -174,7 +174,7 @@ TEST_F(LayoutDirtyTest, ATreeChangeReachesOnlyTheCanvasWhoseWalkHoldsIt) {
         {"and on again", [&] { toast->SetActive(true); }, 0, [&] { return true; }},
         {"a component added there", [&] { moved = toast->AddComponent<Image>(); }, 0, [&] { return !inWalk(moved); }},
         {"an object made there", [&] { GameObject::Create("Marker", toast); }, 0, [&] { return true; }},
-        {"an object moved there", [&] { Rect(toast->Children()[0].get())->SetParent(Rect(otherCanvas)); }, 0,
+        {"an object moved there", [&] { toast->Children()[0]->GetTransform()->SetParent(Rect(otherCanvas)); }, 0,
          [&] { return true; }},
         {"inside a nested canvas drawing on its own", [&] { popupBody->AddComponent<Image>(); }, 1,
          [&] { return !inWalk(popupBody->GetComponent<Image>()); }},
