@@ -104,16 +104,20 @@ void BM_FrameScrolled(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameScrolled)->Unit(benchmark::kMicrosecond);
 
+// Frame n of the tab benchmarks: a tab switch every 30 frames (half a second), the grid scrolled in between.
+void SwitchTabsAndScroll(InventoryScene& scene, int n) {
+    static const char* const tabs[] = {"Cue", "Avatar", "Cue", "Frame"};
+    if (n % 30 == 0) {
+        scene.page->tabBar->SelectTab(tabs[(n / 30) % 4], false);
+    }
+    scene.Scroll()->SetNormalizedPosition({0, static_cast<float>(n % 30) / 30.0f});
+}
+
 void BM_FrameTabSwitchedAndScrolled(benchmark::State& state) {
     InventoryScene scene;
-    const char* tabs[] = {"Cue", "Avatar", "Cue", "Frame"};
     int n = 0;
     for (auto _ : state) {
-        // A tab switch every 30 frames (half a second), the grid scrolled in between.
-        if (++n % 30 == 0) {
-            scene.page->tabBar->SelectTab(tabs[(n / 30) % 4], false);
-        }
-        scene.Scroll()->SetNormalizedPosition({0, static_cast<float>(n % 30) / 30.0f});
+        SwitchTabsAndScroll(scene, ++n);
         scene.app.Step(1.0 / 60);
     }
     state.SetLabel("us per frame, tab switched every 30 frames");
@@ -125,13 +129,9 @@ BENCHMARK(BM_FrameTabSwitchedAndScrolled)->Unit(benchmark::kMicrosecond);
 // (the input step and the draw step each prepare once).
 void BM_PageShareTabSwitchedAndScrolled(benchmark::State& state) {
     InventoryScene scene;
-    const char* tabs[] = {"Cue", "Avatar", "Cue", "Frame"};
     int n = 0;
     for (auto _ : state) {
-        if (++n % 30 == 0) {
-            scene.page->tabBar->SelectTab(tabs[(n / 30) % 4], false);
-        }
-        scene.Scroll()->SetNormalizedPosition({0, static_cast<float>(n % 30) / 30.0f});
+        SwitchTabsAndScroll(scene, ++n);
         engine::UiSystem::Prepare(1280, 720);
         engine::UiSystem::Prepare(1280, 720);
     }
