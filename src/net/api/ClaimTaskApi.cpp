@@ -1,5 +1,8 @@
 #include "net/api/ClaimTaskApi.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "economy/rewards/ProgressNotifRewardChecker.h"
 #include "engine/core/Log.h"
 #include "foundation/storage/LocalDB.h"
@@ -10,6 +13,26 @@ namespace Tavrin::Network::Api {
 
 using namespace Support;
 using UserQ = foundation::LocalDB::Queries::User;
+
+namespace {
+
+// A repeated claimable (same id) is kept once; two rewards of one kind (same key, different ids) are both kept.
+void MergeClaimablesById(const std::vector<Api::UserClaimables>& incoming) {
+    std::vector<Api::UserClaimables> items = UserQ::GetClaimables().value_or(std::vector<Api::UserClaimables>{});
+    for (const Api::UserClaimables& item : incoming) {
+        const auto same = std::find_if(items.begin(), items.end(), [&](const Api::UserClaimables& stored) {
+            return item.id.empty() ? stored.id.empty() && stored.key == item.key : stored.id == item.id;
+        });
+        if (same != items.end()) {
+            *same = item;
+        } else {
+            items.push_back(item);
+        }
+    }
+    UserQ::UpdateClaimables(items, true);
+}
+
+} // namespace
 
 void ClaimTaskApi::OnResponse(const Reply& reply) {
     if (Ok(reply)) {
@@ -22,8 +45,7 @@ void ClaimTaskApi::OnResponse(const Reply& reply) {
                 UserQ::UpdateTasks(Plain(body->tasks));
             }
             if (body && body->claimables) {
-                // Stored claimables with the key of an incoming one are replaced, so a repeated item is kept once.
-                UserQ::UpdateClaimables(Plain(body->claimables), false);
+                MergeClaimablesById(*Plain(body->claimables));
             }
             economy::ProgressNotifRewardChecker::SyncAndMaybeShow(body ? Plain(body->progressNotifs) : std::nullopt);
             if (body && body->stats) {

@@ -172,7 +172,7 @@ TEST_F(EndpointsTest, ALeaderboardWithANameEndingInHalfAnEmojiIsRead) {
     EXPECT_NE(std::find(names.begin(), names.end(), "Sara\xEF\xBF\xBD"), names.end());
 }
 
-TEST_F(EndpointsTest, ClaimTaskRepeatingStoredClaimablesKeepsOneOfEach) {
+TEST_F(EndpointsTest, ClaimTaskKeepsARepeatedClaimableOnceAndTwoRewardsOfOneKindBoth) {
     SignUp();
     Call<Api::Response<Api::UserDataModel>>([](auto cb) { Api::APIHandler::GetUserProfile(cb); });
     auto stored = UserQ::GetClaimables().value();
@@ -185,6 +185,16 @@ TEST_F(EndpointsTest, ClaimTaskRepeatingStoredClaimablesKeepsOneOfEach) {
                                   .dump()}});
     Call<Api::Response<Api::ClaimTaskApiData>>([](auto cb) { Api::APIHandler::ClaimTaskReward("t", "i", cb); });
     EXPECT_EQ(UserQ::GetClaimables()->size(), 1u);
+
+    // A second reward of the same kind is a claimable of its own.
+    repeated[0]["id"] = "another-" + repeated[0]["id"].get<std::string>();
+    Server().Script({{"path", "/v1/api/app/game/claim-task"},
+                     {"times", 1},
+                     {"status", 200},
+                     {"body", nlohmann::json({{"code", 200}, {"data", {{"success", true}, {"claimables", repeated}}}})
+                                  .dump()}});
+    Call<Api::Response<Api::ClaimTaskApiData>>([](auto cb) { Api::APIHandler::ClaimTaskReward("t", "i", cb); });
+    EXPECT_EQ(UserQ::GetClaimables()->size(), 2u);
 }
 
 TEST_F(EndpointsTest, OtherPlayersSettingsAndFetchers) {
