@@ -261,8 +261,8 @@ def mobile_panel():
                active=False),
         button("Close", None, (64, 64), (-444, 244), "button_close"),
     ] + keys
-    pad = {"type": "NumpadInputResolver", "digitButtons": ["Mobile/Digit%d" % d for d in range(10)],
-           "backspaceButton": "Mobile/Backspace", "clearButton": "Mobile/Clear", "maxLength": 11}
+    pad = {"type": "NumpadInputResolver", "digitButtons": ["Digit%d" % d for d in range(10)],
+           "backspaceButton": "Backspace", "clearButton": "Clear", "maxLength": 11}
     return node("Mobile", [rect(size=(960, 560)), pad], children, active=False), pad
 
 
