@@ -283,7 +283,7 @@ def mobile_page(name, dialog, view, title, subtitle, buttons, full_screen):
                    "phoneDisplayText": "Mobile/PhoneBox/Phone", "otpDisplayText": "Mobile/CodeBox/Code",
                    "timerText": "Mobile/Timer", "resendCodeButton": "Mobile/Resend",
                    "changePhoneNumberButton": "Mobile/ChangeNumber"}
-    card_y, y = (150, 10) if full_screen else (120, -20)
+    card_y, y = (150, 10) if full_screen else (76, -64)
     main_children = [player_card(card_y)]
     for field, caption, sprite in buttons:
         main_children.append(button(field, caption, (380, 86), (0, y), sprite))
