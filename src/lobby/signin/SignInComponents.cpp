@@ -1,6 +1,7 @@
 #include "lobby/signin/SignInComponents.h"
 
 #include "engine/content/ComponentRegistry.h"
+#include "foundation/widgets/WidgetComponents.h"
 #include "lobby/signin/LoginView.h"
 #include "lobby/signin/NumpadInputResolver.h"
 
@@ -8,6 +9,7 @@ namespace lobby {
 
 void RegisterSignInComponents() {
     static const bool once = [] {
+        foundation::RegisterWidgetComponents(); // the busy indicator's spinner
         auto& r = engine::ComponentRegistry::Shared();
         r.Register<NumpadInputResolver>("NumpadInputResolver")
             .Field("digitButtons", &NumpadInputResolver::digitButtons)
