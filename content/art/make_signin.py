@@ -137,6 +137,15 @@ def chip(w=300, h=64):
     return L.image()
 
 
+def dot(s=36):
+    L = A.Layer(s, s)
+    x, y = L.grid()
+    d = np.hypot(x, y) - s / 2 + 2
+    L.over((1, 1, 1), A.cover(d, 1))
+    L.over(A.hex_rgb("#b9c1e4"), A.cover(np.abs(d + 1.5) - 1.5, 1))
+    return L.image()
+
+
 def check(s=40):
     L = A.Layer(s, s)
     x, y = L.grid()
@@ -344,12 +353,12 @@ def guest_registration_template():
 def rating_template():
     stars = []
     for i in range(5):
-        stars.append(node("Star%d" % (i + 1), [rect(size=(84, 84), pos=(-200 + i * 100, 16)),
+        stars.append(node("Star%d" % (i + 1), [rect(size=(84, 84), pos=(-200 + i * 100, 0)),
                                                image("star_empty", "RatingArt"),
                                                {"type": "Button", "targetGraphic": "", "transition": "None"}], [
             node("Fill", [rect(size=(84, 84)), image("star_full", "RatingArt", raycastTarget=False)], active=False)]))
     panel_children = [
-        node("Message", [rect(size=(520, 60), pos=(0, 100)),
+        node("Message", [rect(size=(520, 60), pos=(0, 84)),
                          text("از بازی راضی هستید؟ با امتیاز دادن به ما کمک کنید.", 25, "#E8EEF6", wordWrap=True)]),
     ] + stars + [
         button("Submit", "ثبت امتیاز", (240, 76), (140, -136)),
@@ -371,18 +380,20 @@ def feedback_template():
     chips, categories = [], []
     for i, (cid, label) in enumerate(FEEDBACK):
         x = 160 if i % 2 == 0 else -160
-        y = 112 - (i // 2) * 80
+        y = 86 - (i // 2) * 80
         name = "Chip_" + cid
+        # The dot is the button's graphic: it takes the selection tint while the chip stays light.
         chips.append(node(name, [rect(size=(300, 64), pos=(x, y)), image("chip", "RatingArt"),
-                                 {"type": "Button", "targetGraphic": ""}], [
-            node("Label", [rect(**FULL, size=(-80, 0), pos=(-10, 0)), text(label, 24, "#1E2A5C", "Right")]),
+                                 {"type": "Button", "targetGraphic": "Dot"}], [
+            node("Dot", [rect((1, 0.5), size=(36, 36), pos=(-32, 0)), image("dot", "RatingArt", raycastTarget=False)]),
+            node("Label", [rect(**FULL, size=(-120, 0), pos=(-44, 0)), text(label, 24, "#1E2A5C", "Right")]),
             node("Selected", [rect((0, 0.5), size=(40, 40), pos=(34, 0)), image("check", "RatingArt",
                                                                                 raycastTarget=False)],
                  active=False)]))
         categories.append({"id": cid, "label": label, "button": "Panel/" + name,
                            "selectedVisual": "Panel/" + name + "/Selected"})
     panel_children = [
-        node("Message", [rect(size=(620, 44), pos=(0, 176)),
+        node("Message", [rect(size=(620, 44), pos=(0, 150)),
                          text("چه چیزی باعث شد امتیاز کمتری بدهید؟", 24, "#E8EEF6")]),
     ] + chips + [
         button("Submit", "ارسال", (240, 76), (0, -180)),
@@ -415,7 +426,8 @@ def main():
         ("icon_phone", icon_phone(), (0.5, 0.5))], folder="pages/lobby/signin")
     rating = A.write_atlas("RatingArt", [
         ("star_full", star(fill=True), (0.5, 0.5)), ("star_empty", star(fill=False), (0.5, 0.5)),
-        ("chip", chip(), (0.5, 0.5)), ("check", check(), (0.5, 0.5))], folder="pages/lobby/rating")
+        ("chip", chip(), (0.5, 0.5)), ("dot", dot(), (0.5, 0.5)),
+        ("check", check(), (0.5, 0.5))], folder="pages/lobby/rating")
     A.update_catalogue({
         "SignInArt": signin, "RatingArt": rating,
         "Login": write("signin", "Login", login_template()),
