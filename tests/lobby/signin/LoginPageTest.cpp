@@ -3,6 +3,8 @@
 #include "SignInFixture.h"
 
 #include "engine/core/Log.h"
+#include "foundation/dialogs/OkPopup.h"
+#include "foundation/dialogs/UIExtension.h"
 
 namespace signintest {
 namespace {
@@ -162,6 +164,89 @@ TEST_F(LoginPageTest, ClosingTheMobilePanelEndsTheFlowInEitherPhase) {
         EXPECT_NE(View().timerText->GetText(), "کد منقضی شد") << "the timer stopped";
     }
     EXPECT_EQ(Auth::Authenticator::User(), nullptr);
+}
+
+} // namespace
+} // namespace signintest
+
+namespace signintest {
+namespace {
+
+using Zolt::UI::Controller::Example::GetNamePopup;
+
+class LoginPageMoreTest : public SignInFixture {
+protected:
+    void SetUp() override {
+        SignInFixture::SetUp();
+        Open<lobby::LoginDialog>("Login");
+        ASSERT_TRUE(page);
+    }
+    void Rename(const std::string& typed) {
+        page->OnEditAvatarClicked();
+        ASSERT_TRUE(RunUntil([&] { return dynamic_cast<GetNamePopup*>(ui::UIController::CurrentWindow()); }));
+        Frames(20);
+        auto* popup = dynamic_cast<GetNamePopup*>(ui::UIController::CurrentWindow());
+        popup->nameInput->SetText(typed);
+        popup->SaveButtonClicked();
+        Frames(40);
+    }
+};
+
+TEST_F(LoginPageMoreTest, ARenameShorterThanThreeLettersIsRefusedAndAGoodOneGoesOnTheCard) {
+    const std::string before = View().PlayerNameText();
+    for (const char* bad : {"ab", "   "}) {
+        SCOPED_TRACE(bad);
+        Rename(bad);
+        ASSERT_TRUE(RunUntil([&] { return CurrentName() == "OkPopup"; }));
+        EXPECT_EQ(View().PlayerNameText(), before);
+        ui::UIController::CurrentWindow()->Close();
+        Frames(40);
+    }
+    Rename("سارا");
+    EXPECT_EQ(View().PlayerNameText(), "سارا");
+    EXPECT_EQ(dynamic_cast<lobby::LoginDialog*>(page.Get())->model->playerName, "سارا");
+    EXPECT_TRUE(Server().Requests().empty()) << "nothing is sent until the next sign-up or code request";
+}
+
+TEST_F(LoginPageMoreTest, TheOfflineButtonTakesTheSharedRoad) {
+    Tap(View().offlineButton.Get());
+    int roads = 0;
+    lobby::MobileCodeDialog::OfflineMatchRoad = [&]() -> engine::Task<void> {
+        ++roads;
+        return engine::CompletedTask();
+    };
+    Tap(View().offlineButton.Get());
+    EXPECT_EQ(roads, 1);
+}
+
+TEST_F(LoginPageMoreTest, ARefusedGuestSignUpShowsTheErrorPopupAndThePageStays) {
+    Server().Script({{"path", "/v1/api/app/auth/signup"}, {"times", 1}, {"status", 500},
+                     {"body", nlohmann::json({{"code", 2}, {"message", ""}, {"error", nlohmann::json::array()}}).dump()}});
+    Tap(View().guestLoginButton.Get());
+    ASSERT_TRUE(RunUntil([&] { return CurrentName() == "OkPopup"; }));
+    auto* popup = dynamic_cast<Zolt::UI::Controller::Example::OkPopup*>(ui::UIController::CurrentWindow());
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(Zolt::UI::Controller::Example::UIExtension::GetText(popup->titleText.Get()), "ورود ناموفق");
+    EXPECT_TRUE(page);
+    EXPECT_FALSE(View().loading->ActiveSelf());
+    EXPECT_EQ(Auth::Authenticator::User(), nullptr);
+}
+
+TEST_F(LoginPageMoreTest, ARefusedCodeRequestShowsTheServersMessageOrTheFallback) {
+    struct Case {
+        const char* message;
+        const char* shown;
+    } cases[] = {{"busy", "busy"}, {"  ", "ارسال کد با خطا مواجه شد."}};
+    StartMobile();
+    for (const Case& c : cases) {
+        Server().Script({{"path", "/v1/api/app/auth/signin/mobile"}, {"times", 1}, {"status", 400},
+                         {"body", nlohmann::json({{"code", 400}, {"message", c.message}}).dump()}});
+        Type("09121112222");
+        Tap(View().requestOtpButton.Get());
+        ASSERT_TRUE(Settled());
+        EXPECT_EQ(Error(), c.shown);
+        EXPECT_FALSE(page->IsOtpPhase());
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/MediaFrame.h"
 #include "foundation/dialogs/DialogComponents.h"
+#include "foundation/dialogs/GetNamePopup.h"
 #include "foundation/dialogs/MyButton.h"
 #include "foundation/ui/UIController.h"
 #include "foundation/widgets/WidgetComponents.h"
@@ -89,6 +90,10 @@ protected:
     // Waits for the page's request to come back.
     bool Settled() {
         return RunUntil([&] { return !View().loading->ActiveSelf(); }) && (Frames(2), true);
+    }
+    static std::string CurrentName() {
+        ui::IUserInterface* c = ui::UIController::CurrentWindow();
+        return c ? c->PageName() : std::string("(none)");
     }
     std::string Error() const { return page->view->errorText->GetText(); }
     bool Interactable(const engine::Ref<engine::Button>& b) const {
