@@ -1,6 +1,5 @@
 // The add-mobile page from the shipped template against the stand-in server: a guest links a number with the code
 // from the server's log; a number another account holds is refused with its own text.
-#include "GoldenImage.h"
 #include "tests/lobby/signin/SignInFixture.h"
 
 namespace signintest {
@@ -101,13 +100,6 @@ protected:
         height = 720;
         AddMobilePageTest::SetUp();
     }
-    void Expect(const char* golden) {
-        Frames(40, 1.0 / 30.0);
-        const auto diff = enginetest::CompareWithGolden(
-            *renderer, std::string(POOL_SOURCE_DIR "/tests/lobby/addmobile/golden/") + golden, 8, 80);
-        ASSERT_TRUE(diff.sameSize) << diff.message;
-        EXPECT_LE(diff.pixelsOver, 80) << diff.message << " max delta " << diff.maxChannelDelta;
-    }
 };
 
 TEST_F(AddMobileGoldenTest, ChoiceAndATakenNumber) {
@@ -116,13 +108,13 @@ TEST_F(AddMobileGoldenTest, ChoiceAndATakenNumber) {
     Guest();
     ASSERT_TRUE(Open<AddMobileToProfileDialog>("AddMobileToProfile"));
     View().playerName->SetText("EpicKnight7");
-    Expect("addmobile_choice.png");
+    ExpectGolden("addmobile/golden/addmobile_choice.png");
     StartMobile();
     Type(mobile);
     Tap(View().requestOtpButton.Get());
     ASSERT_TRUE(Settled());
     Type("0913");
-    Expect("addmobile_taken.png");
+    ExpectGolden("addmobile/golden/addmobile_taken.png");
 }
 
 } // namespace

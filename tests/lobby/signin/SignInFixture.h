@@ -4,6 +4,8 @@
 
 #include "tests/net/rest/RestFixture.h"
 
+#include "GoldenImage.h"
+
 #include "engine/content/ContentCatalogue.h"
 #include "engine/input/Input.h"
 #include "engine/render/OffscreenRenderer.h"
@@ -98,6 +100,15 @@ protected:
     std::string Error() const { return page->view->errorText->GetText(); }
     bool Interactable(const engine::Ref<engine::Button>& b) const {
         return b->GetGameObject()->ActiveSelf() && b->Interactable();
+    }
+
+    // A few settled frames, then the screen against tests/lobby/<golden>.
+    void ExpectGolden(const std::string& golden) {
+        Frames(40, 1.0 / 30.0);
+        const auto diff = enginetest::CompareWithGolden(
+            *renderer, std::string(POOL_SOURCE_DIR "/tests/lobby/") + golden, 8, 80);
+        ASSERT_TRUE(diff.sameSize) << diff.message;
+        EXPECT_LE(diff.pixelsOver, 80) << diff.message << " max delta " << diff.maxChannelDelta;
     }
 
     // The newest code the server printed for the number ("OTP <purpose> <mobile> <code>").
