@@ -249,5 +249,31 @@ TEST_F(LoginPageMoreTest, ARefusedCodeRequestShowsTheServersMessageOrTheFallback
     }
 }
 
+TEST_F(LoginPageMoreTest, ClosingWhileTheCodeIsRequestedStillEntersTheCodePhaseWhenItIsSent) {
+    StartMobile();
+    Type("09124443322");
+    Tap(View().requestOtpButton.Get());
+    Tap(View().mobileCloseButton.Get());
+    EXPECT_TRUE(View().mainButtonsPanel->ActiveSelf());
+    ASSERT_TRUE(Settled());
+    EXPECT_TRUE(page->IsOtpPhase());
+    EXPECT_TRUE(Pad().GetGameObject()->ActiveSelf()) << "the pad is back for the code";
+    EXPECT_TRUE(View().mainButtonsPanel->ActiveSelf());
+}
+
+TEST_F(LoginPageMoreTest, ARefusedResendKeepsTheExpiredCodePhase) {
+    RequestCode("09124443311");
+    Frames(180, 1.0);
+    ASSERT_TRUE(Interactable(View().resendCodeButton));
+    Server().Script({{"path", "/v1/api/app/auth/signin/mobile"}, {"times", 1}, {"status", 400},
+                     {"body", nlohmann::json({{"code", 125}, {"message", "wait a minute"}}).dump()}});
+    Tap(View().resendCodeButton.Get());
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(Error(), "wait a minute");
+    EXPECT_TRUE(page->IsOtpPhase());
+    EXPECT_EQ(View().timerText->GetText(), "کد منقضی شد") << "the timer does not start again";
+    EXPECT_TRUE(Interactable(View().resendCodeButton));
+}
+
 } // namespace
 } // namespace signintest
