@@ -96,7 +96,12 @@ TEST_F(LoginPageTest, MobileSignInTakesTheCodeFromTheServerLogAfterWrongShortAnd
     Tap(View().verifyOtpButton.Get());
     ASSERT_TRUE(SignedInAndClosed());
     EXPECT_EQ(Auth::Authenticator::User()->PhoneNumber.value_or(""), mobile);
-    EXPECT_FALSE(clientLog.Contains("\"otpCode\":\"" + code + "\"")) << "the client never logs the code";
+    for (const engine::LogLine& line : clientLog.Lines()) {
+        if (line.text.find("otp") != std::string::npos || line.text.find("OTP") != std::string::npos) {
+            EXPECT_FALSE(std::regex_search(line.text, std::regex("(^|[^0-9])" + code + "([^0-9]|$)")))
+                << "the client logged the code: " << line.text;
+        }
+    }
 }
 
 TEST_F(LoginPageTest, TheCodeExpiresAfter180SecondsAndAResendStartsAgainWithANewCode) {
