@@ -167,7 +167,7 @@ function validName(n) {
 }
 
 function issueOtp(ctx, sid, mobile, name, purpose) {
-  const code = String(crypto.randomInt(10000, 100000));
+  const code = String(crypto.randomInt(1000, 10000)); // the client's pad takes 4 digits
   ctx.store.sessions[sid].pending = { mobile, name, code, purpose, at: Date.now() };
   ctx.otps.push({ mobile, code, purpose });
   ctx.log('OTP ' + purpose + ' ' + mobile + ' ' + code);
@@ -256,7 +256,7 @@ function routes(ctx) {
       if (!validMobile(b.mobile)) throw new Reply(400, 104, ['err_auth_invalidMobile'], 'Invalid mobile number');
       if (u.user.mobile) throw new Reply(400, 106, ['err_auth_alreadyHasMobile'], 'Account already has a mobile number');
       const other = store.byMobile(b.mobile);
-      if (other) throw new Reply(400, 106, ['err_auth_mobileInUse'], 'Mobile number already in use');
+      if (other) throw new Reply(400, 106, ['err_auth_mobileNotAvailable'], 'Mobile number already in use');
       issueOtp(ctx, sid, b.mobile, typeof b.name === 'string' ? b.name : '', 'addmobile');
       return ok();
     }],
