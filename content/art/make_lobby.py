@@ -268,24 +268,24 @@ def lobby_scene():
         {"type": "PlayerProfileGadget", "avatar": "Avatar", "playerName": "Name", "playerId": "Id",
          "level": "LevelBadge/Level", "xp": "Xp/Text", "xpProgress": "Xp"},
     ], [
-        node("Avatar", [rect((1, 0.5), None, (112, 112), (-78, 0)),
+        node("Avatar", [rect((1, 0.5), None, (256, 256), (-78, 0)) | {"scale": [0.44, 0.44, 1]},
                         {"type": "UserAvatarButton", "mAvatar": "Picture", "mFrame": "Frame", "IsMe": True}], [
             node("Picture", [rect(*FILL), image(colour="#FFFFFF")]),
-            node("Frame", [rect((0.5, 0.5), None, (140, 140)), image(colour="#FFFFFF")]),
+            node("Frame", [rect((0.5, 0.5), None, (320, 320)), image(colour="#FFFFFF00")]),
         ]),
         node("LevelBadge", [rect((1, 0), None, (44, 44), (-36, 14)), image(ui("level_badge"))], [
             node("Level", [rect(*FILL, (0, 0), (0, 1)), text("", 22, "#1A1200")])]),
-        node("Name", [rect((1, 1), None, (260, 44), (-150, -22), (1, 1)),
+        node("Name", [rect((1, 1), None, (270, 44), (-150, -16), (1, 1)),
                       {"type": "InputField", "readOnly": True, "interactable": False, "textComponent": "Text"}], [
             node("Text", [rect(*FILL), text("", 30, "#FFFFFF", "Right")])]),
-        node("Id", [rect((1, 1), None, (260, 30), (-150, -66), (1, 1)), text("", 20, "#9FB4C8", "Right",
+        node("Id", [rect((1, 1), None, (270, 30), (-150, -62), (1, 1)), text("", 20, "#9FB4C8", "Right",
                                                                             direction="LeftToRight")]),
-        node("Xp", [rect((1, 0), None, (260, 18), (-150, 24), (1, 0)),
+        node("Xp", [rect((1, 0), None, (170, 18), (-150, 26), (1, 0)),
                     {"type": "Slider", "interactable": False, "transition": "None", "fillRect": "Fill Area/Fill",
                      "minValue": 0, "maxValue": 1, "value": 0}], [
             node("Background", [rect(*FILL), image(ui("xp_bar_bg"))]),
             node("Fill Area", [rect(*FILL, (-4, -4))], [node("Fill", [rect((0, 0), (0, 1)), image(ui("xp_bar_fill"))])]),
-            node("Text", [rect((0.5, 1), None, (260, 26), (0, 14), (0.5, 0)), text("", 18, "#FFD45A",
+            node("Text", [rect((0, 0.5), None, (100, 26), (-8, 0), (1, 0.5)), text("", 18, "#FFD45A", "Right",
                                                                                  direction="LeftToRight")]),
         ]),
     ])
@@ -364,16 +364,16 @@ def table_item():
             node("Title", [rect((0.5, 1), None, (270, 44), (0, -176)), text("", 30, "#FFFFFF")]),
             node("Prize", [rect((0.5, 0), None, (260, 40), (0, 122))], [
                 node("Caption", [rect((1, 0.5), None, (110, 40), (-55, 0)), text("جایزه", 22, "#9FB4C8", "Right")]),
-                node("Value", [rect((0, 0.5), None, (140, 40), (78, 0)), text("", 28, "#FFD45A", "Left")]),
+                node("Value", [rect((0, 0.5), None, (140, 40), (40, 0), (0, 0.5)), text("", 28, "#FFD45A", "Left", direction="RightToLeft")]),
                 node("Coin", [rect((0, 0.5), None, (30, 30), (18, 0)), image({"atlas": "ui_skin", "sprite": "coin_small"})]),
             ]),
             node("Fee", [rect((0.5, 0), None, (240, 72), (0, 28), (0.5, 0)), image({"atlas": "ui_skin", "sprite": "button_primary"})], [
                 node("Coin", [rect((0, 0.5), None, (34, 34), (38, 3)), image({"atlas": "ui_skin", "sprite": "coin_small"})]),
-                node("Value", [rect(*FILL, (-70, 0), (14, 3)), text("", 32, "#FFFFFF")]),
+                node("Value", [rect(*FILL, (-70, 0), (14, 3)), text("", 32, "#FFFFFF", direction="RightToLeft")]),
             ]),
-            node("LockOverlay", [rect(*FILL), image(colour="#05080CB0")], [
-                node("Lock", [rect((0.5, 0.5), None, (110, 110), (0, 40)), image(colour="#FFFFFF")]),
-                node("Label", [rect((0.5, 0.5), None, (270, 50), (0, -40)), text("", 28, "#FFD45A")]),
+            node("LockOverlay", [rect(*FILL), image(ui("card_frame"), colour="#05080CB8")], [
+                node("Lock", [rect((0.5, 0.5), None, (100, 100), (0, 96)), image(colour="#FFFFFF")]),
+                node("Label", [rect((0.5, 0.5), None, (270, 50), (0, -36)), text("", 28, "#FFD45A")]),
             ], active=False),
         ],
     }
