@@ -335,7 +335,6 @@ def lobby_scene():
         ],
         "children": [
             node("BackgroundCanvas", canvas(-10), [
-                node("Backdrop", [rect(*FILL), image(colour="#07101A")]),
                 node("Background", [rect(*FILL), image(colour="#FFFFFF00")]),
             ]),
             node("LobbyCanvas", canvas(0) + [{"type": "CanvasGroup"}], [
@@ -396,7 +395,7 @@ def game_table_page():
         {"type": "CanvasGroup"},
         {"type": "ScrollSnap", "calculator": "GameTableScrollCalculator", "scrollingItemPool": "GameTableItemPoolSO",
          "_centerObject": "Center", "alienOffset": 0, "startingIndex": 0},
-        image(colour="#00000001", raycast=True),
+        image(colour="#00000000", raycast=True),
     ], [
         node("Viewport", [rect(*FILL), {"type": "RectMask2D"}], [
             node("Content", [rect((0, 0), (0, 1), (0, 0), (0, 0), (0, 0.5)),
