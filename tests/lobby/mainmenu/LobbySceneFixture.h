@@ -6,6 +6,7 @@
 #include "lobby/mainmenu/MainMenuController.h"
 #include "lobby/mainmenu/MainMenuScene.h"
 #include "net/models/LevelItem.h"
+#include "net/socket/MorvixSocket.h"
 
 #include <nlohmann/json.hpp>
 
@@ -36,6 +37,7 @@ protected:
     }
     void TearDown() override {
         engine::SceneManager::Reset();
+        MorvixSocket::ResetInstance();
         LobbyPageFixture::TearDown();
     }
     static void StoreServerSettings() {

@@ -1,6 +1,8 @@
 #include "LobbySceneFixture.h"
 
 #include "app/routing/AppRouter.h"
+#include "app/routing/EmptyIntent.h"
+#include "app/routing/IBootstrapper.h"
 #include "app/routing/RoutePlanExecutor.h"
 #include "economy/missions/MissionsManager.h"
 #include "engine/ui/Animator.h"
@@ -17,6 +19,7 @@
 #include "net/auth/Authenticator.h"
 #include "net/auth/User.h"
 #include "net/socket/MorvixSocket.h"
+#include "engine/task/CompletionSource.h"
 
 using namespace lobbytest;
 using lobby::MainMenuController;
@@ -25,6 +28,25 @@ namespace {
 
 using Kavo::Navigation::Routing::AppRouter;
 using Registry = Kavo::EventManager::Simulation;
+
+// A start-up that runs until the test lets it end: it holds the router busy.
+class HeldBootstrapper final : public Kavo::Navigation::Routing::IBootstrapper {
+public:
+    engine::CompletionSource<> done;
+    bool IsDone() const override { return finished; }
+    engine::Task<void> RunAsync(engine::CancellationToken) override { return Wait(); }
+    engine::Task<void> RetryFailedAsync(engine::CancellationToken) override { return Wait(); }
+    engine::Task<void> RetryAllAsync(engine::CancellationToken) override { return Wait(); }
+    engine::Task<void> UntilSuccess() const override { return done.GetTask(); }
+    void Finish() {
+        finished = true;
+        done.TrySetResult();
+    }
+
+private:
+    engine::Task<void> Wait() { co_await done.GetTask(); }
+    bool finished = false;
+};
 
 class MainMenuControllerTest : public LobbySceneFixture {
 protected:
@@ -120,6 +142,36 @@ TEST_F(MainMenuControllerTest, WhenTheLastPageClosesWithNoNavigationRunningTheCo
     Run(0.5);
     EXPECT_EQ(router->NavigationCount(), before + 1);
     EXPECT_EQ(router->LastIntentId(), "cold_start");
+}
+
+TEST_F(MainMenuControllerTest, TheColdStartWaitsForARunningNavigationAndAPageOpenedMeanwhileCancelsIt) {
+    for (const bool pageOpensMeanwhile : {false, true}) {
+        SCOPED_TRACE(pageOpensMeanwhile);
+        auto held = std::make_shared<HeldBootstrapper>();
+        auto fresh = std::make_shared<app::AppState>();
+        auto context = std::make_shared<Kavo::Navigation::Routing::RouteContext>(nullptr, nullptr, fresh, held, nullptr);
+        router = std::make_shared<AppRouter>(context, std::make_shared<Kavo::Navigation::Routing::RoutePlanExecutor>(context));
+        Registry::SingletonRegister<AppRouter>::instance() = router;
+        if (!controller) {
+            controller = EnterLobby();
+        }
+        ASSERT_TRUE(controller);
+        router->NavigateAsync(std::make_shared<Kavo::Navigation::Intents::EmptyIntent>()).Forget();
+        ASSERT_FALSE(router->NavigationID().empty());
+        controller->ShowDefaultScreen(); // the last page closed while the start-up runs
+        Run(0.5);
+        EXPECT_EQ(router->NavigationCount(), 1) << "nothing while the router is busy";
+        if (pageOpensMeanwhile) {
+            pagetest::TestPage* page = MakePage("Settings");
+            ui::UIController::ShowDialog(page, ui::UIShowType::STACK);
+            Frame();
+        }
+        held->Finish();
+        Run(0.5);
+        EXPECT_EQ(router->NavigationCount(), pageOpensMeanwhile ? 1 : 2);
+        EXPECT_EQ(router->LastIntentId(), pageOpensMeanwhile ? "empty" : "cold_start");
+        Run(0.3);
+    }
 }
 
 TEST_F(MainMenuControllerTest, ASignOutShowsTheLoginAndOnlyTheNextSignInReconnectsAndReloadsOnce) {
