@@ -47,4 +47,17 @@ TEST_F(MainMenuGoldenTest, TheCarouselScrolledToTheSecondTableShowsItsLock) {
     Expect("lobby_table02.png");
 }
 
+TEST_F(MainMenuGoldenTest, ALevelUpToThreeShowsTheTableUnlockedPopupOverTheLobby) {
+    Tavrin::Network::Api::UserStats stats;
+    stats.level = 3;
+    stats.xp = 320;
+    UserQ::UpdateStats(stats);
+    UserQ::SetPendingTableUnlock(std::string("table02"));
+    EnterLobby();
+    Run(0.5);
+    ASSERT_EQ(CurrentName(), "TableUnlockedPopup");
+    EXPECT_EQ(tables->cardsScroller->CellIndex(), 1);
+    Expect("table_unlocked.png");
+}
+
 } // namespace
