@@ -295,6 +295,11 @@ def lobby_scene():
                     anchor=(0, 1)),
         menu_button("Shop", "فروشگاه", {"type": "ButtonShowUI", "UIToShow": "Shop", "UIShowType": "STACK"}, (255, -52),
                     sprite="menu_button_gold", anchor=(0, 1)),
+        node("Coins", [rect((0, 1), None, (190, 56), (440, -52)), image(ui("menu_button_dark")),
+                       {"type": "LobbyCoinBalance", "currency": "COIN", "amountText": "Amount"}], [
+            node("Coin", [rect((0, 0.5), None, (40, 40), (28, 0)), image({"atlas": "ui_skin", "sprite": "coin_small"})]),
+            node("Amount", [rect(*FILL, (-64, 0), (22, 2)), text("", 26, "#FFD45A", direction="LeftToRight")]),
+        ]),
     ]
     bottom = [
         menu_button("Leaderboard", "رتبه‌بندی", {"type": "ShowLeaderboardUIButton"}, (-390, 56)),

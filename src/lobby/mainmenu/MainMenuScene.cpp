@@ -1,5 +1,7 @@
 #include "lobby/mainmenu/MainMenuScene.h"
 
+#include "economy/currency/Configuration.h"
+#include "economy/currency/ui/CurrencyDisplayUI.h"
 #include "engine/content/ComponentRegistry.h"
 #include "engine/content/ContentCatalogue.h"
 #include "engine/core/Log.h"
@@ -109,6 +111,12 @@ void RegisterComponents() {
             .Field("_pauseColor", &PatrolMovePlayPauseButton::_pauseColor);
     }
     r.Register<VFXSpawnPointMainMenu>("VFXSpawnPointMainMenu");
+    // The balance beside the shop button: the currency library's display, its currency named by id.
+    r.Register<Qarn::Economy::UI::CurrencyDisplayUI>("LobbyCoinBalance")
+        .Field("amountText", &Qarn::Economy::UI::CurrencyDisplayUI::amountText)
+        .Setter<std::string>("currency", [](Qarn::Economy::UI::CurrencyDisplayUI& c, std::string id) {
+            c.currencyDefinition = Qarn::Economy::Configuration::Load().GetCurrency(id);
+        });
 }
 
 void Build(engine::Scene&) {

@@ -6,6 +6,9 @@
 #include "lobby/mainmenu/MainMenuController.h"
 #include "lobby/mainmenu/MainMenuScene.h"
 #include "net/models/LevelItem.h"
+#include "net/auth/Authenticator.h"
+#include "net/auth/EconomyStorage.h"
+#include "net/auth/User.h"
 #include "net/socket/MorvixSocket.h"
 
 #include <nlohmann/json.hpp>
@@ -34,10 +37,15 @@ protected:
                                      {"1", "u", "INVENTORY_AVATAR", "INVENTORY_AVATAR", "INVENTORY_AVATAR_007", true},
                                      {"2", "u", "INVENTORY_FRAME", "INVENTORY_FRAME", "INVENTORY_FRAME_002", true}},
                                  true);
+        auto user = std::make_shared<Tavrin::Network::Models::User>();
+        user->Coin = 2450;
+        Tavrin::Network::Auth::Authenticator::SetUser(user);
+        Qarn::Economy::Economy::OverrideEconomyStorage(std::make_shared<Tavrin::Network::Auth::EconomyStorage>());
     }
     void TearDown() override {
         engine::SceneManager::Reset();
         MorvixSocket::ResetInstance();
+        Tavrin::Network::Auth::Authenticator::Reset();
         LobbyPageFixture::TearDown();
     }
     static void StoreServerSettings() {

@@ -290,6 +290,18 @@ TEST_F(MainMenuControllerTest, OfflinePlayInstallsTheOfflineProviderAndEntersThe
     EXPECT_EQ(router->LastIntentId(), "start_match");
 }
 
+TEST_F(MainMenuControllerTest, TheCoinBalanceFollowsTheEconomy) {
+    controller = EnterLobby();
+    ASSERT_TRUE(controller);
+    auto* amount = Find<engine::Text>("LobbyCanvas/Coins/Amount");
+    ASSERT_TRUE(amount);
+    EXPECT_EQ(amount->GetText(), "2,450");
+    Qarn::Economy::Economy::SetBalance(Qarn::Economy::Economy::CreateCurrencyExchange(
+        Qarn::Economy::Configuration::Load().GetCurrency(Qarn::Economy::CURRENCY::COIN), 2950));
+    Run(2.0);
+    EXPECT_EQ(amount->GetText(), "2,950");
+}
+
 TEST_F(MainMenuControllerTest, TheComingSoonNoticeAndTheSettingsButton) {
     controller = EnterLobby();
     ASSERT_TRUE(controller);
