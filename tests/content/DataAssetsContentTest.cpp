@@ -1,6 +1,7 @@
 #include "economy/cells/ItemCells.h"
 #include "foundation/audio/AudioContentTypes.h"
 #include "foundation/effects/EffectContentTypes.h"
+#include "foundation/widgets/WidgetComponents.h"
 #include "hud/emotes/EmotePlayers.h"
 #include "match/pocket/PocketSelectionVisualSettings.h"
 
@@ -23,6 +24,7 @@ TEST(DataAssetsContentTest, EveryShippedDataAssetLoads) {
     hud::RegisterEmoteContentTypes();
     economy::RegisterItemCellContentTypes();
     match::PocketSelectionVisualSettings::RegisterContentType();
+    foundation::RegisterWidgetComponents();
     engine::ManualClock clock;
     engine::Application app{&clock};
     engine::LogCapture log;

@@ -118,10 +118,12 @@ TEST_F(RewardManagerTest, ClaimAllSendsTheClaimAndTheNoticeDeletionAndClosesWhen
     ui::UserInterface* page = MakeInbox();
     engine::Ref<ui::UserInterface> alive(page);
     ui::UIController::ShowDialog(page, ui::UIShowType::STACK);
-    ASSERT_EQ(manager->rewards.size(), 2u);
+    // The welcome coins and the level's coins are two claimables of one kind: both wait.
+    ASSERT_EQ(manager->rewards.size(), 3u);
     EXPECT_EQ(manager->rewards[0].key, "WALLET_COIN");
-    EXPECT_EQ(manager->rewards[1].source, RewardSource::ProgressNotif);
-    EXPECT_EQ(Rows(), (std::vector<std::string>{"x 500", "2"}));
+    EXPECT_EQ(manager->rewards[1].key, "WALLET_COIN");
+    EXPECT_EQ(manager->rewards[2].source, RewardSource::ProgressNotif);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"x 500", "x 500", "2"}));
     EXPECT_TRUE(manager->activePreviewView) << "an entry without a preview template shows the fallback";
     long long before = Coin();
 
@@ -132,8 +134,8 @@ TEST_F(RewardManagerTest, ClaimAllSendsTheClaimAndTheNoticeDeletionAndClosesWhen
     EXPECT_EQ(Requests("/app/game/claim"), 1);
     EXPECT_EQ(Requests("/app/game/progress-notifs/delete"), 1);
     EXPECT_TRUE(manager == nullptr || !alive || !manager->isClaiming);
-    EXPECT_EQ(totals, (std::vector<std::pair<int, int>>{{500, 0}}));
-    EXPECT_EQ(Coin(), before + 500);
+    EXPECT_EQ(totals, (std::vector<std::pair<int, int>>{{1000, 0}}));
+    EXPECT_EQ(Coin(), before + 1000);
     EXPECT_TRUE(UserQ::GetClaimables()->empty());
     EXPECT_TRUE(UserQ::GetProgressNotifs().value_or(std::vector<Api::UserProgressNotif>{}).empty());
     EXPECT_EQ(opened, std::vector<std::string>{});
