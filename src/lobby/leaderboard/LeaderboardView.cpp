@@ -247,6 +247,12 @@ engine::Task<LeaderboardView::SpritePtr> LeaderboardView::LoadFrameSpriteAsync(s
     co_return co_await LoadPackSprite(std::move(frameKey), std::move(address));
 }
 
+void LeaderboardView::LateUpdate() {
+    if (_stickyActive) {
+        OnScrollChanged({0, 0});
+    }
+}
+
 void LeaderboardView::OnDisable() { DetachScroll(); }
 
 } // namespace lobby

@@ -80,6 +80,8 @@ public:
     LeaderboardEntryRow* MeRowInList() const { return _meRowInList.Get(); }
 
 protected:
+    // The rows' layout settles after they are added: the own section follows its row every frame too.
+    void LateUpdate() override;
     void OnDisable() override;
 
 private:
