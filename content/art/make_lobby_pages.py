@@ -242,8 +242,9 @@ def button(name, r, sprite, label, size=26, label_name="Label"):
                 [node(label_name, [fill(), text(label, size)])])
 
 
-def close_button(pos):
-    return node("Close", [rect((1, 1), (1, 1), (56, 56), pos), {"type": "Image", "sprite": {
+def close_button(pos=(12, -8)):
+    """The close mark at the title bar's left end, clear of the right-aligned title."""
+    return node("Close", [rect((0, 1), (0, 1), (56, 56), pos, (0, 1)), {"type": "Image", "sprite": {
         "atlas": "ui_skin", "sprite": "button_close"}}, {"type": "Button", "targetGraphic": ""}])
 
 
@@ -312,7 +313,7 @@ def settings_template():
             "supportButton": "Panel/Support", "telegramButton": "Panel/Telegram",
             "instagramButton": "Panel/Instagram", "notificationToggle": "Panel/Notifications/Toggle",
             "voiceChatToggle": "Panel/VoiceChat/Toggle"}
-    close = close_button((-14, -8))
+    close = close_button()
     close["components"][2]["onClick"] = [{"target": "/", "method": "OnEscape"}]
     children = [
         close,
@@ -444,11 +445,11 @@ def leaderboard_template():
     error = node("Error", [fill()], [
         node("Message", [rect((0.5, 0.5), None, (900, 120), (0, 10)), text("", 28, "#FF9C8A", wordWrap=True)])],
         active=False)
-    refresh_btn = node("Refresh", [rect((0, 1), (0, 1), (56, 56), (14, -8), (0, 1)),
+    refresh_btn = node("Refresh", [rect((0, 1), (0, 1), (56, 56), (76, -8), (0, 1)),
                                    {"type": "Image", "sprite": {"atlas": "ui_skin", "sprite": "button_secondary_small"}},
                                    {"type": "Button", "targetGraphic": ""}],
                        [node("Icon", [rect((0.5, 0.5), None, (40, 40)), image(atlas, "refresh")])])
-    children = [close_button((-14, -8)), refresh_btn, content, loading, empty, error]
+    children = [close_button(), refresh_btn, content, loading, empty, error]
     return page_root("Leaderboard", [{"type": "LeaderboardDialog", "view": ""}, view],
                      [panel((1100, 660), "جدول برترین‌ها", children)])
 
@@ -532,7 +533,7 @@ def achievements_template():
                             "childForceExpandWidth": False, "childAlignment": "UpperCenter",
                             "padding": {"left": 0, "right": 0, "top": 6, "bottom": 6}},
                            {"type": "ContentSizeFitter", "verticalFit": True}])])])
-    children = [close_button((-14, -8)), lst, burst("CoinBurst", "COIN"), burst("CashBurst", "CASH")]
+    children = [close_button(), lst, burst("CoinBurst", "COIN"), burst("CashBurst", "CASH")]
     return page_root("Achievements", [{"type": "AchievementsDialog", "view": ""}, view],
                      [panel((1000, 660), "دستاوردها", children)])
 
