@@ -215,8 +215,9 @@ def fill():
 
 
 def text(value, size, colour="#F2F5EE", align="Center", **extra):
+    # Right to left throughout, so that numbers the digit helper reordered read in natural order.
     t = {"type": "Text", "text": value, "fontSize": size, "alignment": align, "color": colour,
-         "verticalAlignment": "Middle", "raycastTarget": False}
+         "verticalAlignment": "Middle", "raycastTarget": False, "direction": "RightToLeft"}
     t.update(extra)
     return t
 
