@@ -396,7 +396,7 @@ def podium_slot(name, place, x, step_h):
     return node(name, [rect((0.5, 0), (0.5, 0), (200, 290), (x, 0), (0.5, 0)),
                        {"type": "LeaderboardPodiumSlot", "rankText": "Rank", "avatarImage": "Portrait/Avatar",
                         "frameImage": "Portrait/Frame", "nameText": "Name", "levelText": "Level/Value",
-                        "xpText": "Xp/Value", "isVIPObject": "Vip"}], children)
+                        "xpText": "Xp/Value", "isVIPObject": "Vip"}], children, active=False)
 
 
 def leaderboard_template():
@@ -413,9 +413,8 @@ def leaderboard_template():
     me_row = row_template()
     me_row["name"] = "Row"
     me_row["components"] = [fill()] + me_row["components"][2:]
-    # The own section: a row that lies over the list, drawn above it.
-    me = node("Me", [rect((0.5, 0), (0.5, 0), (1000, 76), (0, 18), (0.5, 0)),
-                     {"type": "Canvas", "overrideSorting": True, "sortingOrder": 5}], [me_row])
+    # The own section: a row that lies over the list (drawn after it), shown once a board arrives.
+    me = node("Me", [rect((0.5, 0), (0.5, 0), (1000, 76), (0, 18), (0.5, 0))], [me_row], active=False)
     content = node("Content", [fill()], [
         node("Podium", [rect((0.5, 1), (0.5, 1), (760, 290), (0, -76), (0.5, 1))], [
             podium_slot("Second", 2, 250, 95),
@@ -437,13 +436,15 @@ def leaderboard_template():
         ]),
         me,
     ])
-    loading = node("Loading", [fill()], [
+    # The state panels cover the podium and the list under the title bar.
+    cover = [rect((0, 0), (1, 1), (-24, -80), (0, -32)), {"type": "Image", "color": "#1F2B4A"}]
+    loading = node("Loading", cover, [
         node("Spinner", [rect((0.5, 0.5), None, (72, 72), (0, 20)), image("ui_skin", "spinner")]),
         node("Label", [rect((0.5, 0.5), None, (600, 40), (0, -50)), text("در حال دریافت رتبه‌بندی...", 26)])])
-    empty = node("Empty", [fill()], [
+    empty = node("Empty", cover, [
         node("Label", [rect((0.5, 0.5), None, (800, 60)), text("هنوز کسی در رتبه‌بندی نیست.", 28, "#C9D4E0")])],
         active=False)
-    error = node("Error", [fill()], [
+    error = node("Error", cover, [
         node("Message", [rect((0.5, 0.5), None, (900, 120), (0, 10)), text("", 28, "#FF9C8A", wordWrap=True)])],
         active=False)
     refresh_btn = node("Refresh", [rect((0, 1), (0, 1), (56, 56), (76, -8), (0, 1)),

@@ -286,6 +286,8 @@ TEST_F(LeaderboardPageTest, ErrorTextsByStatusAndTheFailureLogLine) {
     EXPECT_TRUE(Shown(view->errorPanel));
     EXPECT_EQ(view->errorText->GetText(), cases[1].text);
     EXPECT_TRUE(log->Contains("[LeaderboardDialog] Leaderboard request failed. Status: TOO_MANY_REQUESTS, Message: slow down"));
+    Run(0.3);
+    Expect("leaderboard_error.png");
 }
 
 } // namespace

@@ -62,9 +62,8 @@ TEST_F(LeaderboardServerTest, RefusedRequestsShowTheirTextsAndARefreshRecovers) 
         Server().Reset(); // a drop that the client did not need to retry stays queued
     }
     View()->RefreshButton()->onClick.Invoke();
-    ASSERT_TRUE(RunUntil([&] { return View()->ActiveRows().size() == 1; }));
+    ASSERT_TRUE(RunUntil([&] { return !View()->loadingPanel->ActiveSelf() && View()->ActiveRows().size() == 1; }));
     EXPECT_FALSE(ErrorShown());
-    EXPECT_FALSE(View()->loadingPanel->ActiveSelf());
     EXPECT_FALSE(View()->emptyPanel->ActiveSelf());
 }
 
