@@ -27,6 +27,19 @@ constexpr const char* kServerDown = "سرور در دسترس نیست. لطفا
 constexpr const char* kNoInternet = "خطای شبکه: اتصال اینترنت را بررسی کنید.";
 constexpr const char* kFetchFailed = "خطا در دریافت اطلاعات رتبه‌بندی.";
 
+// The fields a row and a podium slot share.
+template <class T>
+engine::ComponentTypeBuilder<T>& CardFields(engine::ComponentTypeBuilder<T>&& b) {
+    b.Field("rankText", &T::rankText)
+        .Field("avatarImage", &T::avatarImage)
+        .Field("frameImage", &T::frameImage)
+        .Field("nameText", &T::nameText)
+        .Field("levelText", &T::levelText)
+        .Field("xpText", &T::xpText)
+        .Field("isVIPObject", &T::isVIPObject);
+    return b;
+}
+
 } // namespace
 
 void LeaderboardDialog::OnEnable() {
@@ -183,25 +196,11 @@ void RegisterLeaderboardPage() {
             .Field("stickyBottomBoundary", &LeaderboardView::stickyBottomBoundary)
             .Field("stickyTopBoundary", &LeaderboardView::stickyTopBoundary)
             .Field("scrollRect", &LeaderboardView::scrollRect);
-        r.Register<LeaderboardEntryRow>("LeaderboardEntryRow")
-            .Field("rankText", &LeaderboardEntryRow::rankText)
-            .Field("avatarImage", &LeaderboardEntryRow::avatarImage)
-            .Field("frameImage", &LeaderboardEntryRow::frameImage)
-            .Field("nameText", &LeaderboardEntryRow::nameText)
-            .Field("levelText", &LeaderboardEntryRow::levelText)
-            .Field("xpText", &LeaderboardEntryRow::xpText)
-            .Field("isVIPObject", &LeaderboardEntryRow::isVIPObject)
+        CardFields(r.Register<LeaderboardEntryRow>("LeaderboardEntryRow"))
             .Field("highlightBackground", &LeaderboardEntryRow::highlightBackground)
             .Field("highlightColor", &LeaderboardEntryRow::highlightColor)
             .Field("normalColor", &LeaderboardEntryRow::normalColor);
-        r.Register<LeaderboardPodiumSlot>("LeaderboardPodiumSlot")
-            .Field("rankText", &LeaderboardPodiumSlot::rankText)
-            .Field("avatarImage", &LeaderboardPodiumSlot::avatarImage)
-            .Field("frameImage", &LeaderboardPodiumSlot::frameImage)
-            .Field("nameText", &LeaderboardPodiumSlot::nameText)
-            .Field("levelText", &LeaderboardPodiumSlot::levelText)
-            .Field("xpText", &LeaderboardPodiumSlot::xpText)
-            .Field("isVIPObject", &LeaderboardPodiumSlot::isVIPObject)
+        CardFields(r.Register<LeaderboardPodiumSlot>("LeaderboardPodiumSlot"))
             .Field("goldColor", &LeaderboardPodiumSlot::goldColor)
             .Field("silverColor", &LeaderboardPodiumSlot::silverColor)
             .Field("bronzeColor", &LeaderboardPodiumSlot::bronzeColor);
