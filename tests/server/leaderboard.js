@@ -22,7 +22,7 @@ function failure(input) {
   return { method: 'GET', path: LEADERBOARD, times, status, body };
 }
 
-// `count` players with falling XP, named in turn from NAMES (or `names`), the first VIP.
+// `count` players with falling XP, named in turn from NAMES (or `names`), every fourth VIP.
 function addPlayers(ctx, input) {
   const { newUser } = require('./rest');
   const names = input.names || NAMES;
@@ -32,6 +32,11 @@ function addPlayers(ctx, input) {
     u.stats.xp = (input.topXp || 100000) - i * (input.step || 1500);
     u.stats.level = Math.max(1, Math.floor(u.stats.xp / 3000));
     u.user.isVip = i % 4 === 0;
+    // Pictures the shipped packs hold: an avatar each, a frame for the first three.
+    for (const e of u.equippables) {
+      if (e.itemCategoryKey === 'INVENTORY_AVATAR') e.key = 'INVENTORY_AVATAR_00' + (1 + (i % 8));
+      if (e.itemCategoryKey === 'INVENTORY_FRAME') e.key = i < 3 ? 'INVENTORY_FRAME_00' + (i + 1) : '';
+    }
     ctx.store.users[u.user.id] = u;
     ids.push(u.user.id);
   }
