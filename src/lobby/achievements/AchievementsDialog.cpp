@@ -232,3 +232,6 @@ void RegisterAchievementsPage() {
 }
 
 } // namespace lobby
+
+// Known to templates as soon as the page is linked in.
+const bool registeredAtLoad = (lobby::RegisterAchievementsPage(), true);

@@ -219,3 +219,6 @@ void RegisterLeaderboardPage() {
 }
 
 } // namespace lobby
+
+// Known to templates as soon as the page is linked in.
+const bool registeredAtLoad = (lobby::RegisterLeaderboardPage(), true);

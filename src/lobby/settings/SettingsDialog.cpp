@@ -170,3 +170,6 @@ void RegisterSettingsPage() {
 }
 
 } // namespace lobby
+
+// Known to templates as soon as the page is linked in.
+const bool registeredAtLoad = (lobby::RegisterSettingsPage(), true);
