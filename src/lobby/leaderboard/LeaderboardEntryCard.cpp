@@ -34,7 +34,9 @@ void LeaderboardEntryCard::BindCommon(const Entry& entry, LeaderboardView* view)
 engine::Task<void> LeaderboardEntryCard::LoadAvatar(std::string key, engine::Ref<LeaderboardView> view,
                                                     std::uint64_t generation) {
     if (engine::Image* image = avatarImage.Get()) {
+        // A reused card shows no picture of its earlier entry, nor a blank square while it waits.
         image->sprite = nullptr;
+        image->GetGameObject()->SetActive(false);
     }
     if (!view) {
         co_return;

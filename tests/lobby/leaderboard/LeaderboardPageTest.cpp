@@ -3,6 +3,7 @@
 #include "tests/engine/render/support/GoldenImage.h"
 
 #include "engine/text/RichText.h"
+#include "foundation/assets/AssetLoader.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
@@ -241,6 +242,29 @@ TEST_F(LeaderboardPageTest, AnOwnEntryOutsideTheListStaysFixedAndNoRowIsHighligh
         EXPECT_FALSE(r->IsMeRow);
         EXPECT_FALSE(r->highlightBackground->ActiveSelf());
     }
+}
+
+TEST_F(LeaderboardPageTest, APictureThatArrivesAfterTheRowWasBoundAgainIsDropped) {
+    Open();
+    AssetLoader::ReleaseAll(); // the packs load anew, so the first row's pictures are still on their way
+    auto board = Board(3, std::nullopt);
+    page->OnLeaderboardReceived(&board);
+    ASSERT_EQ(view->ActiveRows().size(), 1u) << "the first row is bound at once";
+    lobby::LeaderboardEntryRow* row = view->ActiveRows()[0].Get();
+    auto fresh = Entry(10);
+    fresh.avatar = "INVENTORY_AVATAR_999"; // in no pack
+    fresh.frame = "";
+    row->Bind(&fresh, false, view);
+    Settle();
+    EXPECT_EQ(row->BoundEntry->id, "u10");
+    EXPECT_FALSE(row->avatarImage->GetGameObject()->ActiveSelf());
+    EXPECT_FALSE(row->frameImage->GetGameObject()->ActiveSelf()) << "an empty frame key shows no frame";
+    // An empty avatar key falls back to the first avatar.
+    fresh.avatar = "";
+    row->Bind(&fresh, false, view);
+    Run(0.3);
+    ASSERT_TRUE(row->avatarImage->GetGameObject()->ActiveSelf());
+    EXPECT_EQ(row->avatarImage->sprite, Await(view->LoadAvatarSpriteAsync("INVENTORY_AVATAR_001")));
 }
 
 TEST_F(LeaderboardPageTest, RowsGoBackTwoAFrameAndClosingTwiceReturnsThemOnce) {
