@@ -2,6 +2,8 @@
 #include "foundation/audio/AudioContentTypes.h"
 #include "foundation/effects/EffectContentTypes.h"
 #include "hud/emotes/EmotePlayers.h"
+#include "lobby/achievements/AchievementsDialog.h"
+#include "lobby/leaderboard/LeaderboardDialog.h"
 #include "match/pocket/PocketSelectionVisualSettings.h"
 
 #include "engine/content/ContentCatalogue.h"
@@ -23,6 +25,8 @@ TEST(DataAssetsContentTest, EveryShippedDataAssetLoads) {
     hud::RegisterEmoteContentTypes();
     economy::RegisterItemCellContentTypes();
     match::PocketSelectionVisualSettings::RegisterContentType();
+    lobby::RegisterLeaderboardPage();
+    lobby::RegisterAchievementsPage();
     engine::ManualClock clock;
     engine::Application app{&clock};
     engine::LogCapture log;
