@@ -3,6 +3,8 @@
 #include "foundation/effects/EffectContentTypes.h"
 #include "foundation/widgets/WidgetComponents.h"
 #include "hud/emotes/EmotePlayers.h"
+#include "lobby/achievements/AchievementsDialog.h"
+#include "lobby/leaderboard/LeaderboardDialog.h"
 #include "match/pocket/PocketSelectionVisualSettings.h"
 
 #include "engine/content/ContentCatalogue.h"
@@ -25,6 +27,8 @@ TEST(DataAssetsContentTest, EveryShippedDataAssetLoads) {
     economy::RegisterItemCellContentTypes();
     match::PocketSelectionVisualSettings::RegisterContentType();
     foundation::RegisterWidgetComponents();
+    lobby::RegisterLeaderboardPage();
+    lobby::RegisterAchievementsPage();
     engine::ManualClock clock;
     engine::Application app{&clock};
     engine::LogCapture log;

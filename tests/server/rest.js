@@ -394,4 +394,4 @@ function progressContext(store) {
   return { settings: SETTINGS, store, findItem };
 }
 
-module.exports = { handle, envelope, readCookies, progressContext };
+module.exports = { handle, envelope, readCookies, progressContext, newUser };

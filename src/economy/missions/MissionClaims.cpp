@@ -19,7 +19,8 @@ bool MissionClaims::InFlight(const std::string& taskId, const std::string& itemI
     return state_->inFlight == std::make_pair(taskId, itemId);
 }
 
-bool MissionClaims::Claim(const std::string& taskId, const std::string& itemId, Accepted onAccepted) {
+bool MissionClaims::Claim(const std::string& taskId, const std::string& itemId, Accepted onAccepted,
+                          std::function<void()> onRefused) {
     if (state_->inFlight) {
         return false;
     }
@@ -36,10 +37,14 @@ bool MissionClaims::Claim(const std::string& taskId, const std::string& itemId, 
         }
     };
     ids->first = L::OnClaimTaskReceived.Subscribe([finish](const auto*) { finish(); });
-    ids->second = L::OnClaimTaskFailed.Subscribe([finish, weak](Kavo::Api::ResponseStatus status, const std::string& message) {
+    ids->second = L::OnClaimTaskFailed.Subscribe([finish, weak, onRefused](Kavo::Api::ResponseStatus status,
+                                                                            const std::string& message) {
         finish();
         if (weak.lock()) {
             Sorvel::UI::ApiErrorHandler::Handle(status, message, std::nullopt, false, kClaimTitle, kClaimMessage);
+            if (onRefused) {
+                onRefused();
+            }
         }
     });
     MissionsManager::ClaimTaskReward(taskId, itemId, std::move(onAccepted));

@@ -18,8 +18,9 @@ public:
     using Accepted = std::function<void(const MissionsManager::ClaimReply&)>;
 
     ~MissionClaims();
-    // False when a claim is already on its way.
-    bool Claim(const std::string& taskId, const std::string& itemId, Accepted onAccepted);
+    // False when a claim is already on its way. `onRefused` hears a refused claim, after its error popup began.
+    bool Claim(const std::string& taskId, const std::string& itemId, Accepted onAccepted,
+               std::function<void()> onRefused = nullptr);
     bool InFlight(const std::string& taskId, const std::string& itemId) const;
     bool Busy() const { return state_->inFlight.has_value(); }
 

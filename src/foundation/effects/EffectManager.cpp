@@ -13,6 +13,8 @@
 #include "engine/core/Transform.h"
 #include "engine/task/TaskDelay.h"
 
+#include <algorithm>
+#include <cmath>
 #include <exception>
 #include <stdexcept>
 
@@ -35,15 +37,35 @@ void EffectManager::Awake() {
             m->OnSoundEnabledChanged(on);
         }
     });
+    volumeSetting_ = lobby::SettingsData::OnSoundVolumeChanged.Subscribe([](float v) {
+        if (EffectManager* m = Instance()) {
+            m->OnSoundVolumeChanged(v);
+        }
+    });
 }
 
 void EffectManager::OnDestroy() {
     if (registered_) {
         lobby::SettingsData::OnSoundEnabledChanged.Unsubscribe(soundSetting_);
+        lobby::SettingsData::OnSoundVolumeChanged.Unsubscribe(volumeSetting_);
     }
 }
 
-void EffectManager::LoadSoundSettingData() { soundEnabled_ = engine::Prefs::GetInt("settings_sound_enabled", 1) == 1; }
+namespace {
+float ClampVolume(float v) { return std::isnan(v) ? 1.0f : std::clamp(v, 0.0f, 1.0f); }
+} // namespace
+
+void EffectManager::LoadSoundSettingData() {
+    soundEnabled_ = engine::Prefs::GetInt("settings_sound_enabled", 1) == 1;
+    soundVolume_ = ClampVolume(engine::Prefs::GetFloat("settings_sound_volume", 1.0f));
+}
+
+void EffectManager::OnSoundVolumeChanged(float volume) {
+    soundVolume_ = ClampVolume(volume);
+    if (engine::AudioSourceComponent* source = sfxAudioSource.Get(); source && !activeLoopingAudio_.empty()) {
+        source->Source().SetVolume(loopVolume_ * soundVolume_);
+    }
+}
 
 size_t EffectManager::ActiveEffectCount(const std::string& id) const {
     auto it = activeEffects_.find(id);
@@ -91,11 +113,12 @@ engine::Task<engine::Ref<EffectBehavior>> EffectManager::PlayEffect(std::string 
                     StopLoopingAudio();
                     s.clip = clip;
                     s.loop = true;
-                    s.SetVolume(volume);
+                    loopVolume_ = volume;
+                    s.SetVolume(volume * soundVolume_);
                     s.Play();
                     activeLoopingAudio_.insert(id);
                 } else {
-                    s.PlayOneShot(clip, volume);
+                    s.PlayOneShot(clip, volume * soundVolume_);
                 }
             }
         }

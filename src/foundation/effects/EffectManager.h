@@ -52,10 +52,14 @@ public:
     void StopLoopingAudio();
 
     static bool SoundEnable() { return soundEnabled_; }
+    // The settings page's effect volume (0 to 1), applied to every sound this manager plays.
+    static float SoundVolume() { return soundVolume_; }
     static bool CheckSetting(SoundType) { return soundEnabled_; }
     engine::Task<engine::AudioClipPtr> GetOrLoadClip(engine::AssetReference& clipRef);
     void LoadSoundSettingData();
     void OnSoundEnabledChanged(bool enabled) { soundEnabled_ = enabled; }
+    // Also rescales a loop that is playing.
+    void OnSoundVolumeChanged(float volume);
 
     // What it tracks, for whoever needs to look (tests, tools).
     const std::set<std::string>& ActiveLoopingAudio() const { return activeLoopingAudio_; }
@@ -74,11 +78,14 @@ private:
 
     static inline engine::Ref<EffectManager> instance_;
     static inline bool soundEnabled_ = true;
+    static inline float soundVolume_ = 1.0f;
 
     std::map<std::string, std::vector<Tracked>> activeEffects_;
     std::map<std::string, engine::AudioClipPtr> clipCache_;
     std::set<std::string> activeLoopingAudio_;
     engine::HandlerId soundSetting_ = 0;
+    engine::HandlerId volumeSetting_ = 0;
+    float loopVolume_ = 1.0f; // the playing loop's own volume, before the setting's
     bool registered_ = false;
 };
 

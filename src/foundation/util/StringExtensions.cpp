@@ -6,6 +6,33 @@
 
 namespace foundation {
 
+namespace {
+
+// The length of the markup tag at `pos` ('<' to the next '>', as the labels read tags), or 0 when none starts there.
+std::size_t TagLength(std::string_view text, std::size_t pos) {
+    if (text[pos] != '<') {
+        return 0;
+    }
+    const std::size_t end = text.find_first_of("<>", pos + 1);
+    return end != std::string_view::npos && text[end] == '>' ? end - pos + 1 : 0;
+}
+
+constexpr std::string_view kZeroWidthNonJoiner = "\xE2\x80\x8C";
+
+} // namespace
+
+std::string StringExtensions::EscapeRichText(std::string_view text) {
+    std::string result;
+    result.reserve(text.size());
+    for (char c : text) {
+        result += c;
+        if (c == '<') {
+            result += kZeroWidthNonJoiner;
+        }
+    }
+    return result;
+}
+
 std::string StringExtensions::ReverseNumberWithSeparator(std::string_view text) {
     std::string result;
     result.reserve(text.size());
@@ -17,6 +44,12 @@ std::string StringExtensions::ReverseNumberWithSeparator(std::string_view text) 
         }
     };
     for (std::size_t pos = 0; pos < text.size();) {
+        if (const std::size_t tag = TagLength(text, pos); tag > 0) {
+            flushRun(pos);
+            result.append(text.substr(pos, tag));
+            pos += tag;
+            continue;
+        }
         const Utf8::CodePoint cp = Utf8::Decode(text, pos);
         const bool inRun = cp.value == U',' || cp.value == U'.' || Utf8::IsDecimalDigit(cp.value);
         if (inRun) {

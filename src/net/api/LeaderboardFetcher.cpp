@@ -29,6 +29,9 @@ void LeaderboardFetcher::Fetch() { APIHandler::GetLeaderboard(); }
 void LeaderboardFetcher::OnReceived(const LeaderboardDataModel* model) {
     if (!model) {
         engine::Log::Warning("[LeaderboardFetcher] Leaderboard received but body was null.");
+        if (_onEmpty) {
+            _onEmpty();
+        }
         return;
     }
     if (_onSuccess) {

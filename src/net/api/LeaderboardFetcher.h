@@ -16,6 +16,8 @@ public:
     LeaderboardFetcher(std::function<void(const LeaderboardDataModel&)> onSuccess, FailureCallback onFailure)
         : _onSuccess(std::move(onSuccess)), _onFailure(std::move(onFailure)) {}
     ~LeaderboardFetcher() { Unbind(); }
+    // Hears a success that carried no body, so a page can leave its loading state.
+    void SetOnEmpty(std::function<void()> onEmpty) { _onEmpty = std::move(onEmpty); }
     void Bind();
     void Unbind();
     void Fetch();
@@ -25,6 +27,7 @@ public:
 private:
     std::function<void(const LeaderboardDataModel&)> _onSuccess;
     FailureCallback _onFailure;
+    std::function<void()> _onEmpty;
     bool _subscribed = false;
     engine::HandlerId received_ = 0;
     engine::HandlerId failed_ = 0;

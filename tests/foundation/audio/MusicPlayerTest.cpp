@@ -183,16 +183,16 @@ TEST_F(MusicPlayerTest, TheSettingsSilenceAndReLevelAtOnce) {
     Make(false);
     player->PlayMenuMusic();
     Run(2);
-    lobby::SettingsData::SaveMusicEnabled(false);
+    lobby::SettingsData().SaveMusicEnabled(false);
     EXPECT_TRUE(player->IsMuted());
     EXPECT_FLOAT_EQ(Src().Volume(), 0);
     EXPECT_EQ(engine::Prefs::GetInt("settings_music_enabled", 1), 0);
-    lobby::SettingsData::SaveMusicEnabled(true);
+    lobby::SettingsData().SaveMusicEnabled(true);
     EXPECT_FLOAT_EQ(Src().Volume(), 0.8f);
-    lobby::SettingsData::SaveMusicVolume(1.7f); // the slider's value, clamped by the player
+    lobby::SettingsData().SaveMusicVolume(1.7f); // the slider's value, clamped by the player
     EXPECT_FLOAT_EQ(Src().Volume(), 1.0f);
     EXPECT_FLOAT_EQ(engine::Prefs::GetFloat("settings_music_volume"), 1.7f);
-    lobby::SettingsData::SaveMusicVolume(-1);
+    lobby::SettingsData().SaveMusicVolume(-1);
     EXPECT_FLOAT_EQ(Src().Volume(), 0.0f);
 }
 

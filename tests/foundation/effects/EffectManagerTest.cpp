@@ -187,7 +187,7 @@ TEST_F(EffectManagerTest, ASecondLoopReplacesTheFirst) {
 
 TEST_F(EffectManagerTest, SoundOffLeavesARunningLoopAndSilencesLaterEffects) {
     Await(Play("Loop_A"));
-    lobby::SettingsData::SaveSoundEnabled(false);
+    lobby::SettingsData().SaveSoundEnabled(false);
     EXPECT_FALSE(EffectManager::SoundEnable());
     EXPECT_EQ(engine::Prefs::GetInt("settings_sound_enabled", 1), 0);
     EXPECT_TRUE(Src().IsPlaying());
@@ -199,9 +199,29 @@ TEST_F(EffectManagerTest, SoundOffLeavesARunningLoopAndSilencesLaterEffects) {
     Await(Play("Loop_B"));
     EXPECT_EQ(Src().clip->Name(), "loop");
 
-    lobby::SettingsData::SaveSoundEnabled(true);
+    lobby::SettingsData().SaveSoundEnabled(true);
     Await(Play("Click"));
     EXPECT_EQ(Src().PlayingOneShots(), 1);
+}
+
+TEST_F(EffectManagerTest, TheSoundVolumeScalesOneShotsAndTheLoopAndFollowsTheSlider) {
+    ASSERT_TRUE(engine::AudioSystem::IsOpen());
+    Await(Play("Loop_A"));
+    lobby::SettingsData().SaveSoundVolume(0.5f);
+    EXPECT_FLOAT_EQ(engine::Prefs::GetFloat("settings_sound_volume", 1), 0.5f);
+    EXPECT_FLOAT_EQ(Src().Volume(), 0.4f); // the running loop follows at once
+    Await(Play("Click", SfxParams(0.5f)));
+    EXPECT_EQ(Src().PlayingOneShotVolumes(), std::vector<float>{0.25f});
+    lobby::SettingsData().SaveSoundVolume(7.0f); // out of range: full volume
+    EXPECT_FLOAT_EQ(Src().Volume(), 0.8f);
+}
+
+TEST_F(EffectManagerTest, TheStoredSoundVolumeIsReadWhenAManagerIsMade) {
+    engine::Prefs::SetFloat("settings_sound_volume", 0.25f);
+    manager->LoadSoundSettingData();
+    EXPECT_FLOAT_EQ(EffectManager::SoundVolume(), 0.25f);
+    Await(Play("Loop_B", SfxParams(0.4f)));
+    EXPECT_FLOAT_EQ(Src().Volume(), 0.1f);
 }
 
 TEST_F(EffectManagerTest, TheStoredSwitchIsReadWhenAManagerIsMade) {
