@@ -89,6 +89,7 @@ function main() {
       if (url.pathname.startsWith('/__test/')) {
         if (control(ctx, req, res, url, body)) return;
         if (require('./releases').handle(req, res, url, body)) return;
+        if (require('./profile').handle(ctx, req, res, url, body)) return;
         if (transport.handle(req, res, url, body)) return;
         res.writeHead(404);
         res.end();
