@@ -305,8 +305,8 @@ def public_profile_page():
               image("Frame", (0, 0), (320, 320), color="#FFFFFF00", raycastTarget=False)]),
         image("Vip", (380, 42), (120, 56), {"atlas": "ui_skin", "sprite": "vip_badge"}),
         stat_chip("Level", (380, -44), "سطح", size=(200, 90)),
-        # The cue lies along the bottom of the look, its 720-pixel sprite at 0.5.
-        node("CueHolder", [rect((380, -128), (20, 720), rotation=[0, 0, 90], scale=[0.5, 0.5, 1])],
+        # The cue lies under the level, its 720-pixel sprite at about a third.
+        node("CueHolder", [rect((365, -128), (20, 720), rotation=[0, 0, 90], scale=[0.34, 0.34, 1])],
              [image("Cue", (0, 0), (20, 720), color="#FFFFFF00", raycastTarget=False)]),
         name_field((-60, 228), (440, 64)),
         text("Id", (-60, 176), (440, 32), "User ID : ", 20, "Right", "#B8C7D9"),
@@ -324,7 +324,7 @@ def public_profile_page():
         text("Behavior", (-30, -214), (860, 44), "", 24, "Right", "#FFFFFF", wordWrap=True),
         text("Collection", (0, -258), (940, 36), "", 22, "Right", "#E8EEF6"),
         slider("CollectionBar", (0, -288), (940, 20), "#62D68B", 100),
-        node("Report", [rect((-400, -300), (170, 56)),
+        node("Report", [rect((-410, 228), (170, 56)),
                         {"type": "Image", "sprite": {"atlas": "ui_skin", "sprite": "button_secondary_small"}},
                         {"type": "Button", "targetGraphic": ""}],
              [image("Flag", (52, 0), (32, 32), sprite("flag", "report_ui"), raycastTarget=False),
@@ -363,9 +363,9 @@ def report_page():
 
 
 def with_view(built):
+    """The view sits on the page's root beside the page component, which names it as ""."""
     tree, view = built
     tree["components"].append(view)
-    tree["components"][6]["view"] = ""
     return tree
 
 

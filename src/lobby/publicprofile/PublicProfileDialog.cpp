@@ -29,10 +29,13 @@ void PublicProfileDialog::Start() {
 
 engine::Task<void> PublicProfileDialog::StartRoutine() {
     engine::Ref<PublicProfileDialog> self(this);
-    try {
-        co_await engine::WaitUntil([self] { return !self || !self->_targetUserId.empty(); }, lifetime_.Token());
-    } catch (const engine::OperationCanceledException&) {
-        co_return;
+    const engine::CancellationToken token = lifetime_.Token();
+    while (self && _targetUserId.empty()) {
+        try {
+            co_await engine::NextFrame(token);
+        } catch (const engine::OperationCanceledException&) {
+            co_return;
+        }
     }
     if (!self) {
         co_return;
