@@ -5,6 +5,8 @@
 #include "lobby/profile/ProfileData.h"
 #include "lobby/profile/ProfileDialog.h"
 #include "lobby/profile/ProfileView.h"
+#include "lobby/profile/SignoutButton.h"
+#include "net/auth/Authenticator.h"
 
 namespace {
 
@@ -138,6 +140,47 @@ TEST_F(ProfileServerTest, ShortOfCoinsTheVipPopupOffersTheVipPageAndARefusedChan
     CloseOk("اعتبار کافی نیست | سکه کافی نیست.");
     EXPECT_EQ(page->view->playerNameInput->GetText(), "Arya");
     EXPECT_TRUE(payments.empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ProfileServerTest, SignOutAsksFirstAndAFailedSignOutGivesTheButtonBack) {
+    bool sent = false;
+    Api::APIHandler::SigninByMobile("Arya", "09120000077", [&](const auto&) { sent = true; });
+    ASSERT_TRUE(RunUntil([&] { return sent; }));
+    bool in = false;
+    Api::APIHandler::VerifySiginByMobile(Server().LatestOtp("09120000077"), [&](const auto&) { in = true; });
+    ASSERT_TRUE(RunUntil([&] { return in; }));
+    Refresh();
+    Open();
+    EXPECT_FALSE(page->view->addMobileButton->ActiveSelf());
+    ASSERT_TRUE(page->view->signoutButton->ActiveSelf());
+    auto* button = page->view->signoutButton->GetComponent<lobby::SignoutButton>();
+    ASSERT_TRUE(button);
+    int signedOut = 0;
+    engine::ScopedSubscription out(Tavrin::Network::Auth::Authenticator::OnUserSignedOut,
+                                   Tavrin::Network::Auth::Authenticator::OnUserSignedOut.Subscribe([&] { ++signedOut; }));
+
+    Server().Script({{"method", "DELETE"}, {"path", "/v1/api/app/auth"}, {"times", 1}, {"status", 200},
+                     {"body", {{"date", ""}, {"code", 2}, {"status", "FAILED"}, {"message", ""}, {"error", nlohmann::json::array()}}}});
+    auto confirm = [&] {
+        button->OnButtonClicked();
+        auto* ask = WaitForTop<Popup>();
+        ASSERT_TRUE(ask);
+        EXPECT_EQ(Texts(ask), "خروج از حساب | آیا مطمئن هستید که میخواهید از حساب خود خارج شوید؟");
+        ask->YesButtonClicked();
+        EXPECT_FALSE(button->Button()->Interactable());
+    };
+    confirm();
+    CloseOk("خروج | خروج ناموفق بود. لطفاً دوباره تلاش کنید.");
+    EXPECT_TRUE(button->Button()->Interactable());
+    EXPECT_EQ(signedOut, 0);
+
+    confirm();
+    ASSERT_TRUE(RunUntil([&] { return signedOut == 1; }));
+    EXPECT_FALSE(button->Button()->Interactable()) << "stays off once signed out";
 }
 
 } // namespace
