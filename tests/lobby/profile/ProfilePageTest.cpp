@@ -97,6 +97,10 @@ TEST_F(ProfilePageTest, AGuestWithoutStatsKeepsTheDefaultsAndAVipSeesEveryItemCo
     EXPECT_FALSE(View().xpSlider->GetGameObject()->ActiveSelf()) << "no XP bar without a level";
     EXPECT_TRUE(View().addMobileButton->ActiveSelf());
     EXPECT_FALSE(View().signoutButton->ActiveSelf());
+    const auto diff = enginetest::CompareWithGolden(
+        *renderer, std::string(POOL_SOURCE_DIR "/tests/lobby/profile/golden/profile_guest.png"), 8, 60);
+    ASSERT_TRUE(diff.sameSize) << diff.message;
+    EXPECT_LE(diff.pixelsOver, 60) << diff.message;
     engine::Object::Destroy(page->GetGameObject());
     Frame();
 

@@ -6,6 +6,7 @@
 #include "lobby/profile/ProfileDialog.h"
 #include "lobby/profile/ProfileView.h"
 #include "lobby/profile/SignoutButton.h"
+#include "foundation/storage/LocalDB.h"
 #include "net/auth/Authenticator.h"
 
 namespace {
@@ -83,6 +84,25 @@ TEST_F(ProfileServerTest, TheFirstRenameIsFreeTheNextCostsAThousandCoinsAfterThe
     EXPECT_EQ(Coins(), 4000) << "the balance follows the reply";
     EXPECT_EQ(ServerUser(id)["user"]["name"], "Kian");
     EXPECT_EQ(payments, (std::vector<std::string>{"COIN 1000"}));
+}
+
+TEST_F(ProfileServerTest, AChangeCutShortByClosingThePageShowsNothingYetTheReplyIsStored) {
+    const std::string id = SignIn("Arya");
+    Open();
+    page->view->editNameButton->Press();
+    auto* popup = WaitForTop<ui::Example::GetNamePopup>();
+    ASSERT_TRUE(popup);
+    popup->nameInput->SetText("Darya");
+    popup->SaveButtonClicked();
+    ASSERT_TRUE(RunUntil([&] { return page->ChangingName(); }));
+    page->GetGameObject()->SetActive(false); // the page goes away while the request is out
+    ASSERT_TRUE(RunUntil([&] { return ServerUser(id)["user"]["name"] == "Darya"; }));
+    ASSERT_TRUE(RunUntil([] {
+        auto p = foundation::LocalDB::Queries::User::GetProfile();
+        return p && p->name == "Darya";
+    }));
+    RunFor(0.5);
+    EXPECT_FALSE(dynamic_cast<ui::Example::OkPopup*>(ui::UIController::CurrentWindow())) << "no popup for it";
 }
 
 TEST_F(ProfileServerTest, NamesThatAreShortBlankOrUnchangedSendNothing) {
