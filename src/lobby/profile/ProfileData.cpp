@@ -70,7 +70,8 @@ void ProfileData::AddVipKeys(std::set<std::string>& set,
 
 std::set<std::string> ProfileData::BuildVipOnlyKeySet(const Tavrin::Network::Api::Inventory& inventory) {
     std::set<std::string> keys;
-    for (const auto* list : {&inventory.cue, &inventory.avatar, &inventory.frame, &inventory.emote, &inventory.sentence}) {
+    for (const auto* list :
+         {&inventory.cue, &inventory.avatar, &inventory.frame, &inventory.emote, &inventory.sentence}) {
         AddVipKeys(keys, *list);
     }
     return keys;

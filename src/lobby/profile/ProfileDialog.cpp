@@ -177,22 +177,24 @@ void ProfileDialog::ConfirmCostAndShowNameInput(bool isFree, int price) {
     engine::Ref<ProfileDialog> self(this);
     // The balance only picks the popup; the server charges and checks the price.
     if (GetCoinBalance() < price) {
-        UIHelper::ShowYesNoDialog(NoCoinsTitle, base::Format(NoCoinsText, price), NoCoinsYes, No,
-                                  [self](UIHelper::YesNoResult r) {
-                                      if (self && r == UIHelper::YesNoResult::Yes) {
-                                          self->ShowVipOfferAfterDelayAsync(300).Forget();
-                                      }
-                                  },
-                                  UIShowType::OVER_CURRENT);
+        UIHelper::ShowYesNoDialog(
+            NoCoinsTitle, base::Format(NoCoinsText, price), NoCoinsYes, No,
+            [self](UIHelper::YesNoResult r) {
+                if (self && r == UIHelper::YesNoResult::Yes) {
+                    self->ShowVipOfferAfterDelayAsync(300).Forget();
+                }
+            },
+            UIShowType::OVER_CURRENT);
         return;
     }
-    UIHelper::ShowYesNoDialog(CostTitle, base::Format(CostText, price), CostYes, No,
-                              [self, isFree, price](UIHelper::YesNoResult r) {
-                                  if (self && r == UIHelper::YesNoResult::Yes) {
-                                      self->ShowNameInputDialog(isFree, price);
-                                  }
-                              },
-                              UIShowType::OVER_CURRENT);
+    UIHelper::ShowYesNoDialog(
+        CostTitle, base::Format(CostText, price), CostYes, No,
+        [self, isFree, price](UIHelper::YesNoResult r) {
+            if (self && r == UIHelper::YesNoResult::Yes) {
+                self->ShowNameInputDialog(isFree, price);
+            }
+        },
+        UIShowType::OVER_CURRENT);
 }
 
 engine::Task<void> ProfileDialog::ShowVipOfferAfterDelayAsync(int delayMs) {

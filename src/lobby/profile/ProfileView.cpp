@@ -56,8 +56,8 @@ void ProfileView::SetStats(const ProfileData& data) {
 
 void ProfileView::SetXP(const ProfileData& data) {
     Put(levelText, std::to_string(data.level));
-    Put(xpText, data.maxXP <= 0 ? std::to_string(data.currentXP)
-                                : base::Format("{0} / {1}", data.currentXP, data.maxXP));
+    Put(xpText,
+        data.maxXP <= 0 ? std::to_string(data.currentXP) : base::Format("{0} / {1}", data.currentXP, data.maxXP));
     if (!xpSlider) {
         return;
     }
@@ -70,8 +70,8 @@ void ProfileView::SetXP(const ProfileData& data) {
 }
 
 void ProfileView::SetCollection(const ProfileData& data) {
-    Put(collectionInfoText, CollectionText(base::Format("{0}", data.collectionProgress), data.totalSkins,
-                                           data.unlockedSkins));
+    Put(collectionInfoText,
+        CollectionText(base::Format("{0}", data.collectionProgress), data.totalSkins, data.unlockedSkins));
     if (collectionSlider) {
         collectionSlider->SetMinValue(0);
         collectionSlider->SetMaxValue(100);
@@ -79,7 +79,9 @@ void ProfileView::SetCollection(const ProfileData& data) {
     }
 }
 
-void ProfileView::SetBehavior(const ProfileData& data) { Put(behaviorText, data.behaviorMessage); }
+void ProfileView::SetBehavior(const ProfileData& data) {
+    Put(behaviorText, data.behaviorMessage);
+}
 
 void ProfileView::SetEditNamePrice(int price, bool isFree) {
     Put(editNamePriceLabel, isFree || price <= 0

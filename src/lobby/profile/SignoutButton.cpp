@@ -45,15 +45,16 @@ void SignoutButton::OnDisable() {
 
 void SignoutButton::OnButtonClicked() {
     engine::Ref<SignoutButton> self(this);
-    UIHelper::ShowYesNoDialog(ConfirmTitle, ConfirmText, ConfirmYes, ConfirmNo,
-                              [self](UIHelper::YesNoResult result) {
-                                  if (!self || result != UIHelper::YesNoResult::Yes) {
-                                      return;
-                                  }
-                                  self->Button()->SetInteractable(false);
-                                  Tavrin::Network::Auth::Authenticator::SignOut();
-                              },
-                              UIShowType::OVER_CURRENT);
+    UIHelper::ShowYesNoDialog(
+        ConfirmTitle, ConfirmText, ConfirmYes, ConfirmNo,
+        [self](UIHelper::YesNoResult result) {
+            if (!self || result != UIHelper::YesNoResult::Yes) {
+                return;
+            }
+            self->Button()->SetInteractable(false);
+            Tavrin::Network::Auth::Authenticator::SignOut();
+        },
+        UIShowType::OVER_CURRENT);
 }
 
 void SignoutButton::OnSignout(Kavo::Api::ResponseStatus status, const std::string& message) {

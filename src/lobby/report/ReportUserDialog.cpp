@@ -53,7 +53,8 @@ void ReportUserDialog::BindEvents() {
     if (!view) {
         return;
     }
-    for (auto* toggle : {view->reportNameToggle.Get(), view->reportPlayToggle.Get(), view->reportVoiceChatToggle.Get()}) {
+    for (auto* toggle :
+         {view->reportNameToggle.Get(), view->reportPlayToggle.Get(), view->reportVoiceChatToggle.Get()}) {
         if (toggle) {
             toggle->SetIsOnWithoutNotify(false);
         }
@@ -127,7 +128,9 @@ void ReportUserDialog::OnSubmitClicked() {
         });
 }
 
-void ReportUserDialog::OnCloseClicked() { Close(); }
+void ReportUserDialog::OnCloseClicked() {
+    Close();
+}
 
 void ReportUserDialog::OnReportResponse(
     const Tavrin::Network::Api::Response<Tavrin::Network::Api::ReportUserData>* reply) {

@@ -60,23 +60,25 @@ TEST(ProfileBehaviorTest, OwnDescriptionsFollowTheWeightedTraits) {
     const Case cases[] = {
         {"two games two wins: newcomer alone", Stats(2, 2), std::nullopt, Newcomer},
         {"no games at all", Stats(0, 0), std::nullopt, Newcomer},
-        {"streak, top skill over the tier and fair play",
-         with(Stats(10, 8), [](UserStats& s) { s.skillSpin = 4; }), streak6,
-         "6 برد پشت سر هم روی فوری!<br>" + Spin},
+        {"streak, top skill over the tier and fair play", with(Stats(10, 8), [](UserStats& s) { s.skillSpin = 4; }),
+         streak6, "6 برد پشت سر هم روی فوری!<br>" + Spin},
         {"a streak of 4 is no trait", Stats(10, 8), streak4, Tier70 + "<br>" + Fair},
         {"leave rate 0.5 comes first", Stats(4, 1, 2), std::nullopt, Leaver + "<br>" + Tier25},
         {"0.55 tier", Stats(20, 11, 3), std::nullopt, Tier55},
         {"0.4 tier", Stats(10, 4, 1), std::nullopt, Tier40},
         {"below 0.25", Stats(5, 1, 1), std::nullopt, TierLow},
-        {"a ban outweighs reports", with(Stats(3, 3), [](UserStats& s) {
-             s.reportBanCount = 1;
-             s.reportCountAsReported = 9;
-         }), std::nullopt, Banned + "<br>" + Tier70},
-        {"reports without a ban", with(Stats(3, 3), [](UserStats& s) { s.reportCountAsReported = 5; }),
-         std::nullopt, Reported + "<br>" + Tier70},
-        {"the black-ball jinx over the tier", with(Stats(3, 0), [](UserStats& s) {
-             s.blackBallWrongPocketedCount = 5;
-         }), std::nullopt, Jinx + "<br>" + TierLow},
+        {"a ban outweighs reports",
+         with(Stats(3, 3),
+              [](UserStats& s) {
+                  s.reportBanCount = 1;
+                  s.reportCountAsReported = 9;
+              }),
+         std::nullopt, Banned + "<br>" + Tier70},
+        {"reports without a ban", with(Stats(3, 3), [](UserStats& s) { s.reportCountAsReported = 5; }), std::nullopt,
+         Reported + "<br>" + Tier70},
+        {"the black-ball jinx over the tier",
+         with(Stats(3, 0), [](UserStats& s) { s.blackBallWrongPocketedCount = 5; }), std::nullopt,
+         Jinx + "<br>" + TierLow},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ProfileBehaviorEvaluator::Evaluate(&c.stats, c.streaks ? &*c.streaks : nullptr), c.expected)
@@ -88,9 +90,12 @@ TEST(ProfileBehaviorTest, OwnDescriptionsFollowTheWeightedTraits) {
 TEST(ProfileBehaviorTest, TheTopSkillIsTheFirstStrictlyHighestCounter) {
     using Counter = std::int32_t UserStats::*;
     const std::pair<Counter, std::string> order[] = {
-        {&UserStats::skillAiming, Aiming},           {&UserStats::skillSpin, Spin},
-        {&UserStats::skillPower, Power},             {&UserStats::skillPatternPlay, Pattern},
-        {&UserStats::skillSafetyPlay, Safety},       {&UserStats::skillPocketSelection, Pocket},
+        {&UserStats::skillAiming, Aiming},
+        {&UserStats::skillSpin, Spin},
+        {&UserStats::skillPower, Power},
+        {&UserStats::skillPatternPlay, Pattern},
+        {&UserStats::skillSafetyPlay, Safety},
+        {&UserStats::skillPocketSelection, Pocket},
         {&UserStats::skillTargetSelection, Target},
     };
     for (const auto& [counter, sentence] : order) {
@@ -123,7 +128,8 @@ TEST(ProfileBehaviorTest, PublicDescriptionsTakeTheFirstRuleThatHolds) {
     };
     const Case cases[] = {
         {"no skills", std::nullopt, 9, "اطلاعات بازیکن در دسترس نیست."},
-        {"aim and pattern", skills(1, 1, 0), 0, "بازیکن حرفه" + ZWNJ + "ای با هدف" + ZWNJ + "گیری و بازی" + ZWNJ + "سازی قوی."},
+        {"aim and pattern", skills(1, 1, 0), 0,
+         "بازیکن حرفه" + ZWNJ + "ای با هدف" + ZWNJ + "گیری و بازی" + ZWNJ + "سازی قوی."},
         {"aim", skills(0.7f, 0.79f, 1), 0, "هدف" + ZWNJ + "گیری دقیق، بازیکنی قابل اعتماد."},
         {"safety", skills(0.5f, 0.9f, 0.7f), 0, "بازیکن تدافعی با بازی" + ZWNJ + "های امن."},
         {"pattern", skills(0, 0.6f, 0), 5, "بازی" + ZWNJ + "سازی خوب، پتانسیل رشد بالا."},

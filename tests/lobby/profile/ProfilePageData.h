@@ -98,6 +98,8 @@ inline Api::UserDataModel Model(const Player& p) {
     return m;
 }
 
-inline void StorePlayer(const Player& p) { foundation::LocalDB::Queries::User::UpdateUserData(Model(p)); }
+inline void StorePlayer(const Player& p) {
+    foundation::LocalDB::Queries::User::UpdateUserData(Model(p));
+}
 
 } // namespace profiletest

@@ -92,16 +92,14 @@ protected:
         return nlohmann::json::parse(body)["users"][id];
     }
     // The page on top once it is there.
-    template <class T>
-    T* WaitForTop() {
+    template <class T> T* WaitForTop() {
         T* top = nullptr;
         EXPECT_TRUE(RunUntil([&] { return (top = dynamic_cast<T*>(ui::UIController::CurrentWindow())) != nullptr; }))
             << "no " << typeid(T).name() << " on top";
         return top;
     }
     // "title | message" of a popup.
-    template <class P>
-    static std::string Texts(P* p) {
+    template <class P> static std::string Texts(P* p) {
         return (p->titleText ? ui::Example::UIExtension::GetText(p->titleText.Get()) : std::string()) + " | " +
                (p->messageText ? ui::Example::UIExtension::GetText(p->messageText.Get()) : std::string());
     }

@@ -2,11 +2,11 @@
 
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "foundation/storage/LocalDB.h"
 #include "lobby/profile/ProfileData.h"
 #include "lobby/profile/ProfileDialog.h"
 #include "lobby/profile/ProfileView.h"
 #include "lobby/profile/SignoutButton.h"
-#include "foundation/storage/LocalDB.h"
 #include "net/auth/Authenticator.h"
 
 namespace {
@@ -20,8 +20,10 @@ protected:
     void SetUp() override {
         ProfileServerFixture::SetUp();
         lobby::RegisterProfilePage();
-        paid = lobby::ProfileDialog::OnNameChangedWithCurrency.Subscribe(
-            [this](const std::string& currency, float price) { payments.push_back(currency + " " + std::to_string(int(price))); });
+        paid =
+            lobby::ProfileDialog::OnNameChangedWithCurrency.Subscribe([this](const std::string& currency, float price) {
+                payments.push_back(currency + " " + std::to_string(int(price)));
+            });
     }
     void Open() {
         ui::UIController::ShowDialogAsync("Profile", ui::UIShowType::OVER_CURRENT);
@@ -68,8 +70,8 @@ TEST_F(ProfileServerTest, TheFirstRenameIsFreeTheNextCostsAThousandCoinsAfterThe
     EXPECT_EQ(ServerUser(id)["stats"]["coin"], 5000) << "the first change is free";
     EXPECT_EQ(Coins(), 5000);
     EXPECT_EQ(page->view->playerNameInput->GetText(), "Darya");
-    EXPECT_EQ(page->view->playerIdText->GetText(),
-              "User ID : " + ServerUser(id)["user"]["username"].get<std::string>()) << "after a change: the username";
+    EXPECT_EQ(page->view->playerIdText->GetText(), "User ID : " + ServerUser(id)["user"]["username"].get<std::string>())
+        << "after a change: the username";
     EXPECT_EQ(page->view->editNamePriceLabel->GetText(), "000,1");
     EXPECT_TRUE(payments.empty());
 
@@ -139,8 +141,9 @@ TEST_F(ProfileServerTest, ShortOfCoinsTheVipPopupOffersTheVipPageAndARefusedChan
     page->view->editNameButton->Press();
     auto* vip = WaitForTop<Popup>();
     ASSERT_TRUE(vip);
-    EXPECT_EQ(Texts(vip), "اعتبار کافی نیست | برای تغییر نام به 1000 سکه نیاز دارید. کاربران VIP میتوانند نام خود را به "
-                          "صورت نامحدود تغییر دهند. آیا میخواهید VIP شوید؟");
+    EXPECT_EQ(Texts(vip),
+              "اعتبار کافی نیست | برای تغییر نام به 1000 سکه نیاز دارید. کاربران VIP میتوانند نام خود را به "
+              "صورت نامحدود تغییر دهند. آیا میخواهید VIP شوید؟");
     vip->YesButtonClicked();
     // The VIP page is another area's; asked for by name, it is missing here and says so.
     EXPECT_TRUE(RunUntil([&] { return log->Contains("VIPOffer"); }));
@@ -180,11 +183,17 @@ TEST_F(ProfileServerTest, SignOutAsksFirstAndAFailedSignOutGivesTheButtonBack) {
     auto* button = page->view->signoutButton->GetComponent<lobby::SignoutButton>();
     ASSERT_TRUE(button);
     int signedOut = 0;
-    engine::ScopedSubscription out(Tavrin::Network::Auth::Authenticator::OnUserSignedOut,
-                                   Tavrin::Network::Auth::Authenticator::OnUserSignedOut.Subscribe([&] { ++signedOut; }));
+    engine::ScopedSubscription out(
+        Tavrin::Network::Auth::Authenticator::OnUserSignedOut,
+        Tavrin::Network::Auth::Authenticator::OnUserSignedOut.Subscribe([&] { ++signedOut; }));
 
-    Server().Script({{"method", "DELETE"}, {"path", "/v1/api/app/auth"}, {"times", 1}, {"status", 200},
-                     {"body", {{"date", ""}, {"code", 2}, {"status", "FAILED"}, {"message", ""}, {"error", nlohmann::json::array()}}}});
+    Server().Script(
+        {{"method", "DELETE"},
+         {"path", "/v1/api/app/auth"},
+         {"times", 1},
+         {"status", 200},
+         {"body",
+          {{"date", ""}, {"code", 2}, {"status", "FAILED"}, {"message", ""}, {"error", nlohmann::json::array()}}}});
     auto confirm = [&] {
         button->OnButtonClicked();
         auto* ask = WaitForTop<Popup>();

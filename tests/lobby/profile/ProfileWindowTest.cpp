@@ -98,8 +98,7 @@ protected:
         window->EndFrame();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    template <class F>
-    bool Until(F done, double limit = 10) {
+    template <class F> bool Until(F done, double limit = 10) {
         auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit);
         while (!done()) {
             if (std::chrono::steady_clock::now() > end) {
@@ -132,8 +131,7 @@ protected:
             Step();
         }
     }
-    template <class T>
-    T* Top() {
+    template <class T> T* Top() {
         T* top = nullptr;
         EXPECT_TRUE(Until([&] { return (top = dynamic_cast<T*>(ui::UIController::CurrentWindow())) != nullptr; }))
             << "no " << typeid(T).name();
@@ -151,10 +149,11 @@ protected:
         std::string id;
         Api::APIHandler::SigninByMobile(name, mobile, [&](const auto&) { sent = true; });
         EXPECT_TRUE(Until([&] { return sent; }));
-        Api::APIHandler::VerifySiginByMobile(Server().LatestOtp(mobile), [&](const Api::Response<Api::UserDataModel>& r) {
-            id = r.Body() && r.Body()->user ? r.Body()->user->id : "";
-            in = true;
-        });
+        Api::APIHandler::VerifySiginByMobile(Server().LatestOtp(mobile),
+                                             [&](const Api::Response<Api::UserDataModel>& r) {
+                                                 id = r.Body() && r.Body()->user ? r.Body()->user->id : "";
+                                                 in = true;
+                                             });
         EXPECT_TRUE(Until([&] { return in; }));
         Qarn::Economy::Economy::OverrideEconomyStorage(std::make_shared<Auth::EconomyStorage>());
         bool done = false;
@@ -199,8 +198,14 @@ TEST_F(ProfileWindowTest, APublicProfileIsReportedThenTheOwnProfileRenamedAndSig
     std::string out;
     Server().Http("POST", "/__test/profile/user",
                   nlohmann::json{{"id", other},
-                                 {"stats", {{"matchTotalCount", 12}, {"matchWinCount", 9}, {"level", 5}, {"skillAiming", 5},
-                                            {"skillSpin", 2}, {"skillPower", 4}, {"skillSafetyPlay", 1}}},
+                                 {"stats",
+                                  {{"matchTotalCount", 12},
+                                   {"matchWinCount", 9},
+                                   {"level", 5},
+                                   {"skillAiming", 5},
+                                   {"skillSpin", 2},
+                                   {"skillPower", 4},
+                                   {"skillSafetyPlay", 1}}},
                                  {"streaks", {{"bestWinStreakCount", 3}}}}
                       .dump(),
                   &out);
@@ -258,7 +263,7 @@ TEST_F(ProfileWindowTest, APublicProfileIsReportedThenTheOwnProfileRenamedAndSig
 
     int signedOut = 0;
     engine::ScopedSubscription watch(Auth::Authenticator::OnUserSignedOut,
-                                   Auth::Authenticator::OnUserSignedOut.Subscribe([&] { ++signedOut; }));
+                                     Auth::Authenticator::OnUserSignedOut.Subscribe([&] { ++signedOut; }));
     Click(640, 654); // sign out
     auto* ask = Top<ui::Example::YesNoPopup>();
     ASSERT_TRUE(ask);

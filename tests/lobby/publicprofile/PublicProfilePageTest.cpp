@@ -97,8 +97,9 @@ protected:
 TEST_F(PublicProfilePageTest, AFailedFetchIsLoggedAndLeavesTheTemplatesTexts) {
     Open("u-7");
     EXPECT_EQ(page->TargetUserId(), "u-7");
-    EXPECT_TRUE(log->Contains(engine::LogLevel::Error,
-                              "[PublicProfileDialog] Public profile request failed. Status: INTERNET_ERROR, Message: "));
+    EXPECT_TRUE(
+        log->Contains(engine::LogLevel::Error,
+                      "[PublicProfileDialog] Public profile request failed. Status: INTERNET_ERROR, Message: "));
     EXPECT_EQ(View().winRateValue->GetText(), "-");
     EXPECT_EQ(View().playerIdText->GetText(), "User ID : ");
     EXPECT_EQ(page->data->totalSkins, 40) << "the catalogue size is read at start";

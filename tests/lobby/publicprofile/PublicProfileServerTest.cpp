@@ -19,8 +19,13 @@ protected:
 
 TEST_F(PublicProfileServerTest, AnotherPlayersProfileIsFetchedOnceAndShown) {
     const std::string other = SignIn("Babak");
-    SetOnServer(other, {{"stats", {{"matchTotalCount", 10}, {"matchWinCount", 7}, {"level", 4}, {"skillAiming", 9},
-                                   {"skillPatternPlay", 8}, {"skillPower", 3}}},
+    SetOnServer(other, {{"stats",
+                         {{"matchTotalCount", 10},
+                          {"matchWinCount", 7},
+                          {"level", 4},
+                          {"skillAiming", 9},
+                          {"skillPatternPlay", 8},
+                          {"skillPower", 3}}},
                         {"streaks", {{"bestWinStreakCount", 6}}},
                         {"user", {{"isVip", true}}}});
     SignIn("Arya");
@@ -54,7 +59,8 @@ TEST_F(PublicProfileServerTest, AnUnknownPlayerLeavesThePageAsItWasAndLogsTheFai
     lobby::OpenPublicProfile("no-such-player");
     auto* page = WaitForTop<lobby::PublicProfileDialog>();
     ASSERT_TRUE(page);
-    ASSERT_TRUE(RunUntil([&] { return log->Contains("[PublicProfileDialog] Public profile request failed. Status: "); }));
+    ASSERT_TRUE(
+        RunUntil([&] { return log->Contains("[PublicProfileDialog] Public profile request failed. Status: "); }));
     EXPECT_TRUE(log->Contains(engine::LogLevel::Error, "Message: User does not exist"));
     EXPECT_EQ(page->view->playerIdText->GetText(), "User ID : ");
 }

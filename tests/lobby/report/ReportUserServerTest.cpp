@@ -72,10 +72,16 @@ TEST_F(ReportUserServerTest, AReportWithoutAMatchStillGoesWithANullMatchId) {
 TEST_F(ReportUserServerTest, ARefusedReportShowsItsCodesMessageAndTheTogglesStay) {
     const std::string target = SignIn("Babak");
     SignIn("Arya");
-    Server().Script({{"method", "POST"}, {"path", "/v1/api/app/user/" + target + "/report"}, {"times", 1},
+    Server().Script({{"method", "POST"},
+                     {"path", "/v1/api/app/user/" + target + "/report"},
+                     {"times", 1},
                      {"status", 200},
-                     {"body", {{"date", ""}, {"code", 107}, {"status", "USER_DOES_NOT_EXIST"}, {"message", "gone"},
-                               {"error", {"err_auth_userNotFound"}}}}});
+                     {"body",
+                      {{"date", ""},
+                       {"code", 107},
+                       {"status", "USER_DOES_NOT_EXIST"},
+                       {"message", "gone"},
+                       {"error", {"err_auth_userNotFound"}}}}});
     auto* page = Open(target, "m-1");
     ASSERT_TRUE(page);
     page->view->reportNameToggle->SetIsOn(true);
