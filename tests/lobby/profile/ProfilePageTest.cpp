@@ -127,6 +127,17 @@ TEST_F(ProfilePageTest, ThePriceLabelGroupsThePriceOnceTheFirstChangeIsUsed) {
     EXPECT_FALSE(lobby::ProfileDialog::IsNameChangeFree());
 }
 
+TEST_F(ProfilePageTest, EmotesCanTakeTheCollectionPastAHundredWhileTheBarStopsThere) {
+    profiletest::StoreCatalogue(1, 1, 1);
+    profiletest::Player p;
+    p.owned = {"INVENTORY_CUE_001", "INVENTORY_AVATAR_001", "INVENTORY_FRAME_001", "INVENTORY_EMOTE_001",
+               "INVENTORY_EMOTE_002"};
+    profiletest::StorePlayer(p);
+    Open();
+    EXPECT_EQ(page->data->collectionProgress, 167.f);
+    EXPECT_EQ(View().collectionSlider->Value(), 100.f);
+}
+
 TEST_F(ProfilePageTest, VipOnlyKeysComeFromEveryFamilyAndAnyCaseOfTheTag) {
     profiletest::StoreCatalogue(2, 2, 2, {"INVENTORY_CUE_002", "INVENTORY_FRAME_001"});
     const auto keys =
