@@ -300,6 +300,8 @@ function routes(ctx) {
       if (!Array.isArray(b.issues) || b.issues.some((i) => !['REPORT_NAME', 'REPORT_PLAY', 'REPORT_VOICECHAT'].includes(i))) {
         throw new Reply(400, 104, ['err_report_invalidIssues'], 'Invalid issues');
       }
+      require('./profile').recordReport(ctx, { reporter: u.user.id, target: id, matchId: b.matchId, issues: b.issues,
+        body: Buffer.isBuffer(body) ? body.toString('utf8') : String(body || '') });
       u.stats.reportCountAsReporter = (u.stats.reportCountAsReporter || 0) + 1;
       t.stats.reportCountAsReported = (t.stats.reportCountAsReported || 0) + 1;
       return ok({ success: true });

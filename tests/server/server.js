@@ -91,6 +91,7 @@ function main() {
         if (require('./releases').handle(req, res, url, body)) return;
         if (require('./lobby').handle(ctx, req, res, url, body)) return;
         if (require('./leaderboard').handle(ctx, req, res, url, body)) return;
+        if (require('./profile').handle(ctx, req, res, url, body)) return;
         if (transport.handle(req, res, url, body)) return;
         res.writeHead(404);
         res.end();

@@ -3,8 +3,7 @@
 #include "engine/core/Errors.h"
 #include "foundation/ui/AssetManager.h"
 #include "foundation/ui/UIController.h"
-#include "lobby/profile/PublicProfileDialog.h"
-#include "lobby/report/ReportUserDialog.h"
+#include "foundation/errors/PageTargets.h"
 
 namespace Sorvel::UI {
 namespace {
@@ -41,7 +40,7 @@ engine::Task<void> Open(std::string pageName, UIShowType showType, bool strict, 
         co_return;
     }
     fill(*typed);
-    ctl::UIController::ShowDialog(typed, showType);
+    ctl::UIController::ShowDialog(page.Get(), showType);
 }
 
 } // namespace
@@ -86,17 +85,16 @@ void UIHelper::ShowContentLoaderPopup(std::string title, std::string content,
 }
 
 void UIHelper::ShowPublicProfileDialog(std::string userId, UIShowType showType) {
-    Open<lobby::PublicProfileDialog>("PublicProfile", showType, false,
-                                     [userId = std::move(userId)](lobby::PublicProfileDialog& p) { p.Configure(userId); })
+    Open<IPublicProfileTarget>("PublicProfile", showType, false,
+                               [userId = std::move(userId)](IPublicProfileTarget& p) { p.Configure(userId); })
         .Forget();
 }
 
 void UIHelper::ShowReportUserDialog(std::string userId, std::string matchId, UIShowType showType) {
-    Open<lobby::ReportUserDialog>(
-        "ReportUser", showType, false,
-        [userId = std::move(userId), matchId = std::move(matchId)](lobby::ReportUserDialog& p) {
-            p.Configure(userId, matchId);
-        })
+    Open<IReportUserTarget>("ReportUser", showType, false,
+                            [userId = std::move(userId), matchId = std::move(matchId)](IReportUserTarget& p) {
+                                p.Configure(userId, matchId);
+                            })
         .Forget();
 }
 

@@ -7,7 +7,7 @@
 #include "foundation/errors/ApiErrorMessages.h"
 #include "foundation/errors/UIHelper.h"
 #include "foundation/ui/PageComponents.h"
-#include "lobby/profile/PublicProfileDialog.h"
+#include "foundation/errors/PageTargets.h"
 
 #include <algorithm>
 #include <iterator>
@@ -222,6 +222,17 @@ TEST(ApiErrorMessagesTest, EveryCodeHasOneShortSentenceAndTheQuotedOnesAreExact)
     EXPECT_EQ(ApiErrorMessages::TryGetMessage("err_nothing"), nullptr);
 }
 
+namespace {
+
+// A page that takes what the public-profile opener fills, as the real page does.
+class ProfileTargetPage : public ui::UserInterface, public Sorvel::UI::IPublicProfileTarget {
+public:
+    void Configure(std::string userId) override { targetUserId = std::move(userId); }
+    std::string targetUserId;
+};
+
+} // namespace
+
 TEST_F(ApiErrorHandlerTest, ProfileOpenersFillTheirPageAndAWrongPageBlocksNothing) {
     // A page named "PublicProfile" that is not the profile page: nothing is shown and the loading overlay is free.
     OpenFixtureContent("", {{"PublicProfile.json", R"({"name": "P", "active": false, "components": [{"type": "Canvas"},
@@ -238,16 +249,16 @@ TEST_F(ApiErrorHandlerTest, ProfileOpenersFillTheirPageAndAWrongPageBlocksNothin
 
     // The real page type is configured with the player and shown over the current page.
     {
-        auto b = engine::ComponentRegistry::Shared().Register<lobby::PublicProfileDialog>("PublicProfileDialog");
+        auto b = engine::ComponentRegistry::Shared().Register<ProfileTargetPage>("ProfileTargetPage");
         ui::PageFields(b);
     }
     OpenFixtureContent("", {{"PublicProfile.json", R"({"name": "P", "active": false, "components": [{"type": "Canvas"},
-                              {"type": "PublicProfileDialog"}]})"}},
+                              {"type": "ProfileTargetPage"}]})"}},
                        R"("PublicProfile": {"type": "template", "file": "PublicProfile.json"})");
     UIHelper::ShowPublicProfileDialog("player-7");
     Run(0.3);
-    auto* profile = dynamic_cast<lobby::PublicProfileDialog*>(ui::UIController::CurrentWindow());
+    auto* profile = dynamic_cast<ProfileTargetPage*>(ui::UIController::CurrentWindow());
     ASSERT_TRUE(profile);
-    EXPECT_EQ(profile->TargetUserId(), "player-7");
+    EXPECT_EQ(profile->targetUserId, "player-7");
     EXPECT_EQ(profile->ShowType(), ui::UIShowType::OVER_CURRENT);
 }
