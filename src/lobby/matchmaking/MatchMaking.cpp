@@ -80,8 +80,8 @@ struct MatchMaking::Handlers {
     engine::HandlerId makingWait = 0, makingTimedOut = 0, makingCanceled = 0, makingError = 0;
     engine::HandlerId busy = 0, free = 0, inMaking = 0, stateError = 0;
     engine::HandlerId pending = 0;
-    std::shared_ptr<GameSockets::Matchmaking> matchmaking;
-    std::shared_ptr<GameSockets::Match> match;
+    GameSockets::Matchmaking* matchmaking = nullptr;
+    GameSockets::Match* match = nullptr;
 };
 
 MatchMaking::MatchMaking() : handlers_(std::make_unique<Handlers>()) {}
@@ -119,7 +119,7 @@ void MatchMaking::Start() {
         return;
     }
     Registry::Schedule<OnMatchmakingBegin>(0)->BetLevelIndex = selectedGameTable->winnerPrize != 0 ? 2 : 0;
-    socket_ = MorvixSocket::Existing();
+    socket_ = MorvixSocket::Existing().get();
     Bind();
     const engine::CancellationToken token = lifetime_.Token();
     DelayedInitialization(token).Forget();
@@ -190,7 +190,7 @@ void MatchMaking::Bind() {
     });
     h.disconnect = socket_->OnDisconnect.Subscribe([this] { OnSocketDisconnected(); });
     h.error = socket_->OnError.Subscribe([this] { OnSocketError(); });
-    h.matchmaking = socket_->matchmaking;
+    h.matchmaking = socket_->matchmaking.get();
     if (h.matchmaking) {
         h.makingWait = h.matchmaking->OnWait.Subscribe([this](const GameSockets::MakingRoot&) {
             ChangeState(MatchMakingState::PENDING);
@@ -216,7 +216,7 @@ void MatchMaking::Bind() {
     });
     h.inMaking = state.OnInMakingState.Subscribe([this] { ChangeState(MatchMakingState::PENDING); });
     h.stateError = state.OnError.Subscribe([this](const std::string& text) { StateOnError(text); });
-    h.match = socket_->match;
+    h.match = socket_->match.get();
     if (h.match) {
         h.pending = h.match->OnMatchPending.Subscribe([this](const GameSockets::MatchRoot& record) {
             const engine::CancellationToken token = lifetime_.Token();
@@ -247,11 +247,11 @@ void MatchMaking::Unbind() {
         off(h.matchmaking->OnTimedOut, h.makingTimedOut);
         off(h.matchmaking->OnCanceled, h.makingCanceled);
         off(h.matchmaking->OnError, h.makingError);
-        h.matchmaking.reset();
+        h.matchmaking = nullptr;
     }
     if (h.match) {
         off(h.match->OnMatchPending, h.pending);
-        h.match.reset();
+        h.match = nullptr;
     }
 }
 
@@ -380,7 +380,7 @@ engine::Task<void> MatchMaking::SearchAnimation(engine::CancellationToken token)
         auto user = Tavrin::Network::Auth::Authenticator::User();
         view->SetUsername(user && user->DisplayName ? *user->DisplayName : std::string());
     }
-    std::shared_ptr<MorvixSocket> socket = socket_;
+    MorvixSocket* socket = socket_;
     co_await engine::WaitUntil(
         [self, socket] {
             if (!self) {

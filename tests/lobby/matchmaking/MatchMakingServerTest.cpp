@@ -1,0 +1,308 @@
+// The versus page against the stand-in server: the socket sequence, cancel, the server's refusals and the page's
+// waits on the engine's manual clock.
+#include "tests/foundation/ui/PageFixture.h"
+#include "tests/foundation/TempFolder.h"
+#include "tests/net/socket/SocketStandIn.h"
+
+#include "app/routing/AppRouter.h"
+#include "app/routing/RouteContext.h"
+#include "app/state/AppState.h"
+#include "engine/core/Paths.h"
+#include "engine/core/Settings.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+#include "foundation/dialogs/OkPopup.h"
+#include "foundation/events/Simulation.h"
+#include "foundation/storage/LocalDB.h"
+#include "lobby/matchmaking/MatchMaking.h"
+#include "lobby/matchmaking/MatchMakingView.h"
+#include "net/auth/Authenticator.h"
+#include "net/auth/SessionCookies.h"
+#include "net/socket/MorvixSocket.h"
+#include "net/socket/NetworkManager.h"
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using namespace pagetest;
+using pool::json::Json;
+using Morvix::UI::MatchMaking::MatchMaking;
+using Morvix::UI::MatchMaking::MatchMakingState;
+using Morvix::UI::MatchMaking::MatchMakingView;
+using Registry = Kavo::EventManager::Simulation;
+namespace Auth = Tavrin::Network::Auth;
+namespace Routing = Kavo::Navigation::Routing;
+
+// A signed-in "player-1" with its socket up through the start-up step, table01 stored and selected.
+class MatchMakingServerTest : public PageFixture {
+protected:
+    void SetUp() override {
+        PageFixture::SetUp();
+        Morvix::UI::MatchMaking::RegisterMatchMakingPage();
+        engine::Paths::SetPersistentDataPath(data.Path());
+        const std::string option = "--server-url=" + server.Server().BaseUrl();
+        const char* argv[] = {"test", option.c_str()};
+        engine::Settings::ParseCommandLine(2, argv);
+        Auth::SessionCookies::Jar()->SetCookie(server.Server().BaseUrl(), server.NewSession("player-1") + "; Path=/");
+        auto user = std::make_shared<Tavrin::Network::Models::User>();
+        user->UserId = "player-1";
+        user->DisplayName = "آرش";
+        Auth::Authenticator::SetUser(user);
+        appState = std::make_shared<app::AppState>();
+        appState->SetSelectedGameTableId("table01");
+        Registry::SingletonRegister<Routing::RouteContext>::instance() =
+            std::make_shared<Routing::RouteContext>(nullptr, nullptr, appState, nullptr, nullptr);
+        Registry::SingletonRegister<Routing::AppRouter>::instance() = std::make_shared<Routing::AppRouter>();
+        Tavrin::Network::Api::TableItem table01;
+        table01.key = "table01";
+        table01.isOnline = true;
+        table01.entryFee = 100;
+        table01.winnerPrize = 180;
+        foundation::LocalDB::Queries::Settings::UpdateTableSettings(std::vector<Tavrin::Network::Api::TableItem>{table01});
+        Control("match/config", {{"botAfterMs", 60000}});
+        failed = MatchMaking::OnMatchmakingFailed.Subscribe(
+            [this](const std::string&, const std::string& reason) { failures.push_back(reason); });
+        StartSocket();
+    }
+    void TearDown() override {
+        MatchMaking::OnMatchmakingFailed.Unsubscribe(failed);
+        for (auto* p : ui::UIController::Dialogs()) {
+            engine::Object::Destroy(p->GetGameObject());
+        }
+        Frame();
+        if (managerObject) {
+            engine::Object::Destroy(managerObject);
+        }
+        MorvixSocket::ResetInstance();
+        Auth::Authenticator::Reset();
+        Auth::SessionCookies::Forget();
+        Registry::SingletonRegister<Routing::RouteContext>::instance().reset();
+        Registry::SingletonRegister<Routing::AppRouter>::instance().reset();
+        Registry::Clear();
+        engine::Settings::Reset();
+        engine::Paths::Reset();
+        PageFixture::TearDown();
+    }
+
+    // Zero-length frames until `done` holds; network results come in real time.
+    bool Pump(const std::function<bool()>& done, int realMs = 10000) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(realMs);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+            Frame(0.0);
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        }
+        return true;
+    }
+    // `seconds` of the engine's clock in frames of 0.1 s.
+    void Advance(double seconds) {
+        for (double t = 0; t < seconds - 1e-9; t += 0.1) {
+            Frame(0.1);
+        }
+    }
+    void StartSocket() {
+        managerObject = engine::GameObject::Create("NetworkManager");
+        auto* nm = managerObject->AddComponent<NetworkManager>();
+        std::optional<bool> result;
+        auto step = [](NetworkManager* m, std::optional<bool>& out) -> engine::Task<void> {
+            out = co_await m->InitializeAsync();
+        };
+        step(nm, result).Forget();
+        ASSERT_TRUE(Pump([&] { return result.has_value(); }));
+        ASSERT_EQ(result, std::optional<bool>(true));
+    }
+
+    // The page as its template lays it out: the view with its cancel and close buttons.
+    MatchMaking* Open() {
+        engine::GameObject* go = engine::CreateUiObject("MatchMaking", nullptr);
+        go->SetActive(false);
+        go->AddComponent<engine::Canvas>();
+        auto* view = go->AddComponent<MatchMakingView>();
+        view->cancelButton = Button("Cancel", go);
+        view->closeButton = Button("Close", go);
+        view->totalBet = engine::CreateUiObject("Pot", go)->AddComponent<engine::Text>();
+        auto* page = go->AddComponent<MatchMaking>();
+        page->view = view;
+        page->SetPageName("MatchMaking");
+        page->animationIn = page->animationOut = false;
+        ui::UIController::ShowDialog(page, ui::UIShowType::STACK);
+        Frame();
+        return page;
+    }
+    static engine::Button* Button(const char* name, engine::GameObject* parent) {
+        engine::GameObject* go = engine::CreateUiObject(name, parent);
+        go->AddComponent<engine::Image>();
+        return go->AddComponent<engine::Button>();
+    }
+
+    // A control route of the stand-in's match and progress modules.
+    void Control(const std::string& route, const Json& body = Json::object()) {
+        std::string out;
+        ASSERT_EQ(server.Server().Http("POST", "/__test/" + route, pool::json::Dump(body), &out), 200) << out;
+    }
+    // What the page's player sent on `event` with this action, in order.
+    int Sent(const std::string& event, const std::string& action = {}) {
+        int n = 0;
+        for (const auto& r : server.Records("event", event)) {
+            n += action.empty() || r["args"][0].value("action", "") == action;
+        }
+        return n;
+    }
+    // The title of the OK popup on top, empty without one.
+    std::string PopupTitle() {
+        auto* popup = dynamic_cast<Zolt::UI::Controller::Example::OkPopup*>(ui::UIController::CurrentWindow());
+        if (!popup || !popup->titleText) {
+            return "";
+        }
+        auto* text = popup->titleText->GetComponent<engine::Text>();
+        return text ? text->GetText() : "";
+    }
+    bool PageGone(const engine::Ref<MatchMaking>& page) {
+        return Pump([&] {
+            Frame(0.1);
+            return !page;
+        });
+    }
+    // Past the first wait: the state answered FREE, the make request acknowledged, the server's WAITING in.
+    void ToPending(MatchMaking* page) {
+        Advance(2.1);
+        ASSERT_TRUE(Pump([&] { return page->CurrentState() == MatchMakingState::PENDING; }));
+    }
+
+    void ExpectRefusal(const std::function<void()>& act, const std::string& title, const std::string& reason);
+
+    foundation::testing::TempFolder data;
+    pooltest::SocketStandIn server;
+    std::shared_ptr<app::AppState> appState;
+    engine::GameObject* managerObject = nullptr;
+    engine::HandlerId failed = 0;
+    std::vector<std::string> failures;
+};
+
+TEST_F(MatchMakingServerTest, StateAfterTwoSecondsMakeOnFreeReadyAfterTheRoll) {
+    const int statesAtStart = Sent("state");
+    // The computer opponent comes 1.5 s after the make request.
+    Control("match/config", {{"botAfterMs", 1500}});
+    MatchMaking* page = Open();
+    Advance(1.9);
+    EXPECT_EQ(Sent("state"), statesAtStart);
+    EXPECT_FALSE(page->view->closeButton->GetGameObject()->ActiveSelf());
+    ToPending(page);
+    EXPECT_EQ(Sent("state"), statesAtStart + 1);
+    EXPECT_EQ(Sent("making", "MAKE"), 1);
+    EXPECT_TRUE(page->view->cancelButton->GetGameObject()->ActiveSelf());
+    // Paired: the pot rolls for 7 s on the clock, then READY.
+    ASSERT_TRUE(Pump([&] { return page->CurrentState() == MatchMakingState::STARTED; }));
+    EXPECT_FALSE(page->view->cancelButton->GetGameObject()->ActiveSelf());
+    EXPECT_EQ(Sent("match", "READY"), 0);
+    Advance(7.2);
+    ASSERT_TRUE(Pump([&] { return Sent("match", "READY") == 1; }));
+    EXPECT_EQ(page->view->totalBet->GetText(), "180");
+    EXPECT_TRUE(failures.empty());
+}
+
+TEST_F(MatchMakingServerTest, CancelWhileQueuedSendsCancelAndClosesOnCanceled) {
+    int canceled = 0;
+    auto sub = MatchMaking::OnMatchmakingCanceled.Subscribe([&](const std::string&) { ++canceled; });
+    engine::Ref<MatchMaking> page(Open());
+    ToPending(page.Get());
+    page->view->cancelButton->onClick.Invoke();
+    EXPECT_FALSE(page->view->cancelButton->GetGameObject()->ActiveSelf());
+    ASSERT_TRUE(PageGone(page));
+    EXPECT_EQ(Sent("making", "CANCEL"), 1);
+    EXPECT_EQ(canceled, 1);
+    MatchMaking::OnMatchmakingCanceled.Unsubscribe(sub);
+}
+
+// Queued, then `act`: the popup with `title` replaces the page and the failure is reported once with `reason`.
+void MatchMakingServerTest::ExpectRefusal(const std::function<void()>& act, const std::string& title,
+                                          const std::string& reason) {
+    engine::Ref<MatchMaking> page(Open());
+    ToPending(page.Get());
+    act();
+    ASSERT_TRUE(Pump([&] {
+        Frame(0.1);
+        return PopupTitle() == title;
+    }));
+    EXPECT_EQ(failures, std::vector<std::string>{reason});
+    EXPECT_TRUE(!page || page->IsClosing()) << "the popup replaces the page";
+}
+
+TEST_F(MatchMakingServerTest, APushedTimeOutGivesItsPopup) {
+    ExpectRefusal([&] { Control("progress/timedout", {{"userId", "player-1"}}); }, "زمان به پایان رسید",
+                  "MatchmakingTimeout");
+}
+
+TEST_F(MatchMakingServerTest, ABusyStateWithoutIdsGivesItsPopup) {
+    ExpectRefusal(
+        [&] {
+            Control("progress/busy", {{"userId", "player-1"}});
+            MorvixSocket::Instance().state.SendStateRequest();
+        },
+        "شما در حال بازی هستید", "UserBusy");
+}
+
+TEST_F(MatchMakingServerTest, ASocketCloseGivesItsPopup) {
+    ExpectRefusal([&] { server.Post("close", {{"user", "player-1"}, {"how", "disconnect"}}); }, "خطای شبکه",
+                  "SocketDisconnected");
+}
+
+TEST_F(MatchMakingServerTest, WithoutNewsTheStateIsAskedAgainEveryThirteenSeconds) {
+    MatchMaking* page = Open();
+    ToPending(page);
+    const int before = Sent("state");
+    Advance(12.8);
+    EXPECT_EQ(Sent("state"), before);
+    Advance(0.4);
+    ASSERT_TRUE(Pump([&] { return Sent("state") == before + 1; }));
+}
+
+TEST_F(MatchMakingServerTest, NoOnlineTableGivesAnErrorAndClosesWithoutMake) {
+    appState->SetSelectedGameTableId("table-that-is-not-stored");
+    engine::Ref<MatchMaking> page(Open());
+    ASSERT_TRUE(Pump([&] {
+        Frame(0.1);
+        return PopupTitle() == "خطا";
+    }));
+    EXPECT_TRUE(PageGone(page));
+    Advance(3);
+    EXPECT_EQ(Sent("making"), 0);
+}
+
+TEST_F(MatchMakingServerTest, ACancelledPageLeavesNoStateTimeoutBehind) {
+    // The state is never answered; the player cancels while the page waits for it.
+    server.Post("rule", {{"event", "state"}, {"mode", "drop"}, {"count", 10}});
+    engine::Ref<MatchMaking> page(Open());
+    Advance(2.1);
+    ASSERT_TRUE(Pump([&] { return Sent("state") > 0; }));
+    page->view->cancelButton->onClick.Invoke();
+    EXPECT_TRUE(PageGone(page));
+    Advance(16);
+    EXPECT_EQ(PopupTitle(), "");
+    EXPECT_TRUE(failures.empty());
+}
+
+TEST_F(MatchMakingServerTest, CancelInTheFirstTwoSecondsClosesAtOnceWithoutAStateRequest) {
+    const int statesAtStart = Sent("state");
+    engine::Ref<MatchMaking> page(Open());
+    Advance(0.5);
+    page->view->cancelButton->onClick.Invoke();
+    EXPECT_TRUE(PageGone(page));
+    Advance(3);
+    EXPECT_EQ(Sent("state"), statesAtStart);
+}
+
+TEST_F(MatchMakingServerTest, LeavingTheQueuedPageByEscapeTakesThePlayerOutOfTheQueue) {
+    engine::Ref<MatchMaking> page(Open());
+    ToPending(page.Get());
+    page->OnEscape();
+    ASSERT_TRUE(PageGone(page));
+    ASSERT_TRUE(Pump([&] { return Sent("making", "CANCEL") == 1; }));
+}
+
+} // namespace
