@@ -230,7 +230,7 @@ void MatchMakingServerTest::ExpectRefusal(const std::function<void()>& act, cons
         return PopupTitle() == title;
     }));
     EXPECT_EQ(failures, std::vector<std::string>{reason});
-    EXPECT_TRUE(!page || page->IsClosing()) << "the popup replaces the page";
+    EXPECT_TRUE(PageGone(page)) << "the popup replaces the page";
 }
 
 TEST_F(MatchMakingServerTest, APushedTimeOutGivesItsPopup) {
