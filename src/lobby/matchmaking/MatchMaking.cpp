@@ -119,7 +119,7 @@ void MatchMaking::Start() {
         return;
     }
     Registry::Schedule<OnMatchmakingBegin>(0)->BetLevelIndex = selectedGameTable->winnerPrize != 0 ? 2 : 0;
-    socket_ = MorvixSocket::Existing().get();
+    socket_ = MorvixSocket::Existing();
     Bind();
     const engine::CancellationToken token = lifetime_.Token();
     DelayedInitialization(token).Forget();
@@ -380,7 +380,7 @@ engine::Task<void> MatchMaking::SearchAnimation(engine::CancellationToken token)
         auto user = Tavrin::Network::Auth::Authenticator::User();
         view->SetUsername(user && user->DisplayName ? *user->DisplayName : std::string());
     }
-    MorvixSocket* socket = socket_;
+    MorvixSocket* socket = socket_.get();
     co_await engine::WaitUntil(
         [self, socket] {
             if (!self) {

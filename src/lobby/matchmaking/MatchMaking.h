@@ -99,7 +99,7 @@ private:
     bool rollAnimationFinished = false;
     bool cancelSent_ = false; // the queue was left, by the cancel button or by leaving the page
     std::optional<Tavrin::Network::Api::TableItem> selectedGameTable;
-    MorvixSocket* socket_ = nullptr; // lives for the process
+    std::shared_ptr<MorvixSocket> socket_;
     engine::CancellationTokenSource lifetime_;     // the page's routines
     engine::CancellationTokenSource stateTimeout_; // the wait for the first state, ended by a cancel too
     std::unique_ptr<Handlers> handlers_;

@@ -117,29 +117,16 @@ protected:
         ASSERT_EQ(result, std::optional<bool>(true));
     }
 
-    // The page as its template lays it out: the view with its cancel and close buttons.
+    // The page from its template, shown over the lobby.
     MatchMaking* Open() {
-        engine::GameObject* go = engine::CreateUiObject("MatchMaking", nullptr);
-        go->SetActive(false);
-        go->AddComponent<engine::Canvas>();
-        auto* view = go->AddComponent<MatchMakingView>();
-        view->cancelButton = Button("Cancel", go);
-        view->closeButton = Button("Close", go);
-        view->totalBet = engine::CreateUiObject("Pot", go)->AddComponent<engine::Text>();
-        auto* page = go->AddComponent<MatchMaking>();
-        page->view = view;
-        page->SetPageName("MatchMaking");
-        page->animationIn = page->animationOut = false;
-        ui::UIController::ShowDialog(page, ui::UIShowType::STACK);
-        Frame();
+        auto* page = Load<MatchMaking>("MatchMaking");
+        EXPECT_TRUE(page);
+        if (page) {
+            ui::UIController::ShowDialog(page, ui::UIShowType::STACK);
+            Frame();
+        }
         return page;
     }
-    static engine::Button* Button(const char* name, engine::GameObject* parent) {
-        engine::GameObject* go = engine::CreateUiObject(name, parent);
-        go->AddComponent<engine::Image>();
-        return go->AddComponent<engine::Button>();
-    }
-
     // A control route of the stand-in's match and progress modules.
     void Control(const std::string& route, const Json& body = Json::object()) {
         std::string out;
