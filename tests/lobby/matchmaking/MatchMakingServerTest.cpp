@@ -17,6 +17,14 @@
 #include "foundation/storage/LocalDB.h"
 #include "lobby/matchmaking/MatchMaking.h"
 #include "lobby/matchmaking/MatchMakingView.h"
+#include "lobby/matchresult/MatchResultDialog.h"
+#include "lobby/matchresult/MatchResultView.h"
+#include "lobby/matchresult/MatchResultXpRowView.h"
+#include "net/models/SettingsItems.h"
+#include "engine/tween/Tween.h"
+
+#include <fstream>
+#include <sstream>
 #include "net/auth/Authenticator.h"
 #include "net/auth/SessionCookies.h"
 #include "net/socket/MorvixSocket.h"
@@ -46,9 +54,10 @@ protected:
         const std::string option = "--server-url=" + server.Server().BaseUrl();
         const char* argv[] = {"test", option.c_str()};
         engine::Settings::ParseCommandLine(2, argv);
-        Auth::SessionCookies::Jar()->SetCookie(server.Server().BaseUrl(), server.NewSession("player-1") + "; Path=/");
+        playerId = PlayerId();
+        Auth::SessionCookies::Jar()->SetCookie(server.Server().BaseUrl(), server.NewSession(playerId) + "; Path=/");
         auto user = std::make_shared<Tavrin::Network::Models::User>();
-        user->UserId = "player-1";
+        user->UserId = playerId;
         user->DisplayName = "آرش";
         Auth::Authenticator::SetUser(user);
         appState = std::make_shared<app::AppState>();
@@ -86,6 +95,9 @@ protected:
         engine::Paths::Reset();
         PageFixture::TearDown();
     }
+
+    // The player the socket signs in as: a session without an account unless a test needs one.
+    virtual std::string PlayerId() { return "player-1"; }
 
     // Zero-length frames until `done` holds; network results come in real time.
     bool Pump(const std::function<bool()>& done, int realMs = 10000) {
@@ -166,6 +178,7 @@ protected:
     foundation::testing::TempFolder data;
     pooltest::SocketStandIn server;
     std::shared_ptr<app::AppState> appState;
+    std::string playerId;
     engine::GameObject* managerObject = nullptr;
     engine::HandlerId failed = 0;
     std::vector<std::string> failures;
@@ -290,6 +303,73 @@ TEST_F(MatchMakingServerTest, LeavingTheQueuedPageByEscapeTakesThePlayerOutOfThe
     page->OnEscape();
     ASSERT_TRUE(PageGone(page));
     ASSERT_TRUE(Pump([&] { return Sent("making", "CANCEL") == 1; }));
+}
+
+// A player with an account on the stand-in, and the server's settings tables stored as the start-up stores them.
+class MatchEndTest : public MatchMakingServerTest {
+protected:
+    std::string PlayerId() override {
+        std::string out;
+        EXPECT_EQ(server.Server().Http("POST", "/v1/api/app/auth/signup", R"({"name":"Arya"})", &out), 200) << out;
+        std::ifstream in(POOL_SOURCE_DIR "/tests/server/content/settings.json");
+        std::stringstream text;
+        text << in.rdbuf();
+        auto settings = pool::json::Parse<Tavrin::Network::Api::SettingsItems>(text.str());
+        EXPECT_TRUE(settings.Ok());
+        if (settings.Ok()) {
+            using Settings = foundation::LocalDB::Queries::Settings;
+            const auto& s = settings.Value();
+            Settings::UpdateMatchObjectivesSettings(std::vector<Tavrin::Network::Api::MatchObjective>(
+                s.matchObjectives->begin(), s.matchObjectives->end()));
+            Settings::UpdateTaskDailySettings(
+                std::vector<Tavrin::Network::Api::TaskDailyItem>(s.tasksDaily->begin(), s.tasksDaily->end()));
+            Settings::UpdateTaskWeeklySettings(
+                std::vector<Tavrin::Network::Api::TaskWeeklyItem>(s.tasksWeekly->begin(), s.tasksWeekly->end()));
+            tables = std::vector<Tavrin::Network::Api::TableItem>(s.tables->begin(), s.tables->end());
+        }
+        return pool::json::ParseJson(out).Value()["data"]["user"]["id"].get<std::string>();
+    }
+    std::vector<Tavrin::Network::Api::TableItem> tables;
+};
+
+TEST_F(MatchEndTest, AMatchPlayedThroughTheServerEndsOnTheResultPageWithItsXpRows) {
+    Morvix::UI::MatchResult::RegisterMatchResultPage();
+    foundation::LocalDB::Queries::Settings::UpdateTableSettings(tables);
+    Control("match/config", {{"botAfterMs", 300}});
+    MatchMaking* page = Open();
+    ToPending(page);
+    ASSERT_TRUE(Pump([&] { return page->CurrentState() == MatchMakingState::STARTED; }));
+    Advance(7.2);
+    auto& socket = MorvixSocket::Instance();
+    ASSERT_TRUE(Pump([&] { return socket.match->LastStartedMatch.has_value(); }));
+    // The player gives up: the computer wins, the server fills in the player's objectives and tasks.
+    socket.SendLeaveRequest({});
+    ASSERT_TRUE(Pump([&] { return socket.match->LastFinishedMatch.has_value(); }));
+    auto* result = Load<Morvix::UI::MatchResult::MatchResultDialog>("MatchResult");
+    ASSERT_TRUE(result);
+    ui::UIController::ShowDialog(result, ui::UIShowType::STACK);
+    Advance(6);
+    std::vector<std::string> rows;
+    for (auto* r : result->view->XpRows()) {
+        if (r->GetGameObject()->ActiveSelf()) {
+            rows.push_back(r->rowText->GetText());
+        }
+    }
+    EXPECT_EQ(rows, (std::vector<std::string>{"باخت  <color=#4CAF50><b>+5 XP</b></color>",
+                                              "✗ سه توپ پشت سر هم  <color=#D32F2F><b>+0 XP</b></color>",
+                                              "✗ یک توپ با باند  <color=#D32F2F><b>+0 XP</b></color>",
+                                              "مجموع  <color=#4CAF50><b>+5 XP</b></color>"}));
+    std::vector<std::string> tasks;
+    for (auto* r : result->view->TaskRows()) {
+        if (r->GetGameObject()->ActiveSelf()) {
+            tasks.push_back(r->rowText->GetText());
+        }
+    }
+    EXPECT_EQ(tasks, (std::vector<std::string>{"سه بازی انجام دهید  <color=#FF9800><b>+10 XP</b></color>",
+                                               "ده بازی ببرید  <color=#FF9800><b>+100 XP</b></color>",
+                                               "مجموع  <color=#4CAF50><b>+110 XP</b></color>"}));
+    EXPECT_TRUE(result->view->youLostTitle->ActiveSelf());
+    engine::Tweens::KillAll();
 }
 
 } // namespace
