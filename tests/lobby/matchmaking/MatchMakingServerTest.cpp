@@ -129,9 +129,16 @@ protected:
         ASSERT_EQ(result, std::optional<bool>(true));
     }
 
+    // A page from the catalogue; its pictures may load on another thread, so the wait is in real time.
+    template <class T>
+    T* LoadPage(const std::string& name) {
+        auto task = ui::UIController::GetDialogAsync(name);
+        EXPECT_TRUE(Pump([&] { return task.IsCompleted(); }));
+        return task.IsCompleted() ? dynamic_cast<T*>(task.Result().Get()) : nullptr;
+    }
     // The page from its template, shown over the lobby.
     MatchMaking* Open() {
-        auto* page = Load<MatchMaking>("MatchMaking");
+        auto* page = LoadPage<MatchMaking>("MatchMaking");
         EXPECT_TRUE(page);
         if (page) {
             ui::UIController::ShowDialog(page, ui::UIShowType::STACK);
@@ -345,7 +352,12 @@ TEST_F(MatchEndTest, AMatchPlayedThroughTheServerEndsOnTheResultPageWithItsXpRow
     // The player gives up: the computer wins, the server fills in the player's objectives and tasks.
     socket.SendLeaveRequest({});
     ASSERT_TRUE(Pump([&] { return socket.match->LastFinishedMatch.has_value(); }));
-    auto* result = Load<Morvix::UI::MatchResult::MatchResultDialog>("MatchResult");
+    auto* result = LoadPage<Morvix::UI::MatchResult::MatchResultDialog>("MatchResult");
+    if (!result) {
+        for (const auto& line : log->Texts(engine::LogLevel::Error)) {
+            ADD_FAILURE() << line;
+        }
+    }
     ASSERT_TRUE(result);
     ui::UIController::ShowDialog(result, ui::UIShowType::STACK);
     Advance(6);
