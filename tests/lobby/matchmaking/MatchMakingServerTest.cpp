@@ -384,4 +384,18 @@ TEST_F(MatchEndTest, AMatchPlayedThroughTheServerEndsOnTheResultPageWithItsXpRow
     engine::Tweens::KillAll();
 }
 
+TEST_F(MatchEndTest, AMakeRequestRefusedForCoinsEndsInTheErrorPopup) {
+    foundation::LocalDB::Queries::Settings::UpdateTableSettings(tables);
+    Control("progress/stats", {{"userId", playerId}, {"coin", 50}});
+    engine::Ref<MatchMaking> page(Open());
+    Advance(2.1);
+    ASSERT_TRUE(Pump([&] {
+        Frame(0.1);
+        return !PopupTitle().empty();
+    }));
+    EXPECT_EQ(failures, std::vector<std::string>{"err_match_matchRequest_insufficientCoin"});
+    EXPECT_TRUE(PageGone(page));
+    EXPECT_EQ(Sent("making", "CANCEL"), 0) << "an error ends the queueing; nothing to leave";
+}
+
 } // namespace
