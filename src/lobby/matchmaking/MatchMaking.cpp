@@ -9,6 +9,7 @@
 #include "engine/ui/ParticleSystem.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "economy/analytics/AnalyticsEventListener.h"
 #include "foundation/audio/IMusicPlayer.h"
 #include "foundation/errors/ApiErrorHandler.h"
 #include "foundation/errors/UIHelper.h"
@@ -566,6 +567,21 @@ void RegisterMatchMakingPage() {
 }
 
 } // namespace Morvix::UI::MatchMaking
+
+namespace {
+
+// The analytics listener follows the four matchmaking events from the start.
+const bool followedByAnalytics = [] {
+    using Listener = economy::AnalyticsEventListener;
+    using Morvix::UI::MatchMaking::MatchMaking;
+    Listener::AddSource(Listener::Follow(MatchMaking::OnMatchmakingStarted, &Listener::OnMatchmakingStarted));
+    Listener::AddSource(Listener::Follow(MatchMaking::OnOpponentFound, &Listener::OnOpponentFound));
+    Listener::AddSource(Listener::Follow(MatchMaking::OnMatchmakingFailed, &Listener::OnMatchmakingFailed));
+    Listener::AddSource(Listener::Follow(MatchMaking::OnMatchmakingCanceled, &Listener::OnMatchmakingCanceled));
+    return true;
+}();
+
+} // namespace
 
 const bool resetAfterEachTest =
     base::StaticResets::Add("MatchMaking", &Morvix::UI::MatchMaking::MatchMaking::ResetEvents);
