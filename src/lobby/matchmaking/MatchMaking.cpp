@@ -382,17 +382,16 @@ engine::Task<void> MatchMaking::SearchAnimation(engine::CancellationToken token)
         view->SetUsername(user && user->DisplayName ? *user->DisplayName : std::string());
     }
     MorvixSocket* socket = socket_.get();
-    co_await engine::WaitUntil(
-        [self, socket] {
-            if (!self) {
-                return true;
-            }
-            const auto state = self->currentState_;
-            return (socket && socket->match && socket->match->LastPendingMatch) ||
-                   state == MatchMakingState::CANCELED || state == MatchMakingState::ERROR ||
-                   state == MatchMakingState::TIMEOUT;
-        },
-        token);
+    // Named, not made in the co_await: gcc 12 destroys a temporary of a co_await operand twice.
+    const std::function<bool()> paired = [self, socket] {
+        if (!self) {
+            return true;
+        }
+        const auto state = self->currentState_;
+        return (socket && socket->match && socket->match->LastPendingMatch) || state == MatchMakingState::CANCELED ||
+               state == MatchMakingState::ERROR || state == MatchMakingState::TIMEOUT;
+    };
+    co_await engine::WaitUntil(paired, token);
     if (!self) {
         co_return;
     }
