@@ -12,6 +12,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "foundation/audio/IMusicPlayer.h"
 #include "foundation/dialogs/OkPopup.h"
 #include "foundation/events/Simulation.h"
 #include "foundation/storage/LocalDB.h"
@@ -44,6 +45,18 @@ using Registry = Kavo::EventManager::Simulation;
 namespace Auth = Tavrin::Network::Auth;
 namespace Routing = Kavo::Navigation::Routing;
 
+// Notes what the page asks of the menu music.
+class MusicJournal final : public Routing::IMusicPlayer {
+public:
+    std::vector<std::string> calls;
+    engine::Task<void> PlayMenuMusic() override { co_return; }
+    engine::Task<void> StopMusic() override { co_return; }
+    void SetMute(bool) override {}
+    void SetVolume(float) override {}
+    void DuckVolume(float volume) override { calls.push_back("duck " + std::to_string(volume).substr(0, 3)); }
+    void RestoreVolume() override { calls.push_back("restore"); }
+};
+
 // A signed-in "player-1" with its socket up through the start-up step, table01 stored and selected.
 class MatchMakingServerTest : public PageFixture {
 protected:
@@ -63,7 +76,7 @@ protected:
         appState = std::make_shared<app::AppState>();
         appState->SetSelectedGameTableId("table01");
         Registry::SingletonRegister<Routing::RouteContext>::instance() =
-            std::make_shared<Routing::RouteContext>(nullptr, nullptr, appState, nullptr, nullptr);
+            std::make_shared<Routing::RouteContext>(nullptr, nullptr, appState, nullptr, music);
         Registry::SingletonRegister<Routing::AppRouter>::instance() = std::make_shared<Routing::AppRouter>();
         Tavrin::Network::Api::TableItem table01;
         table01.key = "table01";
@@ -185,6 +198,7 @@ protected:
     foundation::testing::TempFolder data;
     pooltest::SocketStandIn server;
     std::shared_ptr<app::AppState> appState;
+    std::shared_ptr<MusicJournal> music = std::make_shared<MusicJournal>();
     std::string playerId;
     engine::GameObject* managerObject = nullptr;
     engine::HandlerId failed = 0;
@@ -310,6 +324,59 @@ TEST_F(MatchMakingServerTest, LeavingTheQueuedPageByEscapeTakesThePlayerOutOfThe
     page->OnEscape();
     ASSERT_TRUE(PageGone(page));
     ASSERT_TRUE(Pump([&] { return Sent("making", "CANCEL") == 1; }));
+}
+
+TEST_F(MatchMakingServerTest, ABusyStateWithAFinishedMatchQueuesThePlayerAgain) {
+    MatchMaking* page = Open();
+    ToPending(page);
+    Control("progress/busy", {{"userId", "player-1"}, {"matchId", "old"}, {"matchStatus", "FINISHED"}});
+    MorvixSocket::Instance().state.SendStateRequest();
+    ASSERT_TRUE(Pump([&] { return Sent("making", "MAKE") == 2; }));
+    ASSERT_TRUE(Pump([&] { return page->CurrentState() == MatchMakingState::PENDING; }));
+    EXPECT_TRUE(failures.empty());
+}
+
+TEST_F(MatchMakingServerTest, ABusyStateWithAnActiveMatchRecallsIt) {
+    MatchMaking* page = Open();
+    ToPending(page);
+    Control("progress/busy", {{"userId", "player-1"}, {"matchId", "running"}, {"matchStatus", "PLAYED"}});
+    MorvixSocket::Instance().state.SendStateRequest();
+    ASSERT_TRUE(Pump([&] { return page->CurrentState() == MatchMakingState::STARTED; }));
+    ASSERT_TRUE(Pump([&] { return Sent("match", "RECALL_VIEW") == 1; }));
+    EXPECT_FALSE(page->view->cancelButton->GetGameObject()->ActiveSelf());
+}
+
+TEST_F(MatchMakingServerTest, TheMusicStaysDuckedOnlyWhenThePageEndsWithAMatch) {
+    engine::Ref<MatchMaking> page(Open());
+    Advance(0.5);
+    EXPECT_EQ(music->calls, std::vector<std::string>{"duck 0.3"});
+    page->view->cancelButton->onClick.Invoke();
+    ASSERT_TRUE(PageGone(page));
+    EXPECT_EQ(music->calls, (std::vector<std::string>{"duck 0.3", "restore"}));
+
+    music->calls.clear();
+    Control("match/config", {{"botAfterMs", 300}});
+    page = Open();
+    ToPending(page.Get());
+    ASSERT_TRUE(Pump([&] { return page->CurrentState() == MatchMakingState::STARTED; }));
+    engine::Object::Destroy(page->GetGameObject());
+    Frame();
+    EXPECT_EQ(music->calls, std::vector<std::string>{"duck 0.3"});
+}
+
+TEST_F(MatchMakingServerTest, AFreeStateAfterAPairedMatchClosesThePage) {
+    Control("match/config", {{"botAfterMs", 300}});
+    engine::Ref<MatchMaking> page(Open());
+    ToPending(page.Get());
+    ASSERT_TRUE(Pump([&] { return page->CurrentState() == MatchMakingState::STARTED; }));
+    // The server forgot the match: the page has nothing left to wait for.
+    server.Post("rule", {{"event", "state"}, {"mode", "reply"}, {"count", 1},
+                         {"reply", Json::array({Json{{"event", "state"}, {"tag", ""}, {"code", 200}, {"status", "SUCCEED"},
+                                                     {"message", ""}, {"error", ""},
+                                                     {"data", {{"userId", "player-1"}, {"status", "FREE"}}}}})}});
+    MorvixSocket::Instance().state.SendStateRequest();
+    EXPECT_TRUE(PageGone(page));
+    EXPECT_EQ(Sent("making", "MAKE"), 1);
 }
 
 // A player with an account on the stand-in, and the server's settings tables stored as the start-up stores them.
