@@ -31,6 +31,8 @@
 #include "net/socket/MorvixSocket.h"
 #include "net/socket/NetworkManager.h"
 
+#include <SDL_keycode.h>
+
 #include <chrono>
 #include <thread>
 
@@ -232,7 +234,8 @@ TEST_F(MatchMakingServerTest, CancelWhileQueuedSendsCancelAndClosesOnCanceled) {
     auto sub = MatchMaking::OnMatchmakingCanceled.Subscribe([&](const std::string&) { ++canceled; });
     engine::Ref<MatchMaking> page(Open());
     ToPending(page.Get());
-    page->view->cancelButton->onClick.Invoke();
+    // A tap on the cancel button, at the bottom centre of the 640 x 360 screen (y from the bottom).
+    Click(320, 30);
     EXPECT_FALSE(page->view->cancelButton->GetGameObject()->ActiveSelf());
     ASSERT_TRUE(PageGone(page));
     EXPECT_EQ(Sent("making", "CANCEL"), 1);
@@ -321,7 +324,9 @@ TEST_F(MatchMakingServerTest, CancelInTheFirstTwoSecondsClosesAtOnceWithoutAStat
 TEST_F(MatchMakingServerTest, LeavingTheQueuedPageByEscapeTakesThePlayerOutOfTheQueue) {
     engine::Ref<MatchMaking> page(Open());
     ToPending(page.Get());
-    page->OnEscape();
+    engine::Input::InjectKey(SDLK_ESCAPE, true);
+    Frame();
+    engine::Input::InjectKey(SDLK_ESCAPE, false);
     ASSERT_TRUE(PageGone(page));
     ASSERT_TRUE(Pump([&] { return Sent("making", "CANCEL") == 1; }));
 }
