@@ -331,6 +331,23 @@ TEST_F(MatchMakingServerTest, LeavingTheQueuedPageByEscapeTakesThePlayerOutOfThe
     ASSERT_TRUE(Pump([&] { return Sent("making", "CANCEL") == 1; }));
 }
 
+TEST_F(MatchMakingServerTest, WithoutTheServersConfirmationTheCloseButtonComesTwoSecondsAfterCancel) {
+    engine::Ref<MatchMaking> page(Open());
+    ToPending(page.Get());
+    server.Post("rule", {{"event", "making"}, {"mode", "drop"}, {"count", 1}});
+    Click(320, 30);
+    ASSERT_TRUE(Pump([&] { return Sent("making", "CANCEL") == 1; }));
+    EXPECT_FALSE(page->view->cancelButton->GetGameObject()->ActiveSelf());
+    Advance(1.9);
+    EXPECT_FALSE(page->view->closeButton->GetGameObject()->ActiveSelf());
+    Advance(0.2);
+    ASSERT_TRUE(page->view->closeButton->GetGameObject()->ActiveSelf());
+    Click(320, 30);
+    ASSERT_TRUE(PageGone(page));
+    Pump([] { return false; }, 300);
+    EXPECT_EQ(Sent("making", "CANCEL"), 1) << "the queue was left once";
+}
+
 TEST_F(MatchMakingServerTest, ABusyStateWithAFinishedMatchQueuesThePlayerAgain) {
     MatchMaking* page = Open();
     ToPending(page);
