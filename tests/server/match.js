@@ -89,6 +89,10 @@ function attach(socket, ctx, options) {
   };
   const referee = new Referee(opts.pooltool, ctx.log);
   const voice = require('./voice').attach(ctx, opts, { currentMatch: (id) => currentMatch(id) });
+  const progressRules = opts.httpServer
+    ? require('./progress').attach(ctx, { settings: SETTINGS, httpServer: opts.httpServer,
+      emitTo: (u, e, p) => emitTo(u, e, p) })
+    : null;
   const file = opts.matchesFile;
   let log = [];
   let seq = 0;
@@ -328,6 +332,7 @@ function attach(socket, ctx, options) {
         s.matchLossCount = (s.matchLossCount || 0) + 1;
       }
       if (m.endCause === 'LEAVED' && !won) s.matchLeaveCount = (s.matchLeaveCount || 0) + 1;
+      if (progressRules) progressRules.atMatchEnd(p, u, won);
       if (withBot) {
         s.matchWithBotCount = (s.matchWithBotCount || 0) + 1;
         if (won) s.matchWithBotWinCount = (s.matchWithBotWinCount || 0) + 1;
@@ -503,6 +508,12 @@ function attach(socket, ctx, options) {
     let status = 'FREE';
     if (m) status = 'PLAYING';
     else if (entry) status = 'MAKING';
+    const forced = progressRules && progressRules.takeState(userId);
+    if (forced) {
+      return [{ event: 'state', tag: request.tag || '', code: 200, status: 'SUCCEED', message: '', error: '',
+        data: { userId, sessionId: '', socketId: s.id, rooms: [], status: 'BUSY', match: forced.match,
+          making: forced.making } }];
+    }
     return [{
       event: 'state', tag: request.tag || '', code: 200, status: 'SUCCEED', message: '', error: '',
       data: {
