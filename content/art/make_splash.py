@@ -127,7 +127,7 @@ def template():
             {"type": "SplashView", "loadingProgressBar": "Loading/Bar", "versionText": "Version",
              "loadingGroup": "Loading", "errorGroup": "Error", "statusText": "Loading/Status",
              "errorText": "Error/Panel/Message", "progressText": "Loading/Percent",
-             "retryButton": "Error/Panel/Retry", "bgImage": "Background", "loadingBarImage": "Loading/Bar/Fill Area/Fill",
+             "retryButton": "Error/Panel/Retry", "offlineButton": "Offline", "bgImage": "Background", "loadingBarImage": "Loading/Bar/Fill Area/Fill",
              "loadingBGImage": "Loading/Bar/Background"},
         ],
         "children": [
@@ -136,6 +136,10 @@ def template():
             node("Title", [rect((0.5, 1), (0.5, 1), (900, 90), (0, -80)), text("بیلیارد", 72, "#FFFFFF")]),
             node("Version", [rect((1, 0), (1, 0), (300, 36), (-24, 16), (1, 0)),
                              text("", 20, "#C8D8CC", align="Right")]),
+            node("Offline", [rect((0, 0), (0, 0), (240, 64), (24, 16), (0, 0)),
+                             {"type": "Image", "sprite": {"atlas": "ui_skin", "sprite": "button_secondary"}},
+                             {"type": "Button"}], [
+                node("Label", [rect((0, 0), (1, 1)), text("بازی آفلاین", 24)])]),
             loading,
             error,
         ],

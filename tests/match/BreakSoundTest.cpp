@@ -11,7 +11,13 @@
 #include "engine/core/Paths.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Random.h"
-#include "game/OfflineGame.h"
+#include "app/appmanager/AppRoot.h"
+#include "app/routing/RouteContext.h"
+#include "app/state/AppState.h"
+#include "engine/core/SceneManager.h"
+#include "foundation/events/Simulation.h"
+#include "match/offline/OfflineGameProvider.h"
+#include "match/view/PoolGameplayScene.h"
 #include "match/view/InputState.h"
 #include "match/view/PoolGameView.h"
 #include "sim/game/PoolGameManager.h"
@@ -101,8 +107,13 @@ TEST(BreakSoundTest, AFullPowerBreakWithTheTablesSoundsNeverReachesFullScale) {
     engine::LogCapture log;
     ASSERT_TRUE(engine::ContentCatalogue::Shared().Open(fs::path(POOL_SOURCE_DIR) / "content"));
     const engine::HandlerId loads = app.InputPoll.Subscribe([] { engine::ContentCatalogue::Shared().Update(); });
-    game::OpenSoundAfterTheFirstFrame(app);
-    game::SetUpOfflineGame(nullptr)->StartMatch();
+    app::AppRoot::OpenSoundAfterTheFirstFrame(app);
+    app::AppRoot::SetUpProcess(nullptr);
+    auto state = std::make_shared<app::AppState>();
+    state->SetGameProvider(std::make_shared<match::OfflineGameProvider>());
+    Kavo::EventManager::Simulation::SingletonRegister<Kavo::Navigation::Routing::RouteContext>::instance() =
+        std::make_shared<Kavo::Navigation::Routing::RouteContext>(nullptr, nullptr, state, nullptr, nullptr);
+    engine::SceneManager::LoadSceneAsync(match::PoolGameplayScene::Name);
 
     auto view = [] { return engine::GameObject::FindObjectOfType<match::PoolGameView>(); };
     for (int i = 0; i < 60 && (view() == nullptr || view()->GameManager() == nullptr); ++i) {
@@ -144,7 +155,7 @@ TEST(BreakSoundTest, AFullPowerBreakWithTheTablesSoundsNeverReachesFullScale) {
     }
     SDL_Delay(100);
 
-    game::TearDownOfflineGame();
+    app::AppRoot::TearDownProcess();
     app.InputPoll.Unsubscribe(loads);
     engine::ContentCatalogue::Shared().Close();
     sim::SimLog::SetSink(previousSimSink);
