@@ -54,9 +54,9 @@ def template():
              "children": [
                  column("Intro", 84, 32, 20, "#FFD45A"),
                  column("Section1Title", 122, 30, 22, "#9FE0B4"),
-                 column("Section1Body", 154, 300, 17),
-                 column("Section2Title", 458, 30, 22, "#9FE0B4"),
-                 column("Section2Body", 490, 96, 17),
+                 column("Section1Body", 154, 250, 19),
+                 column("Section2Title", 412, 30, 22, "#9FE0B4"),
+                 column("Section2Body", 444, 120, 19),
                  button("PrivacyPolicy", "button_secondary_small", "حریم خصوصی", (220, 52), (-360, 24),
                         "OnPrivacyPolicyClicked"),
                  button("TermsOfUse", "button_secondary_small", "قوانین و شرایط استفاده", (260, 52), (360, 24),

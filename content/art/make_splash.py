@@ -123,7 +123,7 @@ def template():
             {"type": "CanvasScaler", "uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [1280, 720],
              "matchWidthOrHeight": 0.5},
             {"type": "CanvasGroup"},
-            {"type": "SplashDialog", "enableEscape": False},
+            {"type": "SplashDialog", "enableEscape": False, "view": ""},
             {"type": "SplashView", "loadingProgressBar": "Loading/Bar", "versionText": "Version",
              "loadingGroup": "Loading", "errorGroup": "Error", "statusText": "Loading/Status",
              "errorText": "Error/Panel/Message", "progressText": "Loading/Percent",
