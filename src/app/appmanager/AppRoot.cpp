@@ -3,7 +3,9 @@
 #include "app/appmanager/ApplicationManager.h"
 #include "app/appmanager/InitializationScene.h"
 #include "app/appmanager/PlaceholderLobby.h"
+#include "app/launch/AppLaunchContext.h"
 #include "app/routing/AppRouter.h"
+#include "app/scenes/LoadSceneManager.h"
 #include "app/routing/RouteContext.h"
 #include "app/state/AppState.h"
 #include "economy/analytics/AnalyticsEventListener.h"
@@ -107,9 +109,12 @@ void AppRoot::OpenBootScene() { engine::SceneManager::LoadSceneAsync(Application
 void AppRoot::TearDownProcess() {
     Registry::SingletonRegister<Kavo::Navigation::Routing::RouteContext>::instance().reset();
     engine::SceneManager::Reset();
+    LoadSceneManager::Reset();
     MorvixSocket::ResetInstance();
     Registry::Clear();
     Registry::SingletonRegister<Kavo::Navigation::Routing::AppRouter>::instance().reset();
+    Registry::SingletonRegister<AppState>::instance() = std::make_shared<AppState>();
+    Registry::SingletonRegister<AppLaunchContext>::instance() = std::make_shared<AppLaunchContext>();
     Tavrin::Network::Auth::Authenticator::Reset();
     foundation::TextResources::Install({});
 }

@@ -55,6 +55,26 @@ const char* const VpnMessage = "برای تجربه بهتر و پایدارتر
 const char* const CompleteLine = "[ApplicationManager] Bootstrap complete; OnBootstrapComplete raised.";
 const char* const ConsentLine = "[ApplicationManager] Showing consent dialog — waiting for user acceptance.";
 
+// The page by name, or null when it cannot be loaded.
+engine::Task<engine::Ref<Zolt::UI::Controller::IUserInterface>> LoadPage(std::string name) {
+    try {
+        co_return co_await UIController::GetDialogAsync(name);
+    } catch (const engine::OperationCanceledException&) {
+        throw;
+    } catch (const std::exception& e) {
+        engine::Log::Warning("[ApplicationManager] The page " + name + " could not be loaded: " + e.what());
+        co_return engine::Ref<Zolt::UI::Controller::IUserInterface>();
+    }
+}
+
+const AppLaunchContext& LaunchContext() {
+    auto& context = Registry::SingletonRegister<AppLaunchContext>::instance();
+    if (!context) {
+        context = std::make_shared<AppLaunchContext>();
+    }
+    return *context;
+}
+
 engine::Task<void> WaitWhileShowing(std::string page, engine::CancellationToken ct) {
     while (UIController::IsDialogShowing(page)) {
         co_await engine::NextFrame(ct);
@@ -170,7 +190,7 @@ engine::Task<void> ApplicationManager::Boot(std::shared_ptr<AppState> state, std
 
         const engine::CancellationToken own = GetCancellationTokenOnDestroy();
         std::shared_ptr<Kavo::Navigation::Intents::Intent> intent = Kavo::Navigation::Intents::EntryIntentResolver::Resolve(
-            *Registry::SingletonRegister<AppLaunchContext>::instance(), *state);
+            LaunchContext(), *state);
         // Nobody listens to the sign-in page's close otherwise: follow it until the entry is somewhere else.
         while (true) {
             co_await router->NavigateAsync(intent, own);
@@ -208,8 +228,7 @@ engine::Task<std::shared_ptr<Kavo::Navigation::Intents::Intent>> ApplicationMana
             engine::Log::Error("[ApplicationManager] The match socket did not start after the sign-in.");
         }
     }
-    co_return Kavo::Navigation::Intents::EntryIntentResolver::Resolve(
-        *Registry::SingletonRegister<AppLaunchContext>::instance(), *state);
+    co_return Kavo::Navigation::Intents::EntryIntentResolver::Resolve(LaunchContext(), *state);
 }
 
 engine::Task<void> ApplicationManager::EnsureConsentAcceptedAsync() {
@@ -217,8 +236,7 @@ engine::Task<void> ApplicationManager::EnsureConsentAcceptedAsync() {
         co_return;
     }
     const engine::CancellationToken ct = GetCancellationTokenOnDestroy();
-    const engine::Ref<Zolt::UI::Controller::IUserInterface> page =
-        co_await UIController::GetDialogAsync(ConsentDialog::PageName);
+    const engine::Ref<Zolt::UI::Controller::IUserInterface> page = co_await LoadPage(ConsentDialog::PageName);
     auto* consent = page ? dynamic_cast<ConsentDialog*>(page.Get()) : nullptr;
     if (consent == nullptr) {
         // Going on would count as consent: the boot stops here.
@@ -238,7 +256,7 @@ engine::Task<void> ApplicationManager::EnsureVpnDisconnectedBeforeBootstrapAsync
         if (!VpnDetectionService::IsVpnLikelyActive()) {
             co_return;
         }
-        const engine::Ref<Zolt::UI::Controller::IUserInterface> page = co_await UIController::GetDialogAsync("OkPopup");
+        const engine::Ref<Zolt::UI::Controller::IUserInterface> page = co_await LoadPage("OkPopup");
         auto* popup = page ? dynamic_cast<OkPopup*>(page.Get()) : nullptr;
         if (popup == nullptr) {
             co_await engine::Delay(PopupRetryMs, ct);
