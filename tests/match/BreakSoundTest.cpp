@@ -109,6 +109,10 @@ TEST(BreakSoundTest, AFullPowerBreakWithTheTablesSoundsNeverReachesFullScale) {
     const engine::HandlerId loads = app.InputPoll.Subscribe([] { engine::ContentCatalogue::Shared().Update(); });
     app::AppRoot::OpenSoundAfterTheFirstFrame(app);
     app::AppRoot::SetUpProcess(nullptr);
+    // The boot scene's music player sets the mixer's levels, the effects' among them.
+    engine::GameObject::DontDestroyOnLoad(engine::ContentCatalogue::Shared().Instantiate("MusicPlayer"));
+    // The app root ticks the event queue that plays the table's sounds, once a frame.
+    const engine::HandlerId ticks = app.InputPoll.Subscribe([] { Kavo::EventManager::Simulation::Tick(); });
     auto state = std::make_shared<app::AppState>();
     state->SetGameProvider(std::make_shared<match::OfflineGameProvider>());
     Kavo::EventManager::Simulation::SingletonRegister<Kavo::Navigation::Routing::RouteContext>::instance() =
@@ -157,6 +161,7 @@ TEST(BreakSoundTest, AFullPowerBreakWithTheTablesSoundsNeverReachesFullScale) {
 
     app::AppRoot::TearDownProcess();
     app.InputPoll.Unsubscribe(loads);
+    app.InputPoll.Unsubscribe(ticks);
     engine::ContentCatalogue::Shared().Close();
     sim::SimLog::SetSink(previousSimSink);
     engine::Paths::Reset();

@@ -34,6 +34,7 @@
 #include "net/auth/SessionCookies.h"
 #include "net/http/WebCore.h"
 #include "net/socket/MorvixSocket.h"
+#include "voice/VoiceChatManager.h"
 
 namespace app {
 
@@ -92,6 +93,12 @@ void AppRoot::SetUpProcess(engine::Renderer* screen) {
     Tavrin::OfferEngine::OfferTriggerEngine::TriggerSources sources;
     sources.bootstrapComplete = &ApplicationManager::OnBootstrapComplete;
     Tavrin::OfferEngine::OfferTriggerEngine::ConnectTriggerSources(sources);
+    // The voice manager follows the match events from the end of the boot on, when one lives.
+    ApplicationManager::OnBootstrapComplete.Subscribe([] {
+        if (auto* voice = Morvix::MorvixApp::Network::Voice::VoiceChatManager::Instance()) {
+            voice->HandleBootstrapComplete();
+        }
+    });
 
     InitializationScene::Register();
     match::PoolGameplayScene::Register();
@@ -115,6 +122,7 @@ void AppRoot::TearDownProcess() {
     Registry::SingletonRegister<Kavo::Navigation::Routing::AppRouter>::instance().reset();
     Registry::SingletonRegister<AppState>::instance() = std::make_shared<AppState>();
     Registry::SingletonRegister<AppLaunchContext>::instance() = std::make_shared<AppLaunchContext>();
+    ApplicationManager::OnBootstrapComplete.Clear();
     Tavrin::Network::Auth::Authenticator::Reset();
     foundation::TextResources::Install({});
 }
