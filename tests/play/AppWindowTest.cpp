@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 #include <X11/keysym.h>
+#include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -94,6 +96,54 @@ TEST_F(AppWindowTest, ConsentComesFirstEscapeDoesNothingAcceptStoresItAndTheNext
     Launch(server.BaseUrl(), "second.log");
     ASSERT_TRUE(WaitFor("Runner started.")) << game->Log();
     EXPECT_EQ(game->Count("Showing consent dialog"), 0u);
+}
+
+// A player signed up on an earlier launch: the session in the cookie jar, consent given, the first interaction
+// behind them. The boot goes through the five steps to the entry: the welcome reward in the rewards inbox over the
+// lobby, then the lobby.
+TEST_F(AppWindowTest, AStoredSessionBootsThroughTheStepsToTheEntryAndSaysSoOnce) {
+    pool::testing::StandInServer server;
+    std::string reply;
+    ASSERT_EQ(server.Http("POST", "/v1/api/app/auth/signup", R"({"name":"Arya"})", &reply), 200) << reply;
+    const std::string userId = nlohmann::json::parse(reply)["data"]["user"]["id"];
+    reply.clear();
+    ASSERT_EQ(server.Http("POST", "/__test/socket/session", nlohmann::json({{"userId", userId}}).dump(), &reply), 200);
+    const std::string cookie = nlohmann::json::parse(reply)["cookie"];
+    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                         std::chrono::system_clock::now().time_since_epoch()).count();
+    fs::create_directories(data / "data");
+    std::ofstream(data / "data" / "cookie_jar")
+        << nlohmann::json({{"version", 1},
+                           {"cookies",
+                            {{{"name", "sid"}, {"value", cookie.substr(4)}, {"domain", "127.0.0.1"}, {"path", "/"},
+                              {"hostOnly", true}, {"secure", false}, {"httpOnly", true},
+                              {"expires", now + 86400000}, {"created", now}}}}})
+               .dump();
+    std::ofstream(data / "data" / "prefs.json")
+        << R"({"CONSENT_ACCEPTED": 1, "CONSENT_VERSION": "1.0", "first_interaction": 1})";
+    Launch(server.BaseUrl(), "entry.log");
+    ASSERT_TRUE(WaitFor("All steps completed", 1, 40)) << game->Log();
+    ASSERT_TRUE(WaitFor("open SkyRewards")) << game->Log();
+    Pause(1200);
+    Shot("app-6-entry-inbox.png");
+    screen->Key(XK_Escape);
+    ASSERT_TRUE(WaitFor("[ApplicationManager] Bootstrap complete; OnBootstrapComplete raised.")) << game->Log();
+    Pause(1000);
+    Shot("app-7-lobby-stand-in.png");
+    EXPECT_EQ(game->Count("[ApplicationManager] Bootstrap complete; OnBootstrapComplete raised."), 1u);
+    EXPECT_EQ(game->Count("Showing consent dialog"), 0u);
+    EXPECT_EQ(game->Count("open Login"), 0u);
+    ASSERT_TRUE(game->Running());
+
+    // The lobby's stand-in offers the offline match.
+    Click(640, 400);
+    bool racked = false;
+    const auto until = Clock::now() + std::chrono::seconds(30);
+    while (!racked && Clock::now() < until) {
+        racked = screen->RackShows();
+        Pause(100);
+    }
+    EXPECT_TRUE(racked) << "no racked table from the lobby's stand-in\n" << game->Log();
 }
 
 TEST_F(AppWindowTest, ExitOnTheConsentPageQuitsAndStoresNothing) {

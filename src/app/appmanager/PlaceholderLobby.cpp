@@ -1,11 +1,9 @@
 #include "app/appmanager/PlaceholderLobby.h"
 
 #include "app/splash/OfflineSampleMatch.h"
-#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
-#include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/MediaFrame.h"
 #include "engine/ui/Image.h"
@@ -17,18 +15,6 @@ namespace app {
 
 namespace {
 constexpr const char* SceneName = "MainMenu";
-
-// Escape leaves the app from here, as there is nowhere further back to go.
-class PlaceholderLobbyBehaviour final : public engine::Behaviour {
-protected:
-    void Update() override {
-        if (engine::Input::GetButtonDown("Cancel")) {
-            if (engine::Application* app = engine::Application::Current()) {
-                app->Quit();
-            }
-        }
-    }
-};
 
 engine::GameObject* Box(const char* name, engine::GameObject* parent, engine::Vector2 size, engine::Vector2 at) {
     engine::GameObject* go = engine::CreateUiObject(name, parent);
@@ -54,7 +40,6 @@ void Build(engine::Scene&) {
     auto* scaler = canvas->AddComponent<engine::CanvasScaler>();
     scaler->uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
     scaler->referenceResolution = {1280, 720};
-    canvas->AddComponent<PlaceholderLobbyBehaviour>();
     Label(canvas, "Notice", PlaceholderLobby::Notice, 40, {1000, 70}, {0, 120});
     Label(canvas, "NoticeEnglish", PlaceholderLobby::NoticeEnglish, 24, {1000, 40}, {0, 66})->color = {0.75f, 0.78f,
                                                                                                        0.84f, 1};
