@@ -6,10 +6,10 @@
 #include "tests/play/GameWindow.h"
 
 #include "StandInServer.h"
+#include "tests/play/StoredSession.h"
 
 #include <gtest/gtest.h>
 #include <X11/keysym.h>
-#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <fstream>
@@ -103,24 +103,7 @@ TEST_F(AppWindowTest, ConsentComesFirstEscapeDoesNothingAcceptStoresItAndTheNext
 // lobby, then the lobby.
 TEST_F(AppWindowTest, AStoredSessionBootsThroughTheStepsToTheEntryAndSaysSoOnce) {
     pool::testing::StandInServer server;
-    std::string reply;
-    ASSERT_EQ(server.Http("POST", "/v1/api/app/auth/signup", R"({"name":"Arya"})", &reply), 200) << reply;
-    const std::string userId = nlohmann::json::parse(reply)["data"]["user"]["id"];
-    reply.clear();
-    ASSERT_EQ(server.Http("POST", "/__test/socket/session", nlohmann::json({{"userId", userId}}).dump(), &reply), 200);
-    const std::string cookie = nlohmann::json::parse(reply)["cookie"];
-    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
-                         std::chrono::system_clock::now().time_since_epoch()).count();
-    fs::create_directories(data / "data");
-    std::ofstream(data / "data" / "cookie_jar")
-        << nlohmann::json({{"version", 1},
-                           {"cookies",
-                            {{{"name", "sid"}, {"value", cookie.substr(4)}, {"domain", "127.0.0.1"}, {"path", "/"},
-                              {"hostOnly", true}, {"secure", false}, {"httpOnly", true},
-                              {"expires", now + 86400000}, {"created", now}}}}})
-               .dump();
-    std::ofstream(data / "data" / "prefs.json")
-        << R"({"CONSENT_ACCEPTED": 1, "CONSENT_VERSION": "1.0", "first_interaction": 1})";
+    ASSERT_TRUE(SeedStoredSession(server, data / "data", "Arya"));
     Launch(server.BaseUrl(), "entry.log");
     ASSERT_TRUE(WaitFor("All steps completed", 1, 40)) << game->Log();
     ASSERT_TRUE(WaitFor("open SkyRewards")) << game->Log();
