@@ -1,7 +1,9 @@
-// From starting the game program to its first frame on the screen, and to the racked table, in a real window on
+// From starting the game program to its first frame on the screen, to the splash running the start-up steps
+// (consent given on an earlier launch), and to the racked table of the splash's offline match, in a real window on
 // an X server of its own; /0 on the machine as it is, /15 with fifteen busy loops beside it (children of this
 // program that spin for at most two minutes and are stopped when the run ends).
 #include "tests/play/GameWindow.h"
+#include "tests/play/StoredSession.h"
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +13,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -76,14 +79,16 @@ void BM_LaunchToFirstFrame(benchmark::State& state) {
         return;
     }
     const fs::path data = fs::temp_directory_path() / ("pool-launch-bench-" + std::to_string(::getpid()));
-    fs::create_directories(data);
+    fs::create_directories(data / "data");
+    std::ofstream(data / "data" / "prefs.json") << R"({"CONSENT_ACCEPTED": 1, "CONSENT_VERSION": "1.0"})";
     const BusyLoops busy(static_cast<int>(state.range(0)));
     double rackSeconds = 0;
+    double splashSeconds = 0;
     double slowestFrame = 0;
     for (auto _ : state) {
         GameProcess game(data / "game.log", data);
         if (!game.Start(POOL_GAME_PATH, xserver.Display(),
-                        {"--data-dir=" + (data / "data").string(),
+                        {"--data-dir=" + (data / "data").string(), "--server-url=http://127.0.0.1:9/",
                          std::string("--content-dir=") + POOL_SOURCE_DIR + "/content"})) {
             state.SkipWithError("the game did not start");
             break;
@@ -92,6 +97,15 @@ void BM_LaunchToFirstFrame(benchmark::State& state) {
         while (!FrameShown(corner) && Clock::now() < limit) {
         }
         const double frame = std::chrono::duration<double>(Clock::now() - game.Started()).count();
+        while (game.Count("Runner started.") == 0 && Clock::now() < limit) {
+            Pause(1);
+        }
+        const double splash = std::chrono::duration<double>(Clock::now() - game.Started()).count();
+        // The splash's offline button, bottom left.
+        screen.MoveTo(144, 672);
+        screen.Left(true);
+        Pause(30);
+        screen.Left(false);
         while (!screen.RackShows() && Clock::now() < limit) {
         }
         const double rack = std::chrono::duration<double>(Clock::now() - game.Started()).count();
@@ -101,6 +115,7 @@ void BM_LaunchToFirstFrame(benchmark::State& state) {
         }
         state.SetIterationTime(frame);
         rackSeconds += rack;
+        splashSeconds += splash;
         slowestFrame = std::max(slowestFrame, frame);
         game.Kill();
         // The window gone, before the next start.
@@ -109,6 +124,8 @@ void BM_LaunchToFirstFrame(benchmark::State& state) {
             Pause(5);
         }
     }
+    state.counters["splash_ms"] = benchmark::Counter(
+        state.iterations() > 0 ? splashSeconds * 1e3 / static_cast<double>(state.iterations()) : 0);
     state.counters["racked_ms"] =
         benchmark::Counter(state.iterations() > 0 ? rackSeconds * 1e3 / static_cast<double>(state.iterations()) : 0);
     state.counters["slowest_frame_ms"] = benchmark::Counter(slowestFrame * 1e3);
@@ -121,5 +138,59 @@ BENCHMARK(BM_LaunchToFirstFrame)
     ->Iterations(10)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// A player with a stored session against the stand-in server on loopback: from the start to the splash running
+// the start-up steps, then to the entry over the lobby (the rewards inbox with the welcome reward over the lobby's
+// scene), the time from the splash to the entry being the iteration's.
+void BM_SplashToLobby(benchmark::State& state) {
+    const std::string binary = enginetest::FindXvfb();
+    if (binary.empty()) {
+        state.SkipWithError("Xvfb is not installed");
+        return;
+    }
+    enginetest::Xvfb xserver(binary, "1280x720x24");
+    if (xserver.Display().empty()) {
+        state.SkipWithError("Xvfb did not start");
+        return;
+    }
+    pool::testing::StandInServer server({{}, {"--quiet"}});
+    const fs::path data = fs::temp_directory_path() / ("pool-lobby-bench-" + std::to_string(::getpid()));
+    double splashSeconds = 0;
+    int run = 0;
+    for (auto _ : state) {
+        fs::remove_all(data);
+        if (!playtest::SeedStoredSession(server, data / "data", "Bench" + std::to_string(++run))) {
+            state.SkipWithError("the stand-in refused the sign-up");
+            break;
+        }
+        GameProcess game(data / "game.log", data);
+        if (!game.Start(POOL_GAME_PATH, xserver.Display(),
+                        {"--data-dir=" + (data / "data").string(), "--server-url=" + server.BaseUrl(),
+                         std::string("--content-dir=") + POOL_SOURCE_DIR + "/content"})) {
+            state.SkipWithError("the game did not start");
+            break;
+        }
+        const auto limit = game.Started() + std::chrono::seconds(20);
+        while (game.Count("Runner started.") == 0 && Clock::now() < limit) {
+            Pause(1);
+        }
+        const auto splash = Clock::now();
+        while (game.Count("open SkyRewards") == 0 && Clock::now() < limit) {
+            Pause(1);
+        }
+        if (Clock::now() >= limit) {
+            state.SkipWithError(("no entry within 20 s\n" + game.Log()).c_str());
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - splash).count());
+        splashSeconds += std::chrono::duration<double>(splash - game.Started()).count();
+        game.Kill();
+    }
+    state.counters["splash_ms"] = benchmark::Counter(
+        state.iterations() > 0 ? splashSeconds * 1e3 / static_cast<double>(state.iterations()) : 0);
+    std::error_code ignored;
+    fs::remove_all(data, ignored);
+}
+BENCHMARK(BM_SplashToLobby)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

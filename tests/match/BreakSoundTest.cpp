@@ -11,7 +11,13 @@
 #include "engine/core/Paths.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Random.h"
-#include "game/OfflineGame.h"
+#include "app/appmanager/AppRoot.h"
+#include "app/routing/RouteContext.h"
+#include "app/state/AppState.h"
+#include "engine/core/SceneManager.h"
+#include "foundation/events/Simulation.h"
+#include "match/offline/OfflineGameProvider.h"
+#include "match/view/PoolGameplayScene.h"
 #include "match/view/InputState.h"
 #include "match/view/PoolGameView.h"
 #include "sim/game/PoolGameManager.h"
@@ -101,8 +107,17 @@ TEST(BreakSoundTest, AFullPowerBreakWithTheTablesSoundsNeverReachesFullScale) {
     engine::LogCapture log;
     ASSERT_TRUE(engine::ContentCatalogue::Shared().Open(fs::path(POOL_SOURCE_DIR) / "content"));
     const engine::HandlerId loads = app.InputPoll.Subscribe([] { engine::ContentCatalogue::Shared().Update(); });
-    game::OpenSoundAfterTheFirstFrame(app);
-    game::SetUpOfflineGame(nullptr)->StartMatch();
+    app::AppRoot::OpenSoundAfterTheFirstFrame(app);
+    app::AppRoot::SetUpProcess(nullptr);
+    // The boot scene's music player sets the mixer's levels, the effects' among them.
+    engine::GameObject::DontDestroyOnLoad(engine::ContentCatalogue::Shared().Instantiate("MusicPlayer"));
+    // The app root ticks the event queue that plays the table's sounds, once a frame.
+    const engine::HandlerId ticks = app.InputPoll.Subscribe([] { Kavo::EventManager::Simulation::Tick(); });
+    auto state = std::make_shared<app::AppState>();
+    state->SetGameProvider(std::make_shared<match::OfflineGameProvider>());
+    Kavo::EventManager::Simulation::SingletonRegister<Kavo::Navigation::Routing::RouteContext>::instance() =
+        std::make_shared<Kavo::Navigation::Routing::RouteContext>(nullptr, nullptr, state, nullptr, nullptr);
+    engine::SceneManager::LoadSceneAsync(match::PoolGameplayScene::Name);
 
     auto view = [] { return engine::GameObject::FindObjectOfType<match::PoolGameView>(); };
     for (int i = 0; i < 60 && (view() == nullptr || view()->GameManager() == nullptr); ++i) {
@@ -144,8 +159,9 @@ TEST(BreakSoundTest, AFullPowerBreakWithTheTablesSoundsNeverReachesFullScale) {
     }
     SDL_Delay(100);
 
-    game::TearDownOfflineGame();
+    app::AppRoot::TearDownProcess();
     app.InputPoll.Unsubscribe(loads);
+    app.InputPoll.Unsubscribe(ticks);
     engine::ContentCatalogue::Shared().Close();
     sim::SimLog::SetSink(previousSimSink);
     engine::Paths::Reset();

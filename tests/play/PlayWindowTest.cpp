@@ -1,6 +1,7 @@
 // The game as a person meets it: the program scripts/play starts, in a window on an X server the test starts,
-// driven with real mouse and key events through XTest. The racked table shows, a break is dragged on the power
-// bar, the computer player then takes its turn on its own, and Escape leaves. Screenshots of each moment are kept
+// driven with real mouse and key events through XTest. Consent given before, no server: the splash's offline
+// button opens the match, the racked table shows, a break is dragged on the power bar and the computer player then
+// takes its turn on its own. Screenshots of each moment are kept
 // beside the build (test-artifacts/play) for a look; they are not goldens.
 #include "tests/play/GameWindow.h"
 
@@ -9,6 +10,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -28,14 +30,26 @@ protected:
         WindowTest::TearDown();
     }
 
-    // Starts the game the way scripts/play does, with the window filling the X screen.
+    // Starts the game the way scripts/play does, with the window filling the X screen, consent given on an earlier
+    // launch and no server listening; then the splash's offline button.
     void StartGame() {
+        fs::create_directories(data / "data");
+        std::ofstream(data / "data" / "prefs.json") << R"({"CONSENT_ACCEPTED": 1, "CONSENT_VERSION": "1.0"})";
         game = std::make_unique<GameProcess>(logPath, data);
         ASSERT_TRUE(game->Start(POOL_GAME_PATH, xserver->Display(),
-                                {"--data-dir=" + (data / "data").string(),
+                                {"--data-dir=" + (data / "data").string(), "--server-url=http://127.0.0.1:9/",
                                  std::string("--content-dir=") + POOL_SOURCE_DIR + "/content"}))
             << "could not start " << POOL_GAME_PATH;
         started = game->Started();
+        ASSERT_TRUE(WaitForLog("Runner started.", 1, 30)) << Log();
+        ASSERT_EQ(Count("Showing consent dialog"), 0u);
+        Pause(300);
+        // The splash's offline button, bottom left.
+        screen->MoveTo(144, 672);
+        Pause(150);
+        screen->Left(true);
+        Pause(100);
+        screen->Left(false);
     }
     std::string Log() const { return game->Log(); }
     size_t Count(const std::string& text) const { return game->Count(text); }
@@ -93,13 +107,6 @@ TEST_F(PlayWindowTest, APersonBreaksWithTheMouseAndTheComputerPlayerTakesItsTurn
     Pause(600);
     Shot("4-bot-shot.png");
     EXPECT_TRUE(Running());
-
-    // Escape leaves.
-    screen->Key(XK_Escape);
-    const int status = game->WaitForExit(5.0);
-    ASSERT_NE(status, -1) << "Escape did not close the game\n" << Log();
-    EXPECT_EQ(status, 0);
-    EXPECT_NE(Log().find("[Game] Escape: leaving"), std::string::npos);
 }
 
 } // namespace

@@ -65,7 +65,7 @@ void StandInServer::Start() {
 
 void StandInServer::Launch(int port) {
     std::vector<std::string> args = {"--port", std::to_string(port), "--users", options_.usersFile.string(),
-                                     "--exit-with-stdin"};
+                                     "--exit-with-stdin", "--test-control"};
 #ifdef POOL_POOLTOOL_PATH
     // The referee of the server's matches: the project's own table.
     args.insert(args.end(), {"--pooltool", POOL_POOLTOOL_PATH});

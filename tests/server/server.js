@@ -1,13 +1,16 @@
 'use strict';
-// Stand-in game server for the client's tests: the REST API under "/v1/api" on one HTTP server bound to 127.0.0.1,
-// and, when ./socket exists, the match socket on the same server. Prints "LISTENING <port>" as its first line.
+// The local game server: the REST API under "/v1/api" on one HTTP server bound to 127.0.0.1 and, when ./socket
+// exists, the match socket on the same server. scripts/play runs it for the game; the tests start it for theirs.
+// Prints "LISTENING <port>" as its first line.
 //
-//   node server.js [--port N] [--users FILE] [--quiet] [--exit-with-stdin] [--pooltool PATH]
-//                  [--bot-after-ms N] [--turn-seconds N] [--extra-seconds N]
+//   node server.js [--port N] [--data-dir DIR | --users FILE] [--quiet] [--exit-with-stdin] [--pooltool PATH]
+//                  [--bot-after-ms N] [--turn-seconds N] [--extra-seconds N] [--test-control]
 //
-// Match play (match.js) needs the pooltool binary: --pooltool PATH or $POOL_POOLTOOL.
+// --data-dir keeps users and matches in DIR (made when missing) across restarts; --users names the users file
+// alone (the matches beside it). Match play (match.js) needs the pooltool binary: --pooltool PATH or $POOL_POOLTOOL.
 //
-// Test control routes live under "/__test/" (see README.md); they are not recorded.
+// Test control routes live under "/__test/" (see README.md); they answer only with --test-control (or
+// POOL_STANDIN_TEST_CONTROL=1), as the tests start it, and are not recorded.
 
 const http = require('http');
 const fs = require('fs');
@@ -23,6 +26,7 @@ function parseArgs(argv) {
   const opts = {
     port: 0, users: null, quiet: false, exitWithStdin: false, pooltool: process.env.POOL_POOLTOOL || null,
     botAfterMs: undefined, turnSeconds: undefined, extraSeconds: undefined, janusUrl: null, janusAdminKey: null,
+    dataDir: null, matches: null, testControl: process.env.POOL_STANDIN_TEST_CONTROL === '1',
   };
   for (let i = 2; i < argv.length; i++) {
     const a = argv[i];
@@ -39,6 +43,8 @@ function parseArgs(argv) {
     else if (a.startsWith('--extra-seconds')) opts.extraSeconds = Number(value());
     else if (a.startsWith('--janus-url')) opts.janusUrl = value();
     else if (a.startsWith('--janus-admin-key')) opts.janusAdminKey = value();
+    else if (a.startsWith('--data-dir')) opts.dataDir = value();
+    else if (a === '--test-control') opts.testControl = true;
     else if (a === '--quiet') opts.quiet = true;
     else if (a === '--exit-with-stdin') opts.exitWithStdin = true;
     else {
@@ -57,7 +63,18 @@ function parseArgs(argv) {
       process.exit(2);
     }
   }
+  if (opts.dataDir) {
+    try {
+      fs.mkdirSync(opts.dataDir, { recursive: true });
+    } catch (e) {
+      process.stderr.write('cannot make the data folder ' + opts.dataDir + ': ' + e.message + '\n');
+      process.exit(2);
+    }
+    if (!opts.users) opts.users = path.join(opts.dataDir, 'users.json');
+    opts.matches = path.join(opts.dataDir, 'matches.json');
+  }
   if (!opts.users) opts.users = path.join(os.tmpdir(), 'pool-standin-users-' + process.pid + '.json');
+  if (!opts.matches) opts.matches = opts.users + '.matches';
   return opts;
 }
 
@@ -123,11 +140,13 @@ function main() {
   if (socketModule && typeof socketModule.attach === 'function') {
     const socketHandle = socketModule.attach(server, ctx);
     require('./match').attach(socketHandle, ctx, {
-      httpServer: server, pooltool: opts.pooltool, matchesFile: opts.users + '.matches',
+      httpServer: server, pooltool: opts.pooltool, matchesFile: opts.matches,
       botAfterMs: opts.botAfterMs, turnDuration: opts.turnSeconds, extraTime: opts.extraSeconds,
       janusUrl: opts.janusUrl, janusAdminKey: opts.janusAdminKey,
     });
   }
+
+  if (!opts.testControl) closeTestControl(server);
 
   server.listen(opts.port, '127.0.0.1', () => {
     process.stdout.write('LISTENING ' + server.address().port + '\n');
@@ -148,6 +167,20 @@ function main() {
     process.stdin.on('error', stop);
     process.stdin.resume();
   }
+}
+
+// Run for people, the control routes (every module's, under "/__test/") are not there at all.
+function closeTestControl(server) {
+  const earlier = server.listeners('request').slice(0);
+  server.removeAllListeners('request');
+  server.on('request', (req, res) => {
+    if (req.url.startsWith('/__test/')) {
+      res.writeHead(404);
+      res.end();
+      return;
+    }
+    for (const listener of earlier) listener.call(server, req, res);
+  });
 }
 
 function takeScript(ctx, method, pathname) {

@@ -1,11 +1,15 @@
 #include "app/routing/PostMatchIntentResolver.h"
 
 #include "app/routing/OpenClaimablesFromMatchIntent.h"
+#include "app/routing/PostMatchPrompts.h"
 #include "app/routing/ReturnToBootstrapIntent.h"
 #include "app/routing/ReturnToLobbyIntent.h"
+#include "app/routing/ShowGuestRegistrationPromptIntent.h"
 #include "app/routing/ShowMatchResultsIntent.h"
+#include "app/routing/ShowRatingPromptIntent.h"
 #include "app/routing/StartMatchMakeIntent.h"
 #include "app/state/AppState.h"
+#include "base/StaticResets.h"
 #include "foundation/storage/LocalDB.h"
 #include "net/auth/Authenticator.h"
 
@@ -16,6 +20,13 @@ std::shared_ptr<Intent> PostMatchIntentResolver::Resolve(app::IAppState& appStat
         return std::make_shared<ReturnToBootstrapIntent>();
     }
     if (appState.IsMatchComplete()) {
+        // The rating check has effects of its own, so it is asked only when the guest prompt is not due.
+        if (PostMatchPrompts::GuestRegistrationDue()) {
+            return std::make_shared<ShowGuestRegistrationPromptIntent>(appState.UserHasClaimables());
+        }
+        if (PostMatchPrompts::RatingDue()) {
+            return std::make_shared<ShowRatingPromptIntent>(appState.UserHasClaimables());
+        }
         return appState.UserHasClaimables() ? std::shared_ptr<Intent>(std::make_shared<OpenClaimablesFromMatchIntent>())
                                            : std::make_shared<ShowMatchResultsIntent>();
     }
@@ -46,5 +57,9 @@ std::shared_ptr<Intent> PostMatchIntentResolver::Resolve(app::IAppState& appStat
     }
     return std::make_shared<ReturnToLobbyIntent>();
 }
+
+namespace {
+const bool resetAfterEachTest = base::StaticResets::Add("PostMatchPrompts", &PostMatchPrompts::Reset);
+} // namespace
 
 } // namespace Kavo::Navigation::Intents

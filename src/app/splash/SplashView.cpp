@@ -1,5 +1,6 @@
 #include "app/splash/SplashView.h"
 
+#include "app/splash/OfflineSampleMatch.h"
 #include "base/Format.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -87,7 +88,14 @@ std::string SplashView::BuildFailureMessage(const StartupRunResult& result) {
     return text;
 }
 
-void SplashView::Start() { LoadPicturesAsync().Forget(); }
+void SplashView::Start() {
+    if (offlineButton) {
+        offlineButton->onClick.AddListener([this] { OnOfflineClicked(); });
+    }
+    LoadPicturesAsync().Forget();
+}
+
+void SplashView::OnOfflineClicked() { OfflineSampleMatch::StartAsync().Forget(); }
 
 engine::Task<void> SplashView::LoadPicturesAsync() {
     using Loader = ::AssetLoader;

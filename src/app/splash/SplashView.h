@@ -46,6 +46,9 @@ public:
     // The percentage shown for a bar value.
     static int Percent(float progress);
 
+    // The offline sample match, not awaited.
+    void OnOfflineClicked();
+
     // Loads the three pictures of the SPLASH_ICONS category one after another; the backdrop fades in over
     // 0.5 s. A failure ends the loading and the images keep the template's pictures.
     engine::Task<void> LoadPicturesAsync();

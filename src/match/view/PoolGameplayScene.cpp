@@ -1,4 +1,5 @@
 #include "match/view/PoolGameplayScene.h"
+#include "match/view/CancellationTokenGameObject.h"
 
 #include "engine/content/ContentCatalogue.h"
 #include "engine/core/GameObject.h"
@@ -187,6 +188,7 @@ void PoolGameplayScene::Build(engine::Scene&) {
     model->tutorialHUDManager = tutorialTemplate;
 
     model->cancellatonTokenGO = GameObject::Create("CancellationTokenGameObject");
+    model->cancellatonTokenGO->AddComponent<CancellationTokenGameObject>();
 
     // The effects of the scene; an effect manager alive from elsewhere keeps the place (a second one leaves).
     if (engine::ContentCatalogue::Shared().KeyExists("EffectManager", engine::AssetType::Template)) {

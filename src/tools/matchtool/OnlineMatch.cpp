@@ -15,7 +15,7 @@
 #include "engine/core/SceneManager.h"
 #include "foundation/events/Simulation.h"
 #include "foundation/io/TextResources.h"
-#include "game/OnlineMatchmaker.h"
+#include "tools/matchtool/OnlineMatchmaker.h"
 #include "json/Json.h"
 #include "match/bot/BotModule.h"
 #include "match/view/GameplayModel.h"
@@ -267,7 +267,7 @@ OnlineMatch::Outcome OnlineMatch::Run(const Options& options, const std::functio
     // Guest sign-in, the socket's start-up step and matchmaking on the table, as the game window enters a match.
     engine::GameObject* entry = engine::GameObject::Create("Matchmaker");
     engine::GameObject::DontDestroyOnLoad(entry);
-    auto* matchmaker = entry->AddComponent<game::OnlineMatchmaker>();
+    auto* matchmaker = entry->AddComponent<OnlineMatchmaker>();
     matchmaker->options.name = options.name;
     matchmaker->options.table = options.table;
     matchmaker->options.signInSeconds = static_cast<float>(options.startSeconds);
@@ -281,7 +281,7 @@ OnlineMatch::Outcome OnlineMatch::Run(const Options& options, const std::functio
         voice = std::make_unique<VoiceSide>(options.voiceUrl, options.voiceHz, emit);
     }
     matchmaker->Begin();
-    using Phase = game::OnlineMatchmaker::Phase;
+    using Phase = OnlineMatchmaker::Phase;
     loop.RunUntil([&] { return matchmaker->CurrentPhase() == Phase::Matched || matchmaker->CurrentPhase() == Phase::Failed; },
                   3 * options.startSeconds + 5);
     if (matchmaker->CurrentPhase() != Phase::Matched) {

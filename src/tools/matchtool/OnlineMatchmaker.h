@@ -13,7 +13,7 @@
 
 class NetworkManager;
 
-namespace game {
+namespace tools {
 
 // The way into an online match, one frame at a time: a guest sign-in against the server's base URL, the match
 // socket's start-up step, then matchmaking for a table (queue when the server says the player is free, ready
@@ -92,4 +92,4 @@ private:
     std::vector<std::function<void()>> unbind_;
 };
 
-} // namespace game
+} // namespace tools

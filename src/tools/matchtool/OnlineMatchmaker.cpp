@@ -1,4 +1,4 @@
-#include "game/OnlineMatchmaker.h"
+#include "tools/matchtool/OnlineMatchmaker.h"
 
 #include "app/launch/AppLaunchContext.h"
 #include "app/routing/AppRouter.h"
@@ -9,7 +9,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "foundation/events/Simulation.h"
-#include "game/OfflineGame.h"
 #include "net/api/APIHandler.h"
 #include "net/auth/Authenticator.h"
 #include "net/auth/EconomyStorage.h"
@@ -21,7 +20,7 @@
 #include "net/socket/NavigateToGame.h"
 #include "net/socket/NetworkManager.h"
 
-namespace game {
+namespace tools {
 
 namespace {
 
@@ -204,7 +203,8 @@ void OnlineMatchmaker::Queue() {
                [socket, onPending] { socket->match->OnMatchPending.Unsubscribe(onPending); },
                [socket, onError] { socket->matchmaking->OnError.Unsubscribe(onError); },
                [socket, onTimedOut] { socket->matchmaking->OnTimedOut.Unsubscribe(onTimedOut); }};
-    navigationsAtQueue_ = RouterNavigations();
+    const auto& router = Kavo::EventManager::Simulation::SingletonRegister<Kavo::Navigation::Routing::AppRouter>::instance();
+    navigationsAtQueue_ = router ? router->NavigationCount() : 0;
     deadline_ = engine::Time::GameTime() + options.queueSeconds;
     Enter(Phase::Queueing, "Looking for an opponent on " + options.table);
     socket->state.SendStateRequest();
@@ -292,4 +292,4 @@ void OnlineMatchmaker::OnDestroy() {
     shared_.reset();
 }
 
-} // namespace game
+} // namespace tools

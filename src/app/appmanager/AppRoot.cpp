@@ -1,0 +1,154 @@
+#include "app/appmanager/AppRoot.h"
+
+#include "app/appmanager/ApplicationManager.h"
+#include "app/appmanager/InitializationScene.h"
+#include "app/appmanager/PlaceholderLobby.h"
+#include "app/launch/AppLaunchContext.h"
+#include "app/routing/AppRouter.h"
+#include "app/scenes/LoadSceneManager.h"
+#include "app/routing/RouteContext.h"
+#include "app/state/AppState.h"
+#include "economy/analytics/AnalyticsEventListener.h"
+#include "economy/analytics/GameAnalyticsService.h"
+#include "economy/offers/OfferTriggerEngine.h"
+#include "economy/skyrewards/SkyRewardsDialog.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/content/ContentCatalogue.h"
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/MediaFrame.h"
+#include "engine/ui/RectTransform.h"
+#include "foundation/audio/AudioContentTypes.h"
+#include "foundation/dialogs/DialogComponents.h"
+#include "foundation/effects/EffectContentTypes.h"
+#include "foundation/effects/EffectManager.h"
+#include "foundation/events/Simulation.h"
+#include "foundation/io/TextResources.h"
+#include "match/view/PoolGameplayScene.h"
+#include "net/auth/Authenticator.h"
+#include "net/auth/SessionCookies.h"
+#include "net/http/WebCore.h"
+#include "net/socket/MorvixSocket.h"
+#include "voice/VoiceChatManager.h"
+
+namespace app {
+
+namespace {
+using Registry = Kavo::EventManager::Simulation;
+using RedesignScripts::EffectManager::EffectManager;
+
+// Keeps the main camera on the screen's size: the match scene's camera reads it.
+class CameraFit final : public engine::Behaviour {
+public:
+    engine::Renderer* screen = nullptr;
+
+protected:
+    void LateUpdate() override {
+        if (engine::Camera* camera = engine::Camera::Main(); camera != nullptr && screen != nullptr) {
+            camera->SetViewport(screen->Width(), screen->Height());
+        }
+    }
+};
+
+// The effect manager from the content, its announcements drawn at the middle of a screen canvas above the pages.
+void PlaceEffectManager() {
+    engine::GameObject* effects = engine::ContentCatalogue::Shared().Instantiate("EffectManager");
+    auto* manager = effects != nullptr ? effects->GetComponent<EffectManager>() : nullptr;
+    if (manager == nullptr) {
+        engine::Log::Warning("[AppRoot] no effect manager in the content: the game runs without sound effects");
+        return;
+    }
+    engine::GameObject::DontDestroyOnLoad(effects);
+    engine::GameObject* canvas = engine::CreateUiObject("[Announcements]", nullptr);
+    canvas->AddComponent<engine::Canvas>()->sortingOrder = 100;
+    engine::GameObject::DontDestroyOnLoad(canvas);
+    engine::GameObject* anchor = engine::CreateUiObject("Announcer", canvas);
+    auto* rect = static_cast<engine::RectTransform*>(anchor->GetTransform());
+    rect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    rect->SetAnchoredPosition({0, 0});
+    manager->uiAnnouncerParent = anchor->GetTransform();
+}
+
+void PlaceAnalytics() {
+    engine::GameObject* sink = engine::GameObject::Create("[GameAnalyticsService]");
+    sink->AddComponent<economy::GameAnalyticsService>();
+    economy::AnalyticsEventListener::EnsureCreated();
+}
+} // namespace
+
+void AppRoot::SetUpProcess(engine::Renderer* screen) {
+    RedesignScripts::EffectManager::RegisterEffectContentTypes();
+    RedesignScripts::AudioManager::RegisterAudioContentTypes();
+    Zolt::UI::Controller::Example::RegisterDialogComponents();
+    economy::RegisterSkyRewardsComponents();
+    foundation::TextResources::InstallCatalogue();
+    AppState::SetSignedInCheck([] { return Tavrin::Network::Auth::Authenticator::User() != nullptr; });
+    Kavo::Core::WebCore::SetCookieStore(Tavrin::Network::Auth::SessionCookieStore());
+    // Before the start-up runs: its sign-in step starts the engine, the end of the boot raises its trigger.
+    Tavrin::OfferEngine::OfferTriggerEngine::TriggerSources sources;
+    sources.bootstrapComplete = &ApplicationManager::OnBootstrapComplete;
+    Tavrin::OfferEngine::OfferTriggerEngine::ConnectTriggerSources(sources);
+    // The voice manager follows the match events from the end of the boot on, when one lives.
+    ApplicationManager::OnBootstrapComplete.Subscribe([] {
+        if (auto* voice = Morvix::MorvixApp::Network::Voice::VoiceChatManager::Instance()) {
+            voice->HandleBootstrapComplete();
+        }
+    });
+
+    InitializationScene::Register();
+    match::PoolGameplayScene::Register();
+    PlaceholderLobby::RegisterIfMissing();
+
+    engine::GameObject* fit = engine::GameObject::Create("[CameraFit]");
+    engine::GameObject::DontDestroyOnLoad(fit);
+    fit->AddComponent<CameraFit>()->screen = screen;
+    PlaceEffectManager();
+    PlaceAnalytics();
+}
+
+void AppRoot::OpenBootScene() { engine::SceneManager::LoadSceneAsync(ApplicationManager::SceneName); }
+
+void AppRoot::TearDownProcess() {
+    Registry::SingletonRegister<Kavo::Navigation::Routing::RouteContext>::instance().reset();
+    engine::SceneManager::Reset();
+    LoadSceneManager::Reset();
+    MorvixSocket::ResetInstance();
+    Registry::Clear();
+    Registry::SingletonRegister<Kavo::Navigation::Routing::AppRouter>::instance().reset();
+    Registry::SingletonRegister<AppState>::instance() = std::make_shared<AppState>();
+    Registry::SingletonRegister<AppLaunchContext>::instance() = std::make_shared<AppLaunchContext>();
+    ApplicationManager::OnBootstrapComplete.Clear();
+    Tavrin::Network::Auth::Authenticator::Reset();
+    foundation::TextResources::Install({});
+}
+
+void AppRoot::OpenSoundAfterTheFirstFrame(engine::Application& app) {
+    engine::AudioSystem::OpenLater();
+    auto id = std::make_shared<engine::HandlerId>(0);
+    *id = app.Draw.Subscribe([&app, id] {
+        app.Draw.Unsubscribe(*id);
+        engine::AudioSystem::OpenNow(); // without a sound device the game runs silent
+    });
+}
+
+std::vector<engine::ContentHandlePtr> AppRoot::LoadTablePictures() {
+    static const std::pair<const char*, engine::AssetType> pictures[] = {
+        {"TABLE_OFFLINE_BOT", engine::AssetType::Sprite}, {"table_marks", engine::AssetType::Atlas},
+        {"spin_control", engine::AssetType::Atlas},       {"cue_pack", engine::AssetType::Atlas},
+        {"balls", engine::AssetType::Atlas},              {"ball_surfaces", engine::AssetType::Atlas},
+    };
+    std::vector<engine::ContentHandlePtr> handles;
+    for (const auto& [key, type] : pictures) {
+        if (engine::ContentCatalogue::Shared().KeyExists(key, type)) {
+            handles.push_back(engine::ContentCatalogue::Shared().Load(key, type));
+        }
+    }
+    return handles;
+}
+
+} // namespace app

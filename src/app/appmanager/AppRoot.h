@@ -1,0 +1,34 @@
+#pragma once
+
+#include "engine/content/ContentHandle.h"
+
+#include <vector>
+
+namespace engine {
+class Application;
+class Renderer;
+} // namespace engine
+
+namespace app {
+
+// What the program places once around the boot scene, from the open content catalogue: the text resources, the
+// content types of effects, sounds, dialogs and the rewards inbox, the scenes ("Initialization", the match scene,
+// the lobby's stand-in while the lobby is not built), the effect manager, the analytics sink and listener, the
+// offer engine's trigger sources, the sign-in check and the session's cookie store.
+class AppRoot {
+public:
+    // `screen` is what the cameras fit (the window or an offscreen target); may be null.
+    static void SetUpProcess(engine::Renderer* screen);
+    // Loads the boot scene at the next frame.
+    static void OpenBootScene();
+    // Ends the scenes and drops what SetUpProcess registered, before the catalogue closes.
+    static void TearDownProcess();
+
+    // The sound device opens once the first frame is drawn, so that the window shows without waiting for it.
+    static void OpenSoundAfterTheFirstFrame(engine::Application& app);
+    // The pictures the match table draws from its first frame, read from the open catalogue; touches nothing but
+    // the catalogue, so the launch runs it on a second thread while the window is made.
+    static std::vector<engine::ContentHandlePtr> LoadTablePictures();
+};
+
+} // namespace app
