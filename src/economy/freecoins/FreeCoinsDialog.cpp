@@ -351,7 +351,10 @@ void FreeCoinsDialog::OnRewarded(const std::string& zone) {
                           _queuedRewardSource);
         return;
     }
-    RequestFreeCoins(zone);
+    // The reward names the zone; the claim is booked on the slot whose button started the video.
+    const std::string source = std::move(_pendingVideoSource);
+    _pendingVideoSource.clear();
+    RequestFreeCoins(source);
 }
 
 void FreeCoinsDialog::OnClosed(const std::string& zone, AdCompletionStatus status) {
@@ -380,10 +383,6 @@ void FreeCoinsDialog::OnAdFailed(const std::string& zone, const std::string& mes
 }
 
 void FreeCoinsDialog::RequestFreeCoins(std::string source) {
-    if (!_pendingVideoSource.empty()) {
-        source = _pendingVideoSource;
-        _pendingVideoSource.clear();
-    }
     engine::Log::Info("[RewardAd] FreeCoinsDialog.RequestFreeCoins source=" + source +
                       " inProgress=" + (_claimInProgress ? "true" : "false") + " noData=" + (data ? "false" : "true"));
     if (!data || _claimInProgress) {
@@ -440,10 +439,9 @@ void FreeCoinsDialog::ReleaseClaim() {
     _claimInProgress = false;
     if (!_queuedRewardSource.empty()) {
         // The reward that came meanwhile is booked now, on its own slot.
-        _pendingVideoSource = std::move(_queuedRewardSource);
+        const std::string source = std::move(_queuedRewardSource);
         _queuedRewardSource.clear();
         engine::Ref<FreeCoinsDialog> self(this);
-        const std::string source = _pendingVideoSource;
         // After this reply's own handling is done.
         [](engine::Ref<FreeCoinsDialog> page, std::string s) -> engine::Task<void> {
             co_await engine::NextFrame();

@@ -33,6 +33,7 @@ public:
     std::deque<Ending> shows;
     std::vector<std::string> requested; // zones, in order
     std::vector<std::string> shownIds;  // ad ids handed to show
+    ShowCallbacks lastShow;             // the last show's callbacks, for a test to answer by hand
     int nextId = 1;
 
     void SetUserConsent(bool given) override { consent = given; }
@@ -49,6 +50,7 @@ public:
     }
     void ShowRewardedAd(const std::string& adId, ShowCallbacks cb) override {
         shownIds.push_back(adId);
+        lastShow = cb;
         Ending e = Ending::RewardThenClose;
         if (!shows.empty()) {
             e = shows.front();
