@@ -86,7 +86,7 @@ def play_icon(size):
 def chest(w, h):
     l = layer(w, h)
     x, y = l.grid()
-    glow = np.exp(-((x / (w * 0.45)) ** 2 + ((y - h * 0.05) / (h * 0.45)) ** 2))
+    glow = np.exp(-((x / (w * 0.26)) ** 2 + ((y - h * 0.05) / (h * 0.26)) ** 2))
     l.over(A.hex_rgb("#ffe27a"), glow * 0.45)
     body = A.rounded_box(x, y, 0, -h * 0.16, w * 0.36, h * 0.22, 10)
     lid = A.rounded_box(x, y, 0, h * 0.12, w * 0.36, h * 0.11, 14)
@@ -107,6 +107,14 @@ def chest(w, h):
     lock = A.rounded_box(x, y, 0, -h * 0.02, w * 0.06, h * 0.07, 5)
     l.over(A.hex_rgb("#f2c14e"), A.cover(lock, 1))
     l.over(A.hex_rgb("#5a2e12"), A.cover(np.hypot(x, y + h * 0.02) - w * 0.018, 1))
+    return l.image()
+
+
+def outline_card(w, h, r, colour, px):
+    l = layer(w, h)
+    x, y = l.grid()
+    d = A.rounded_box(x, y, 0, 0, w / 2 - 1, h / 2 - 1, r)
+    l.over(A.hex_rgb(colour), A.cover(np.maximum(d, -(d + px)), 1))
     return l.image()
 
 
@@ -149,9 +157,13 @@ def art():
              ("SHOP_BUNDLE_002", coin_pile(150, 6), (0.5, 0.5)),
              ("SHOP_BUNDLE_003", chest(150, 120), (0.5, 0.5))]
     entries["OfferIcons"] = A.write_atlas("OfferIcons", offer, folder=PAGES + "/specialoffer")
-    shop = [("coin_pack_1", coin_pile(120, 3), (0.5, 0.5)), ("coin_pack_2", coin_pile(120, 8), (0.5, 0.5)),
-            ("cash_pack_1", gem_pile(120, 3), (0.5, 0.5)), ("cash_pack_2", gem_pile(120, 6), (0.5, 0.5)),
+    shop = [("coin_pack_1", coin_pile(120, 2), (0.5, 0.5)), ("coin_pack_2", coin_pile(120, 4), (0.5, 0.5)),
+            ("coin_pack_3", coin_pile(120, 6), (0.5, 0.5)), ("coin_pack_4", coin_pile(120, 8), (0.5, 0.5)),
+            ("cash_pack_1", gem_pile(120, 2), (0.5, 0.5)), ("cash_pack_2", gem_pile(120, 4), (0.5, 0.5)),
+            ("cash_pack_3", gem_pile(120, 6), (0.5, 0.5)),
             ("vip_30", vip_crown(120, 100), (0.5, 0.5)), ("bundle_1", chest(140, 112), (0.5, 0.5)),
+            ("bundle_2", chest(150, 120), (0.5, 0.5)),
+            ("card_selected", outline_card(240, 250, 22, "#ffd54a", 4), (0.5, 0.5)),
             ("shop_card", card(240, 250, 22, "#2f3f78", "#172046", rim="#6f86d8").image(), (0.5, 0.5)),
             ("best_value", ribbon(150, 34, "#ff6d6d", "#c62e3d"), (0.5, 0.5)),
             ("price_button", card(190, 54, 26, "#5ed47a", "#24914a", rim="#c6ffd5").image(), (0.5, 0.5)),

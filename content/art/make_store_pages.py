@@ -36,7 +36,7 @@ def sprite(atlas, name):
 def image(atlas=None, name=None, color=None, raycast=None, **kw):
     c = {"type": "Image"}
     if atlas:
-        c["sprite"] = sprite(atlas, name)
+        c["sprite"] = sprite(atlas, name) if name else atlas
     if color:
         c["color"] = color
     if raycast is not None:
@@ -146,7 +146,91 @@ def free_coins():
     return out
 
 
+# ---------------------------------------------------------------- shop
+
+SHOP_SECTIONS = [("Deals", "پیشنهادهای ویژه", "پیشنهادها"), ("VIP", "اشتراک VIP", "VIP"),
+                 ("Cash", "بسته‌های الماس", "الماس"), ("Coins", "بسته‌های سکه", "سکه")]
+
+
+def shop():
+    ui = "ShopIcons"
+    out = {}
+    cell = node("ShopItem", [rect(size=(240, 250)), image(ui, "shop_card"), {"type": "Button", "targetGraphic": ""},
+                             {"type": "ShopItemCell", "selectedHighlight": "Selected", "iconImage": "Icon",
+                              "titleText": "Title", "priceText": "Price/Label", "coinsAmountText": "Amounts/Coins",
+                              "cashAmountText": "Amounts/Cash", "bestValueBadge": "BestValue",
+                              "limitedBadge": "Limited", "discountText": "Discount"}],
+                [node("Icon", [rect(size=(110, 110), pos=(0, 48)), image(raycast=False, preserveAspect=True)]),
+                 label("Title", "", 24, rect(size=(220, 36), pos=(0, -22)), raycastTarget=False),
+                 node("Amounts", [rect(size=(220, 28), pos=(0, -52))],
+                      [node("Coins", [rect(size=(100, 28), pos=(50, 0)),
+                                      text("", 20, "#FFE08A", "Right", raycastTarget=False, direction="RightToLeft")],
+                            [node("Icon", [rect((1, 0.5), size=(24, 24), pos=(16, 0)), image("COIN", None, raycast=False)])]),
+                       node("Cash", [rect(size=(100, 28), pos=(-60, 0)),
+                                     text("", 20, "#9CF5C2", "Right", raycastTarget=False, direction="RightToLeft")],
+                            [node("Icon", [rect((1, 0.5), size=(24, 24), pos=(16, 0)), image("CASH", None, raycast=False)])])]),
+                 node("Price", [rect(size=(190, 54), pos=(0, -94)), image(ui, "price_button", raycast=False)],
+                      [label("Label", "", 22, fill(), raycastTarget=False)]),
+                 node("BestValue", [rect(size=(150, 34), pos=(0, 112)), image(ui, "best_value", raycast=False)],
+                      [label("Label", "بهترین ارزش", 18, fill(), raycastTarget=False)], active=False),
+                 node("Limited", [rect(size=(120, 30), pos=(-60, 112)), image(ui, "best_value", raycast=False)],
+                      [label("Label", "مدت محدود", 16, fill(), raycastTarget=False)], active=False),
+                 label("Discount", "", 20, rect(size=(80, 30), pos=(80, 90)), "#FF8A8A", raycastTarget=False),
+                 node("Selected", [rect((0, 0), (1, 1)), image(ui, "card_selected", raycast=False)], active=False)])
+    out.update(write(PAGES + "/shop", "ShopItem", cell))
+    with open(os.path.join(A.CONTENT, PAGES, "shop", "ShopItemFactorySO.json"), "w") as f:
+        f.write('{"class": "ShopItemFactorySO", "loopItem": "ShopItem"}\n')
+    out["ShopItemFactorySO"] = {"type": "asset", "file": PAGES + "/shop/ShopItemFactorySO.json"}
+    for key, _, _ in SHOP_SECTIONS:
+        name = "ShopItemPoolSO" + key
+        with open(os.path.join(A.CONTENT, PAGES, "shop", name + ".json"), "w") as f:
+            f.write('{"class": "ShopItemPoolSO", "factory": "ShopItemFactorySO"}\n')
+        out[name] = {"type": "asset", "file": PAGES + "/shop/" + name + ".json"}
+    tabs = []
+    content = []
+    for i, (key, title, tab) in enumerate(SHOP_SECTIONS):
+        tabs.append(node(key, [rect(size=(200, 54), pos=(390 - 260 * i, 0)), image("inventory_ui", "tab"),
+                               {"type": "Button", "targetGraphic": ""}, {"type": "Tab", "tabId": key, "indicatorTarget": "Mark"}],
+                         [label("Label", tab, 24, fill(), raycastTarget=False),
+                          node("Mark", [rect((0.5, 0), size=(160, 6), pos=(0, -6))])]))
+        content.append(node(key + "Title", [rect(size=(0, 50)), {"type": "LayoutElement", "preferredHeight": 50}],
+                            [node("Bar", [rect((1, 0.5), size=(400, 44), pos=(-210, 0)), image(ui, "section_title", raycast=False)],
+                                  [label("Label", title, 26, fill(), align="Right", raycastTarget=False)])]))
+        content.append(node(key + "Cards", [rect(size=(0, 0)),
+                                            {"type": "GridLayoutGroup", "cellSize": [240, 250], "spacing": [20, 20],
+                                             "constraint": "FixedColumnCount", "constraintCount": 4,
+                                             "childAlignment": "UpperRight", "padding": {"top": 12, "bottom": 18}}]))
+    tabs.append(node("Indicator", [rect(size=(160, 6), pos=(390, -33)), image(color="#FFD54A", raycast=False)]))
+    scroller = {"type": "ShopItemScroller", "content": "Viewport/Content", "scrollRect": "",
+                "tabBar": "/Panel/Tabs", "anchorTabs": ["/Panel/Tabs/" + k for k, _, _ in SHOP_SECTIONS],
+                "anchorRects": ["Viewport/Content/" + k + "Title" for k, _, _ in SHOP_SECTIONS],
+                "dealsContainer": "Viewport/Content/DealsCards", "vipContainer": "Viewport/Content/VIPCards",
+                "cashContainer": "Viewport/Content/CashCards", "coinsContainer": "Viewport/Content/CoinsCards",
+                "scrollTopPadding": 6}
+    grid = node("List", [rect(size=(1100, 500), pos=(0, -96)),
+                         {"type": "ScrollRect", "content": "Viewport/Content", "viewport": "Viewport",
+                          "horizontal": False, "vertical": True, "movementType": "Clamped"}, scroller],
+                [node("Viewport", [fill(), image(color=[1, 1, 1, 0.0]), {"type": "RectMask2D"}],
+                      [node("Content", [rect((0, 1), (1, 1), pivot=(0.5, 1)),
+                                        {"type": "VerticalLayoutGroup", "spacing": 6, "childControlWidth": True,
+                                         "childControlHeight": True, "childForceExpandHeight": False,
+                                         "padding": {"left": 20, "right": 20, "top": 6, "bottom": 20}},
+                                        {"type": "ContentSizeFitter", "verticalFit": True}], content)])])
+    tree = page("Shop", [{"type": "ShopDialog", "closeMode": "ReleaseInstance", "itemPoolSODeals": "ShopItemPoolSODeals",
+                          "itemPoolSOVIP": "ShopItemPoolSOVIP", "itemPoolSOCoins": "ShopItemPoolSOCoins",
+                          "itemPoolSOCash": "ShopItemPoolSOCash", "itemScroller": "Panel/List", "tabBar": "Panel/Tabs"}],
+                [panel("فروشگاه", (1180, 680), [
+                    button("Close", rect((0, 1), (0, 1), (56, 56), (40, -36)), "ui_skin", "button_close", [],
+                           extra=[{"type": "ButtonCloseUI", "button": ""}]),
+                    node("Tabs", [rect(size=(1100, 54), pos=(0, 240)),
+                                  {"type": "UITabBar", "tabs": [k for k, _, _ in SHOP_SECTIONS], "indicator": "Indicator"}],
+                         tabs), grid])])
+    out.update(write(PAGES + "/shop", "Shop", tree))
+    return out
+
+
 def write_all():
     entries = {}
     entries.update(free_coins())
+    entries.update(shop())
     return entries
