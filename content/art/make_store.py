@@ -86,8 +86,8 @@ def play_icon(size):
 def chest(w, h):
     l = layer(w, h)
     x, y = l.grid()
-    glow = np.exp(-((x / (w * 0.26)) ** 2 + ((y - h * 0.05) / (h * 0.26)) ** 2))
-    l.over(A.hex_rgb("#ffe27a"), glow * 0.45)
+    glow = np.exp(-((x / (w * 0.2)) ** 2 + ((y - h * 0.05) / (h * 0.2)) ** 2))
+    l.over(A.hex_rgb("#ffe27a"), glow * 0.35)
     body = A.rounded_box(x, y, 0, -h * 0.16, w * 0.36, h * 0.22, 10)
     lid = A.rounded_box(x, y, 0, h * 0.12, w * 0.36, h * 0.11, 14)
     l.over(A.hex_rgb("#5a2e12"), A.cover(body, 1))

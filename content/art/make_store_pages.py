@@ -229,8 +229,84 @@ def shop():
     return out
 
 
+# ---------------------------------------------------------------- special offer
+
+def stepper(name, icon, y):
+    return node(name, [rect(size=(420, 64), pos=(-170, y))],
+                [node("Icon", [rect(size=(48, 48), pos=(150, 0)), image(icon, None, raycast=False, preserveAspect=True)]),
+                 button("Plus", rect(size=(60, 56), pos=(70, 0)), "ui_skin", "button_primary_small",
+                        [label("Label", "+", 34, fill(), raycastTarget=False)]),
+                 label("Amount", "", 32, rect(size=(170, 56), pos=(-40, 0)), "#FFFFFF", direction="RightToLeft",
+                       raycastTarget=False),
+                 button("Minus", rect(size=(60, 56), pos=(-150, 0)), "ui_skin", "button_primary_small",
+                        [label("Label", "−", 34, fill(), raycastTarget=False)])])
+
+
+def special_offer():
+    ui = "OfferIcons"
+    particle = lambda name, spr, pos: node(name, [rect(size=(10, 10), pos=pos),
+                                                {"type": "ParticleSystem", "duration": 2.0, "loop": True,
+                                                 "startLifetime": 1.6, "startSpeed": 90, "startSize": 22,
+                                                 "rateOverTime": 10, "gravity": -30, "coneAngle": 70,
+                                                 "sprite": spr, "endAlphaFactor": 0.0}])
+    economic = node("Economic", [fill()], [
+        node("Chest", [rect(size=(300, 240), pos=(200, 10)), image(ui, "offer-chest", raycast=False, preserveAspect=True)]),
+        particle("CoinParticles", "COIN", (200, 40)),
+        particle("CashParticles", "CASH", (160, 40)),
+        stepper("CoinControls", "COIN", 50),
+        stepper("CashControls", "CASH", -30)])
+    cue_preview = node("CuePreview", [rect(size=(360, 260), pos=(240, 10)),
+                                      {"type": "InventoryPreviewCueView", "previewImage": "Cue"}],
+                       [node("Cue", [{"type": "RectTransform", "sizeDelta": [20, 720], "rotation": [0, 0, 65],
+                                      "scale": 0.5}, image(raycast=False)])])
+    item = node("Item", [fill()], [
+        cue_preview,
+        node("CueDetails", [rect(size=(420, 50), pos=(-200, 70))],
+             [label("Name", "", 34, fill(), "#FFE08A", align="Right", raycastTarget=False)]),
+        node("EffectDetails", [rect(size=(420, 44), pos=(-200, 20))],
+             [label("Effect", "", 26, fill(), align="Right", raycastTarget=False)]),
+        node("BonusInfo", [rect(size=(420, 40), pos=(-200, -30))],
+             [label("Text", "", 24, fill(), "#9CF5C2", align="Right", raycastTarget=False)]),
+        node("BonusIcons", [rect(size=(420, 72), pos=(-200, -90)),
+                            {"type": "HorizontalLayoutGroup", "spacing": 10, "childAlignment": "MiddleRight",
+                             "childForceExpandWidth": False, "childForceExpandHeight": False}]),
+        node("BonusIconTemplate", [rect(size=(64, 64)), image(color="#FFFFFF00", raycast=False, preserveAspect=True)],
+             active=False)])
+    view = {"type": "SpecialOfferView", "closeButton": "Panel/Close", "titleText": "Panel/Title",
+            "cashAmountText": "Panel/Economic/CashControls/Amount", "coinAmountText": "Panel/Economic/CoinControls/Amount",
+            "offerImage": "Panel/Economic/Chest", "priceText": "Panel/Purchase/Label", "purchaseButton": "Panel/Purchase",
+            "offerBGImage": "Panel", "offerPurchaseButtonImage": "Panel/Purchase", "offerLogoImage": "Panel/Logo",
+            "coinParticles": "Panel/Economic/CoinParticles", "cashParticles": "Panel/Economic/CashParticles",
+            "standaloneValueText": "Panel/Standalone", "discountText": "Panel/Discount/Label", "timerText": "Panel/Timer",
+            "itemCueDetails": "Panel/Item/CueDetails", "itemEffectDetails": "Panel/Item/EffectDetails",
+            "cueNameText": "Panel/Item/CueDetails/Name", "cueEffectCountText": "Panel/Item/EffectDetails/Effect",
+            "cashQuantityControls": "Panel/Economic/CashControls", "coinQuantityControls": "Panel/Economic/CoinControls",
+            "cashMinusButton": "Panel/Economic/CashControls/Minus", "cashPlusButton": "Panel/Economic/CashControls/Plus",
+            "coinMinusButton": "Panel/Economic/CoinControls/Minus", "coinPlusButton": "Panel/Economic/CoinControls/Plus",
+            "economicViewContainer": "Panel/Economic", "itemViewContainer": "Panel/Item",
+            "cuePreview": "Panel/Item/CuePreview", "bonusItemsRoot": "Panel/Item/BonusIcons",
+            "bonusItemIconTemplate": "Panel/Item/BonusIconTemplate", "bonusInfoText": "Panel/Item/BonusInfo/Text",
+            "bonusInfoTextRoot": "Panel/Item/BonusInfo"}
+    panel_node = node("Panel", [rect(size=(940, 560)), image(ui, "offer-bg")], [
+        node("Logo", [rect(size=(120, 100), pos=(380, 250)), image(ui, "SHOP_BUNDLE_001", raycast=False, preserveAspect=True)]),
+        label("Title", "", 40, rect(size=(640, 60), pos=(0, 225)), "#FFE08A"),
+        label("Timer", "", 24, rect(size=(640, 40), pos=(0, 180)), "#FFFFFF", direction="RightToLeft"),
+        button("Close", rect((0, 1), (0, 1), (56, 56), (36, -36)), "ui_skin", "button_close", []),
+        node("Discount", [rect(size=(120, 120), pos=(-360, 140)), image("ShopIcons", "best_value", raycast=False)],
+             [label("Label", "", 26, fill(), raycastTarget=False)]),
+        economic, item,
+        label("Standalone", "", 20, rect(size=(260, 70), pos=(-320, -222)), "#D8C8FF", raycastTarget=False),
+        button("Purchase", rect(size=(300, 96), pos=(0, -225)), ui, "offer-purchase-button",
+               [label("Label", "", 26, fill(), "#4A2A00", raycastTarget=False)])])
+    tree = page("SpecialOffer", [{"type": "SpecialOfferDialog", "closeMode": "ReleaseInstance", "view": ""}, view],
+                [panel_node])
+    # The view lives on the page's root: its paths start below it.
+    return write(PAGES + "/specialoffer", "SpecialOffer", tree)
+
+
 def write_all():
     entries = {}
     entries.update(free_coins())
     entries.update(shop())
+    entries.update(special_offer())
     return entries
