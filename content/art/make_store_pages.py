@@ -304,9 +304,65 @@ def special_offer():
     return write(PAGES + "/specialoffer", "SpecialOffer", tree)
 
 
+# ---------------------------------------------------------------- VIP offer
+
+def vip_grid(name, title, y):
+    ui = "vipoffer_ui"
+    icon = node("IconTemplate", [rect(size=(92, 112)), {"type": "VIPOfferItemIcon", "iconImage": "Cell/Icon", "nameText": "Name"}],
+                [node("Cell", [rect(size=(92, 92), pos=(0, 10)), image(ui, "grid_cell", raycast=False)],
+                      [node("Icon", [rect(size=(72, 72)), image(color="#FFFFFF00", raycast=False, preserveAspect=True)])]),
+                 label("Name", "", 14, rect(size=(100, 20), pos=(0, -46)), "#FFE8B0", raycastTarget=False)],
+                active=False)
+    return node(name, [rect(size=(860, 150), pos=(0, y)),
+                       {"type": "VIPOfferItemGrid", "root": "Row", "iconTemplate": "IconTemplate"}],
+                [label("Title", title, 22, rect((1, 1), size=(300, 30), pos=(-150, -12)), "#FFD54A", align="Right",
+                       raycastTarget=False),
+                 node("Row", [rect(size=(860, 116), pos=(0, -18)),
+                              {"type": "GridLayoutGroup", "cellSize": [92, 112], "spacing": [12, 8],
+                               "constraint": "FixedRowCount", "constraintCount": 1, "childAlignment": "UpperRight"}]),
+                 icon])
+
+
+def vip_offer():
+    ui = "vipoffer_ui"
+    view = {"type": "VIPOfferView", "closeButton": "Panel/Close", "titleText": "Panel/Title",
+            "descriptionText": "Panel/Description", "priceText": "Panel/Purchase/Label",
+            "purchaseButton": "Panel/Purchase", "vipBGImage": "Panel", "vipPurchaseButtonImage": "Panel/Purchase",
+            "vipLogoImage": "Panel/Crown", "standaloneValueText": "Panel/Standalone",
+            "discountText": "Panel/Discount/Label", "discountObject": "Panel/Discount", "vipDaysText": "Panel/Days",
+            "equippablesGrid": "Panel/Equippables", "chatEmotesGrid": "Panel/ChatEmotes"}
+    panel_node = node("Panel", [rect(size=(1000, 620)), image(ui, "vip_bg")], [
+        node("Crown", [rect(size=(150, 125), pos=(0, 262)), image(ui, "vip_crown", raycast=False)]),
+        label("Title", "", 38, rect(size=(700, 54), pos=(0, 190)), "#FFD54A"),
+        label("Description", "", 22, rect(size=(760, 36), pos=(0, 148)), "#FFF3D6"),
+        label("Days", "", 26, rect(size=(700, 40), pos=(0, 108)), "#FFFFFF"),
+        button("Close", rect((0, 1), (0, 1), (56, 56), (36, -36)), "ui_skin", "button_close", []),
+        node("Discount", [rect(size=(120, 120), pos=(-390, 190)), image("ShopIcons", "best_value", raycast=False)],
+             [label("Label", "", 26, fill(), raycastTarget=False)]),
+        vip_grid("Equippables", "آیتم‌های ویژه VIP", 10),
+        vip_grid("ChatEmotes", "همه شکلک‌ها و جمله‌ها", -150),
+        label("Standalone", "", 20, rect(size=(300, 60), pos=(-330, -262)), "#E8D9B0", raycastTarget=False),
+        button("Purchase", rect(size=(300, 90), pos=(0, -262)), ui, "vip_button",
+               [label("Label", "", 26, fill(), "#4A2A00", raycastTarget=False)])])
+    tree = page("VIPOffer", [{"type": "VIPOfferDialog", "closeMode": "ReleaseInstance", "view": ""}, view],
+                [panel_node])
+    out = write(PAGES + "/vipoffer", "VIPOffer", tree)
+    banner = {"name": "VIPProposalBanner", "components": [rect(size=(420, 90)), image(ui, "banner"),
+                                                           {"type": "VIPProposalBannerPanel", "proposalText": "Text",
+                                                            "showVipPanelButton": "Show", "bannerImage": ""}],
+              "children": [node("Crown", [rect(size=(64, 54), pos=(170, 0)), image(ui, "vip_crown", raycast=False)]),
+                           label("Text", "با VIP همه چیز را باز کن!", 22, rect(size=(240, 60), pos=(20, 0)),
+                                 "#FFE08A", align="Right"),
+                           button("Show", rect(size=(110, 54), pos=(-145, 0)), ui, "vip_button",
+                                  [label("Label", "VIP", 24, fill(), "#4A2A00", raycastTarget=False)])]}
+    out.update(write(PAGES + "/vipoffer", "VIPProposalBanner", banner))
+    return out
+
+
 def write_all():
     entries = {}
     entries.update(free_coins())
     entries.update(shop())
     entries.update(special_offer())
+    entries.update(vip_offer())
     return entries
