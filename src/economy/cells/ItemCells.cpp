@@ -7,6 +7,7 @@
 #include "engine/content/ComponentRegistry.h"
 #include "engine/content/DataAsset.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
@@ -222,6 +223,8 @@ engine::Task<void> ShopItemCell::LoadIcon() {
         co_return;
     }
     iconImage->sprite = sprite;
+    // A card whose picture is missing shows a colour of its own rather than a blank.
+    iconImage->color = sprite ? engine::Color::White() : engine::Random::ColorHSV(0, 1, 0.5f, 0.8f, 0.6f, 0.9f);
 }
 
 void ShopItemCell::Reset() {
