@@ -3,7 +3,10 @@
 #include "ScriptedAdSdk.h"
 #include "economy/ads/AdNetworksController.h"
 #include "economy/ads/AdNetwrokListener.h"
+#include "economy/ads/ShowRewardedAdButton.h"
 #include "economy/ads/TapsellAdNetwork.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Selectable.h"
 #include "engine/core/Time.h"
 
 using economy::AdCompletionStatus;
@@ -158,6 +161,33 @@ TEST_F(TapsellAdNetworkTest, WithNoAdapterAShowWarnsAndNothingFollows) {
     EXPECT_TRUE(sdk->shownIds.empty());
     EXPECT_TRUE(events.empty());
     EXPECT_TRUE(log->Contains("No ad network is subscribed to RewardedVideoSources"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TapsellAdNetworkTest, TheAdButtonPreloadsItsZoneDimsOnAClickAndComesBackOnAnyResult) {
+    Make();
+    auto* go = engine::CreateUiObject("AdButton", nullptr);
+    objects.emplace_back(go);
+    go->SetActive(false);
+    auto* button = go->AddComponent<engine::Button>();
+    auto* group = go->AddComponent<engine::CanvasGroup>();
+    auto* ad = go->AddComponent<economy::ShowRewardedAdButton>();
+    ad->zoneID = "rewarded-zone-2";
+    sdk->loads["rewarded-zone-2"] = {{false, 3, "no fill"}};
+    go->SetActive(true);
+    EXPECT_TRUE(TapsellAdNetwork::IsLoading("rewarded-zone-2")) << "the button's zone is asked for at once";
+    ad->OnButtonClicked();
+    EXPECT_FLOAT_EQ(group->alpha, button->colors.disabledColor.a);
+    EXPECT_TRUE(sdk->shownIds.empty()) << "a click asks for no ad";
+    Step(0.2);
+    EXPECT_FLOAT_EQ(group->alpha, button->colors.normalColor.a) << "the failed load restored it";
+    go->SetActive(false);
+    ad->OnButtonClicked();
+    AdNetwrokListener::OnClosed.Raise("rewarded-zone-2", AdCompletionStatus::Completed);
+    EXPECT_FLOAT_EQ(group->alpha, button->colors.disabledColor.a) << "a disabled button listens to nothing";
 }
 
 } // namespace
