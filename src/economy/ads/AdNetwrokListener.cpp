@@ -4,6 +4,14 @@
 
 namespace economy {
 
+engine::Event<const std::string&> AdNetwrokListener::OnRequestSucces;
+engine::Event<const std::string&, const std::string&> AdNetwrokListener::OnRequestFailed;
+engine::Event<const std::string&> AdNetwrokListener::OnImpression;
+engine::Event<const std::string&> AdNetwrokListener::OnClicked;
+engine::Event<const std::string&, AdCompletionStatus> AdNetwrokListener::OnClosed;
+engine::Event<const std::string&, const std::string&> AdNetwrokListener::OnFailed;
+engine::Event<const std::string&> AdNetwrokListener::OnRewarded;
+
 void AdNetwrokListener::Reset() {
     OnRequestSucces.Clear();
     OnRequestFailed.Clear();

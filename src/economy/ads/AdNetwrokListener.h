@@ -7,16 +7,16 @@
 
 namespace economy {
 
-// The results of the ad networks, by zone.
+// The results of the ad networks, by zone. The events live in the source, so that every user links its reset.
 class AdNetwrokListener {
 public:
-    static inline engine::Event<const std::string&> OnRequestSucces;
-    static inline engine::Event<const std::string&, const std::string&> OnRequestFailed; // zone, error
-    static inline engine::Event<const std::string&> OnImpression;
-    static inline engine::Event<const std::string&> OnClicked;
-    static inline engine::Event<const std::string&, AdCompletionStatus> OnClosed;
-    static inline engine::Event<const std::string&, const std::string&> OnFailed; // zone, message
-    static inline engine::Event<const std::string&> OnRewarded;
+    static engine::Event<const std::string&> OnRequestSucces;
+    static engine::Event<const std::string&, const std::string&> OnRequestFailed; // zone, error
+    static engine::Event<const std::string&> OnImpression;
+    static engine::Event<const std::string&> OnClicked;
+    static engine::Event<const std::string&, AdCompletionStatus> OnClosed;
+    static engine::Event<const std::string&, const std::string&> OnFailed; // zone, message
+    static engine::Event<const std::string&> OnRewarded;
 
     static void Reset();
 };

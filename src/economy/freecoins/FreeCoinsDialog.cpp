@@ -60,6 +60,9 @@ void Detach(auto& event, engine::HandlerId& id) {
 
 } // namespace
 
+// Defined here, so that a subscriber links the reset below.
+engine::Event<const std::string&, int, int> FreeCoinsDialog::OnFreeCoinReceived;
+
 struct FreeCoinsDialog::Handlers {
     engine::HandlerId rewarded = 0, closed = 0, failed = 0, loaded = 0, loadFailed = 0, freeCoin = 0, freeCoinFailed = 0;
     std::vector<std::pair<engine::Button*, engine::HandlerId>> buttons;

@@ -29,7 +29,7 @@ public:
     std::shared_ptr<FreeCoinsData> data;
     std::string rewardedVideoZoneID;
 
-    static inline engine::Event<const std::string&, int, int> OnFreeCoinReceived; // source, coins, cash
+    static engine::Event<const std::string&, int, int> OnFreeCoinReceived; // source, coins, cash
 
     FreeCoinsDialog();
     ~FreeCoinsDialog() override;

@@ -13,6 +13,10 @@
 
 namespace economy {
 
+// Defined here, so that a subscriber links the reset below.
+engine::Event<> ShopDialog::OnShopOpened;
+engine::Event<const std::string&> ShopDialog::OnItemPreviewExited;
+
 void ShopDialog::OnEnable() {
     UserInterface::OnEnable();
     if (tabBar) {

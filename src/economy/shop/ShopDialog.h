@@ -27,8 +27,8 @@ public:
     engine::Ref<ShopItemScroller> itemScroller;
     engine::Ref<foundation::UITabBar> tabBar;
 
-    static inline engine::Event<> OnShopOpened;
-    static inline engine::Event<const std::string&> OnItemPreviewExited;
+    static engine::Event<> OnShopOpened;
+    static engine::Event<const std::string&> OnItemPreviewExited;
 
     void OnTabSelected(const std::string& tabId);
     void OnSelectionChanged(const ShopItemData* item);

@@ -64,6 +64,9 @@ void SetActive(const engine::Ref<engine::GameObject>& go, bool on) { SetActive(g
 
 } // namespace
 
+// Defined here, so that a subscriber links the reset below.
+engine::Event<> SpecialOfferDialog::OnOfferClosed;
+
 void SpecialOfferDialog::Start() {
     UserInterface::Start();
     BindButtons();

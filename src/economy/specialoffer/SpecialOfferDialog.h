@@ -30,7 +30,7 @@ public:
     std::shared_ptr<SpecialOfferData> data = std::make_shared<SpecialOfferData>();
     float fadeDuration = 0.15f;
 
-    static inline engine::Event<> OnOfferClosed;
+    static engine::Event<> OnOfferClosed;
 
     void Close() override;
     void Destroy() override;

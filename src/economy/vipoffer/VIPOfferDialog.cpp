@@ -141,6 +141,10 @@ engine::Task<void> VIPOfferItemGrid::PopulateAsync(std::vector<std::string> keys
 
 // ---------------------------------------------------------------- the page
 
+// Defined here, so that a subscriber links the reset below.
+engine::Event<> VIPOfferDialog::OnOfferClosed;
+
+
 void VIPOfferDialog::OnEnable() {
     UserInterface::OnEnable();
     if (data) {

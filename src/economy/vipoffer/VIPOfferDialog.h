@@ -26,7 +26,7 @@ public:
     engine::Ref<VIPOfferView> view;
     std::shared_ptr<VIPOfferData> data = std::make_shared<VIPOfferData>();
 
-    static inline engine::Event<> OnOfferClosed;
+    static engine::Event<> OnOfferClosed;
 
     void Close() override;
     void Destroy() override;
