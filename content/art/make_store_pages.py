@@ -300,8 +300,25 @@ def special_offer():
                [label("Label", "", 26, fill(), "#4A2A00", raycastTarget=False)])])
     tree = page("SpecialOffer", [{"type": "SpecialOfferDialog", "closeMode": "ReleaseInstance", "view": ""}, view],
                 [panel_node])
-    # The view lives on the page's root: its paths start below it.
-    return write(PAGES + "/specialoffer", "SpecialOffer", tree)
+    out = write(PAGES + "/specialoffer", "SpecialOffer", tree)
+    # The lobby's button, for the lobby to place.
+    lobby_button = {"name": "SpecialOfferButton",
+                    "components": [rect(size=(300, 120)), image(ui, "offer-bg"), {"type": "Button", "targetGraphic": ""},
+                                   {"type": "SpecialOfferButton", "text": "Label", "_discountCtaObject": "Badge",
+                                    "_discountCtaText": "Badge/Label", "_timerText": "Timer",
+                                    "_cooldownStateObject": "Cooldown", "_availableStateObject": "Available",
+                                    "_dimTarget": ""}],
+                    "children": [node("Available", [rect(size=(96, 80), pos=(95, 0)),
+                                                    image(ui, "offer-chest", raycast=False, preserveAspect=True)]),
+                                 node("Cooldown", [rect(size=(80, 66), pos=(95, 0)),
+                                                   image(ui, "SHOP_BUNDLE_001", raycast=False, preserveAspect=True)],
+                                      active=False),
+                                 label("Label", "", 18, rect(size=(190, 100), pos=(-45, 4)), raycastTarget=False),
+                                 node("Badge", [rect(size=(84, 84), pos=(-150, 40)), image("ShopIcons", "best_value", raycast=False)],
+                                      [label("Label", "", 18, fill(), raycastTarget=False)]),
+                                 label("Timer", "", 16, rect(size=(280, 26), pos=(0, -74)), "#FFE08A", raycastTarget=False)]}
+    out.update(write(PAGES + "/specialoffer", "SpecialOfferButton", lobby_button))
+    return out
 
 
 # ---------------------------------------------------------------- VIP offer

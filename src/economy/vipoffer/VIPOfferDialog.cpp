@@ -8,6 +8,7 @@
 #include "engine/content/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/render/Sprite.h"
 #include "engine/task/TaskCombinators.h"
 #include "engine/ui/Image.h"
@@ -71,9 +72,10 @@ engine::Task<void> VIPOfferItemIcon::LoadAsync(std::string key) {
             }
             engine::Ref<VIPOfferItemIcon> self(this);
             auto sprite = co_await AssetLoader::LoadIconAsync(key, list.category);
-            if (self && iconImage && sprite) {
+            if (self && iconImage) {
                 iconImage->sprite = sprite;
-                iconImage->color = engine::Color::White();
+                // A missing picture shows a colour of its own rather than nothing.
+                iconImage->color = sprite ? engine::Color::White() : engine::Random::ColorHSV(0, 1, 0.5f, 0.8f, 0.6f, 0.9f);
             }
             co_return;
         }

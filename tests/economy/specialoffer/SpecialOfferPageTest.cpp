@@ -6,8 +6,10 @@
 #include "economy/specialoffer/SpecialOfferButton.h"
 #include "economy/specialoffer/SpecialOfferDialog.h"
 #include "economy/specialoffer/SpecialOfferView.h"
+#include "engine/content/ContentCatalogue.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Prefs.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ParticleSystem.h"
 #include "engine/ui/RectTransform.h"
@@ -239,6 +241,33 @@ TEST_F(SpecialOfferPageTest, TheLobbyButtonFollowsTheCycle) {
     Run(1.1);
     EXPECT_TRUE(badge->ActiveSelf());
     EXPECT_TRUE(engine::Prefs::HasKey(SpecialOfferData::PrefsKeyPhaseStart));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SpecialOfferPageTest, TheLobbyButtonsTemplateShowsTheBadgeAndThenTheCooldown) {
+    Cycle(10, 22, 0, 0);
+    auto* screen = engine::CreateUiObject("Screen", nullptr);
+    screen->AddComponent<engine::Canvas>();
+    engine::GameObject* go = engine::ContentCatalogue::Shared().Instantiate("SpecialOfferButton", screen);
+    ASSERT_TRUE(go);
+    button = go->GetComponent<economy::SpecialOfferButton>();
+    ASSERT_TRUE(button);
+    Frame();
+    Frame();
+    EXPECT_TRUE(button->_availableStateObject->ActiveSelf());
+    EXPECT_EQ(button->_discountCtaText->GetText(), "<size=1.5em>22%</size><br>تخفیف");
+    EXPECT_EQ(button->Text()->GetText(), "<size=1.8em><b>پیشنهاد ویژه </b></size>\nمدت محدود، همین حالا!");
+    Expect("special_offer_button.png");
+    clock.Advance(40 * 3600.0); // into the cooldown
+    Run(1.1);
+    EXPECT_TRUE(button->_cooldownStateObject->ActiveSelf());
+    EXPECT_FALSE(button->_discountCtaObject->ActiveSelf());
+    EXPECT_TRUE(button->_timerText->GetGameObject()->ActiveSelf());
+    engine::Object::Destroy(screen);
+    button = nullptr;
 }
 
 } // namespace
