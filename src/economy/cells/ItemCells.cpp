@@ -1,10 +1,13 @@
 #include "economy/cells/ItemCells.h"
 
+#include "foundation/util/StringExtensions.h"
 #include "foundation/util/TransformExtension.h"
+#include "base/Format.h"
 
 #include "engine/content/ComponentRegistry.h"
 #include "engine/content/DataAsset.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
@@ -165,6 +168,65 @@ engine::Task<void> InventoryItem::LoadCurrencyIcon() {
     currencyImage->GetGameObject()->SetActive(sprite != nullptr);
 }
 
+void ShopItemCell::OnBind(const ShopItemData& data) {
+    item = data;
+    ++bindGeneration_;
+    LoadIcon().Forget();
+    auto set = [](const engine::Ref<engine::Text>& t, const std::string& value) {
+        if (engine::Text* text = t.Get()) {
+            text->SetText(value);
+        }
+    };
+    set(titleText, data.title);
+    set(priceText, BuildPriceText(&data));
+    set(coinsAmountText, foundation::StringExtensions::ReverseNumberWithSeparator(base::Format("{0:N0}", data.coins)));
+    set(cashAmountText, foundation::StringExtensions::ReverseNumberWithSeparator(base::Format("{0:N0}", data.cash)));
+    // A pack gives one currency: the other amount's row is left out.
+    for (auto [t, amount] : {std::pair{coinsAmountText.Get(), data.coins}, std::pair{cashAmountText.Get(), data.cash}}) {
+        if (t) {
+            t->GetGameObject()->SetActive(amount > 0);
+        }
+    }
+    if (bestValueBadge) {
+        bestValueBadge->SetActive(data.isBestValue);
+    }
+    if (limitedBadge) {
+        limitedBadge->SetActive(data.isLimitedTime);
+    }
+    if (engine::Text* t = discountText.Get()) {
+        t->GetGameObject()->SetActive(data.discountPercent > 0);
+        if (data.discountPercent > 0) {
+            t->SetText("-" + std::to_string(data.discountPercent) + "%");
+        }
+    }
+}
+
+std::string ShopItemCell::BuildPriceText(const ShopItemData* data) {
+    if (!data) {
+        return "";
+    }
+    if (data->currency != ShopCurrency::RealMoney || data->realPriceText.empty()) {
+        return "—";
+    }
+    return data->realPriceText;
+}
+
+engine::Task<void> ShopItemCell::LoadIcon() {
+    if (!iconImage || !item) {
+        co_return;
+    }
+    iconImage->sprite = nullptr;
+    const int bound = bindGeneration_;
+    engine::Ref<ShopItemCell> self(this);
+    auto sprite = co_await AssetLoader::LoadIconAsync(item->id, "SHOP_ICONS");
+    if (!self || bound != bindGeneration_ || !iconImage) {
+        co_return;
+    }
+    iconImage->sprite = sprite;
+    // A card whose picture is missing shows a colour of its own rather than a blank.
+    iconImage->color = sprite ? engine::Color::White() : engine::Random::ColorHSV(0, 1, 0.5f, 0.8f, 0.6f, 0.9f);
+}
+
 void ShopItemCell::Reset() {
     CatalogCellBase::Reset();
     item.reset();
@@ -220,6 +282,11 @@ void RegisterItemCellContentTypes() {
             .Field("vipBadge", &InventoryItem::vipBadge);
         components.Register<ShopItemCell>("ShopItemCell")
             .Field("selectedHighlight", &ShopItemCell::selectedHighlight)
+            .Field("iconImage", &ShopItemCell::iconImage)
+            .Field("titleText", &ShopItemCell::titleText)
+            .Field("priceText", &ShopItemCell::priceText)
+            .Field("coinsAmountText", &ShopItemCell::coinsAmountText)
+            .Field("cashAmountText", &ShopItemCell::cashAmountText)
             .Field("bestValueBadge", &ShopItemCell::bestValueBadge)
             .Field("limitedBadge", &ShopItemCell::limitedBadge)
             .Field("discountText", &ShopItemCell::discountText);

@@ -60,14 +60,25 @@ private:
 // The shop grid's card, likewise: binds its item and clears itself for its pool.
 class ShopItemCell : public engine::Cloneable<ShopItemCell, foundation::CatalogCellBase<ShopItemData>> {
 public:
+    engine::Ref<engine::Image> iconImage;
+    engine::Ref<engine::Text> titleText;
+    engine::Ref<engine::Text> priceText;
+    engine::Ref<engine::Text> coinsAmountText;
+    engine::Ref<engine::Text> cashAmountText;
     engine::Ref<engine::GameObject> bestValueBadge;
     engine::Ref<engine::GameObject> limitedBadge;
     engine::Ref<engine::Text> discountText;
     std::optional<ShopItemData> item; // the bound item
 
-    void OnBind(const ShopItemData& data) override { item = data; }
+    // Title, price, amounts, badges and discount; the icon ("SHOP_ICONS" by the item's key) arrives later.
+    void OnBind(const ShopItemData& data) override;
     // The base reset, then no item and both badges and the discount text hidden.
     void Reset() override;
+    static std::string BuildPriceText(const ShopItemData* item);
+
+private:
+    engine::Task<void> LoadIcon();
+    int bindGeneration_ = 0;
 };
 
 // A quick-sentence row: its button and label; Reset restores the label's own font size, empties it and drops the

@@ -1,0 +1,12 @@
+#include "economy/ads/AdNetworkBase.h"
+
+#include "economy/ads/AdNetworksController.h"
+
+namespace economy {
+
+void AdNetworkBase::OnDestroy() {
+    AdNetworksController::UnSubscribeAdNetwork(this);
+    engine::Behaviour::OnDestroy();
+}
+
+} // namespace economy
