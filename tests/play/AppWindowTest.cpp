@@ -100,7 +100,7 @@ TEST_F(AppWindowTest, ConsentComesFirstEscapeDoesNothingAcceptStoresItAndTheNext
 
 // A player signed up on an earlier launch: the session in the cookie jar, consent given, the first interaction
 // behind them. The boot goes through the five steps to the entry: the welcome reward in the rewards inbox over the
-// lobby, then the lobby.
+// lobby, then the lobby, whose offline button plays a match.
 TEST_F(AppWindowTest, AStoredSessionBootsThroughTheStepsToTheEntryAndSaysSoOnce) {
     pool::testing::StandInServer server;
     ASSERT_TRUE(SeedStoredSession(server, data / "data", "Arya"));
@@ -112,21 +112,27 @@ TEST_F(AppWindowTest, AStoredSessionBootsThroughTheStepsToTheEntryAndSaysSoOnce)
     screen->Key(XK_Escape);
     ASSERT_TRUE(WaitFor("[ApplicationManager] Bootstrap complete; OnBootstrapComplete raised.")) << game->Log();
     Pause(1000);
-    Shot("app-7-lobby-stand-in.png");
+    Shot("app-7-lobby-offer.png");
     EXPECT_EQ(game->Count("[ApplicationManager] Bootstrap complete; OnBootstrapComplete raised."), 1u);
     EXPECT_EQ(game->Count("Showing consent dialog"), 0u);
     EXPECT_EQ(game->Count("open Login"), 0u);
     ASSERT_TRUE(game->Running());
 
-    // The lobby's stand-in offers the offline match.
-    Click(640, 400);
+    // The lobby shows its one pending offer (the VIP page); closed, the lobby's offline button (bottom row, right
+    // end) plays the sample match.
+    ASSERT_TRUE(WaitFor("open VIPOffer")) << game->Log();
+    Click(176, 86);
+    ASSERT_TRUE(WaitFor("close VIPOffer")) << game->Log();
+    Pause(800);
+    Shot("app-8-lobby.png");
+    Click(1050, 663);
     bool racked = false;
     const auto until = Clock::now() + std::chrono::seconds(30);
     while (!racked && Clock::now() < until) {
         racked = screen->RackShows();
         Pause(100);
     }
-    EXPECT_TRUE(racked) << "no racked table from the lobby's stand-in\n" << game->Log();
+    EXPECT_TRUE(racked) << "no racked table from the lobby's offline button\n" << game->Log();
 }
 
 TEST_F(AppWindowTest, ExitOnTheConsentPageQuitsAndStoresNothing) {

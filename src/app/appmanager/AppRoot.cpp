@@ -2,13 +2,14 @@
 
 #include "app/appmanager/ApplicationManager.h"
 #include "app/appmanager/InitializationScene.h"
-#include "app/appmanager/PlaceholderLobby.h"
+#include "app/appmanager/AppPages.h"
 #include "app/launch/AppLaunchContext.h"
 #include "app/routing/AppRouter.h"
 #include "app/scenes/LoadSceneManager.h"
 #include "app/routing/RouteContext.h"
 #include "app/state/AppState.h"
 #include "economy/analytics/AnalyticsEventListener.h"
+#include "economy/ads/TapsellAdNetwork.h"
 #include "economy/analytics/GameAnalyticsService.h"
 #include "economy/offers/OfferTriggerEngine.h"
 #include "economy/skyrewards/SkyRewardsDialog.h"
@@ -85,13 +86,14 @@ void AppRoot::SetUpProcess(engine::Renderer* screen) {
     RedesignScripts::EffectManager::RegisterEffectContentTypes();
     RedesignScripts::AudioManager::RegisterAudioContentTypes();
     Zolt::UI::Controller::Example::RegisterDialogComponents();
-    economy::RegisterSkyRewardsComponents();
+    AppPages::RegisterAll();
     foundation::TextResources::InstallCatalogue();
     AppState::SetSignedInCheck([] { return Tavrin::Network::Auth::Authenticator::User() != nullptr; });
     Kavo::Core::WebCore::SetCookieStore(Tavrin::Network::Auth::SessionCookieStore());
     // Before the start-up runs: its sign-in step starts the engine, the end of the boot raises its trigger.
     Tavrin::OfferEngine::OfferTriggerEngine::TriggerSources sources;
     sources.bootstrapComplete = &ApplicationManager::OnBootstrapComplete;
+    AppPages::ConnectHooks(sources);
     Tavrin::OfferEngine::OfferTriggerEngine::ConnectTriggerSources(sources);
     // The voice manager follows the match events from the end of the boot on, when one lives.
     ApplicationManager::OnBootstrapComplete.Subscribe([] {
@@ -102,13 +104,16 @@ void AppRoot::SetUpProcess(engine::Renderer* screen) {
 
     InitializationScene::Register();
     match::PoolGameplayScene::Register();
-    PlaceholderLobby::RegisterIfMissing();
 
     engine::GameObject* fit = engine::GameObject::Create("[CameraFit]");
     engine::GameObject::DontDestroyOnLoad(fit);
     fit->AddComponent<CameraFit>()->screen = screen;
     PlaceEffectManager();
     PlaceAnalytics();
+    // The rewarded videos of the free-coins page, played by the local player.
+    engine::GameObject* ads = engine::GameObject::Create("[TapsellAdNetwork]");
+    engine::GameObject::DontDestroyOnLoad(ads);
+    ads->AddComponent<economy::TapsellAdNetwork>();
 }
 
 void AppRoot::OpenBootScene() { engine::SceneManager::LoadSceneAsync(ApplicationManager::SceneName); }

@@ -23,7 +23,7 @@ struct PageWait {
     std::string name;
     Until until = Until::Shown;
     engine::CompletionSource<void> done{engine::ContinuationMode::Asynchronous};
-    engine::HandlerId reached = 0, loaded = 0, discarded = 0;
+    engine::HandlerId reached = 0, covered = 0, loaded = 0, discarded = 0;
     engine::CancellationTokenRegistration cancel;
 
     engine::Event<IUserInterface*>& Reached() const {
@@ -31,6 +31,7 @@ struct PageWait {
     }
     void Stop() {
         Reached().Unsubscribe(reached);
+        UIController::onAnimationOut.Unsubscribe(covered);
         UIController::onPageLoadComplete.Unsubscribe(loaded);
         UIController::onDialogDiscarded.Unsubscribe(discarded);
         cancel.Dispose();
@@ -49,13 +50,19 @@ engine::Task<void> ShowAndWait(std::string name, UIShowType showType, engine::Ca
     wait->name = name;
     wait->until = until;
     std::weak_ptr<PageWait> weak = wait;
-    wait->reached = wait->Reached().Subscribe([weak](IUserInterface* page) {
+    auto reachedBy = [weak](IUserInterface* page) {
         auto w = weak.lock();
         if (w && page != nullptr && foundation::Ordinal::EqualsIgnoreCase(page->PageName(), w->name)) {
             w->Stop();
             w->done.TrySetResult();
         }
-    });
+    };
+    wait->reached = wait->Reached().Subscribe(reachedBy);
+    if (until == Until::Shown) {
+        // A page stacked over this one before its show animation ended hides it, and the animation's end never
+        // comes: the show is over all the same.
+        wait->covered = UIController::onAnimationOut.Subscribe(reachedBy);
+    }
     wait->loaded = UIController::onPageLoadComplete.Subscribe([weak](const std::string& page, bool ok) {
         if (auto w = weak.lock(); w && !ok && foundation::Ordinal::EqualsIgnoreCase(page, w->name)) {
             w->Fail("The page " + w->name + " could not be loaded.");

@@ -101,3 +101,15 @@ TEST_F(UIHostAdapterTest, APageThatCannotBeLoadedFailsTheActionAndTheRouterGoesI
     Run(1);
     EXPECT_FALSE(UIController::IsDialogShowing("OkPopup")) << "the rest of the plan is dropped";
 }
+
+// The lobby's table page shows, and a pending offer is stacked over it at once: the table page is hidden before its
+// show animation ends, and the navigation waiting for it must still go on.
+TEST_F(UIHostAdapterTest, APageCoveredBeforeItsShowAnimationEndedStillEndsTheShow) {
+    engine::Task<void> shown = host.ShowAsync("OkPopup", UIShowType::STACK, {});
+    Frame();
+    ASSERT_FALSE(shown.IsCompleted());
+    UIController::ShowDialogAsync("YesNoPopup", UIShowType::STACK);
+    ASSERT_TRUE(Settle(shown));
+    EXPECT_TRUE(shown.IsCompletedSuccessfully());
+    EXPECT_EQ(CurrentName(), "YesNoPopup");
+}
