@@ -54,9 +54,9 @@ const Json& Payload() {
     return payload;
 }
 
-// The reference client's figures from its own process (tests/server/socket-bench.js).
+// The reference client's figures from its own process (server/socket-bench.js).
 Percentiles Reference(const pool::testing::StandInServer& server) {
-    const std::string command = "node " + std::string(POOL_SOURCE_DIR) + "/tests/server/socket-bench.js " +
+    const std::string command = "node " + std::string(POOL_SOURCE_DIR) + "/server/socket-bench.js " +
                                 server.BaseUrl() + "v1/socket/ '" + NewSession(server) + "' " + std::to_string(kRounds);
     std::string out;
     if (FILE* pipe = popen(command.c_str(), "r")) {
@@ -223,7 +223,7 @@ void BM_EmitWithAckInterleaved(benchmark::State& state) {
     engine::Log::SetConsoleEnabled(false);
     pool::testing::StandInServer server({{}, {"--quiet"}});
     pool::testing::NodeProcess reference;
-    reference.Start("socket-bench", std::string(POOL_SOURCE_DIR) + "/tests/server/socket-bench.js",
+    reference.Start("socket-bench", std::string(POOL_SOURCE_DIR) + "/server/socket-bench.js",
                     {server.BaseUrl() + "v1/socket/", NewSession(server), "batches"});
     Connected c(server);
     auto referenceBatch = [&reference](int n) {

@@ -6,7 +6,7 @@
 namespace pool::testing {
 
 FaultProxy::FaultProxy(int targetPort) {
-    port_ = process_.Start("fault proxy", std::string(POOL_SOURCE_DIR) + "/tests/server/proxy.js",
+    port_ = process_.Start("fault proxy", std::string(POOL_SOURCE_DIR) + "/server/proxy.js",
                            {"--target-port", std::to_string(targetPort), "--exit-with-stdin"});
 }
 

@@ -6,7 +6,7 @@
 
 namespace pool::testing {
 
-// The fault-injecting TCP proxy (tests/server/proxy.js) on 127.0.0.1 with a free port, in front of one target
+// The fault-injecting TCP proxy (server/proxy.js) on 127.0.0.1 with a free port, in front of one target
 // port, for the life of the object. It passes bytes through untouched until told to fail; each call below returns
 // once the proxy has acted on it.
 class FaultProxy {

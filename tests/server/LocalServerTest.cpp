@@ -63,7 +63,7 @@ Reply Http(int port, const std::string& method, const std::string& path, const s
 
 TEST(LocalServerTest, RunForPeopleItHasNoControlRoutesAndKeepsItsUsersInTheDataFolder) {
     const fs::path data = fs::temp_directory_path() / ("pool-local-server-" + std::to_string(::getpid())) / "new";
-    const std::string script = std::string(POOL_SOURCE_DIR) + "/tests/server/server.js";
+    const std::string script = std::string(POOL_SOURCE_DIR) + "/server/server.js";
     const std::vector<std::string> args = {"--port", "0", "--data-dir", data.string(), "--exit-with-stdin",
                                            "--quiet"};
     ::unsetenv("POOL_STANDIN_TEST_CONTROL");

@@ -12,7 +12,7 @@
 
 namespace pool::testing {
 
-// One node program of tests/server run for a test: started with a script and its arguments, it must print
+// One node program of server/ run for a test: started with a script and its arguments, it must print
 // "LISTENING <port>" first; its later lines are collected, and a line can be written to its standard input. The
 // program is expected to stop when its standard input closes, so a test that dies leaves nothing behind.
 class NodeProcess {

@@ -71,7 +71,7 @@ void StandInServer::Launch(int port) {
     args.insert(args.end(), {"--pooltool", POOL_POOLTOOL_PATH});
 #endif
     args.insert(args.end(), options_.extraArgs.begin(), options_.extraArgs.end());
-    port_ = process_.Start("stand-in", std::string(POOL_SOURCE_DIR) + "/tests/server/server.js", args);
+    port_ = process_.Start("stand-in", std::string(POOL_SOURCE_DIR) + "/server/server.js", args);
 }
 
 void StandInServer::Stop() { process_.Stop(); }

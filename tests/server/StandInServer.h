@@ -10,7 +10,7 @@
 
 namespace pool::testing {
 
-// Runs the stand-in game server (tests/server/server.js under node) on 127.0.0.1 with a free port, for the life of
+// Runs the stand-in game server (server/server.js under node) on 127.0.0.1 with a free port, for the life of
 // the object. The control calls below are plain blocking HTTP and never go through the client's own code.
 class StandInServer {
 public:

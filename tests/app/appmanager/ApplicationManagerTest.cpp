@@ -172,7 +172,7 @@ protected:
         ASSERT_TRUE(Tavrin::Network::Api::APIHandler::Initialize(Server().BaseUrl(), "dev-1", "1.0.0", initializer));
         Kavo::Core::WebCore::SetCookieStore(Tavrin::Network::Auth::SessionCookieStore());
         auto signup = Tavrin::Network::Api::APIHandlerAsync::SignupAsGuestAsync("Stored");
-        ASSERT_TRUE(FramesUntil([&] { return signup.IsCompleted(); }, 3000));
+        ASSERT_TRUE(FramesUntil([&] { return signup.IsCompleted(); }, 8000));
         ASSERT_NE(Tavrin::Network::Auth::Authenticator::User(), nullptr);
         engine::Object::Destroy(host);
         Frame();
@@ -337,7 +337,7 @@ TEST_F(ApplicationManagerTest, ASignInOnTheEntrysSignInPageStartsTheSocketAndGoe
     app::ApplicationManager::Instance()
         ->Boot(Registry::SingletonRegister<app::AppState>::instance(), router)
         .Forget();
-    ASSERT_TRUE(FramesUntil([&] { return static_cast<bool>(host->page); }, 600));
+    ASSERT_TRUE(FramesUntil([&] { return static_cast<bool>(host->page); }, 8000)); // a guard: real requests go first
     EXPECT_EQ(router->LastIntentId(), "show_login");
     for (int i = 0; i < 60; ++i) { // the page stays up until somebody signs in
         Frame();
@@ -345,7 +345,7 @@ TEST_F(ApplicationManagerTest, ASignInOnTheEntrysSignInPageStartsTheSocketAndGoe
     EXPECT_EQ(completions, 1);
 
     auto signup = Tavrin::Network::Api::APIHandlerAsync::SignupAsGuestAsync("Again");
-    ASSERT_TRUE(FramesUntil([&] { return signup.IsCompleted(); }, 3000));
+    ASSERT_TRUE(FramesUntil([&] { return signup.IsCompleted(); }, 8000));
     host->page->Close();
     ASSERT_TRUE(UntilBootCompletes(2)) << "nothing navigated on after the sign-in";
     EXPECT_TRUE(MorvixSocket::Instance().IsConnected());

@@ -49,7 +49,7 @@ protected:
         LobbyPageFixture::TearDown();
     }
     static void StoreServerSettings() {
-        std::ifstream in(POOL_SOURCE_DIR "/tests/server/content/settings.json");
+        std::ifstream in(POOL_SOURCE_DIR "/server/content/settings.json");
         const nlohmann::json settings = nlohmann::json::parse(in);
         std::vector<TableItem> tables;
         for (const auto& t : settings["tables"]) {

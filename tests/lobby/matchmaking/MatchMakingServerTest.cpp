@@ -407,7 +407,7 @@ protected:
     std::string PlayerId() override {
         std::string out;
         EXPECT_EQ(server.Server().Http("POST", "/v1/api/app/auth/signup", R"({"name":"Arya"})", &out), 200) << out;
-        std::ifstream in(POOL_SOURCE_DIR "/tests/server/content/settings.json");
+        std::ifstream in(POOL_SOURCE_DIR "/server/content/settings.json");
         std::stringstream text;
         text << in.rdbuf();
         auto settings = pool::json::Parse<Tavrin::Network::Api::SettingsItems>(text.str());

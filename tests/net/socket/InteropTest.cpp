@@ -1,4 +1,4 @@
-// The same scripted exchange (tests/server/socket-interop.js) played by the reference client, npm socket.io-client,
+// The same scripted exchange (server/socket-interop.js) played by the reference client, npm socket.io-client,
 // and by ours against the same stand-in server: the server's records of the two are the same.
 #include "FrameLoop.h"
 #include "SocketStandIn.h"
@@ -51,7 +51,7 @@ TEST(SocketInteropTest, OurClientLeavesTheSameRecordAsTheReferenceClient) {
 
     // The reference client.
     ScriptTheServer(server);
-    std::string script = std::string(POOL_SOURCE_DIR) + "/tests/server/socket-interop.js";
+    std::string script = std::string(POOL_SOURCE_DIR) + "/server/socket-interop.js";
     std::string url = server.SocketUrl();
     std::string cookie = server.NewSession("interop-player");
     std::vector<char*> argv = {const_cast<char*>("node"), script.data(), url.data(), cookie.data(), nullptr};

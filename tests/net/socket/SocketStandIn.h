@@ -1,5 +1,5 @@
 #pragma once
-// The stand-in game server (tests/server) for socket tests, with its socket half's control routes.
+// The local game server (server/) for socket tests, with its socket half's control routes.
 
 #include "StandInServer.h"
 #include "json/Json.h"

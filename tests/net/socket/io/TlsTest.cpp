@@ -57,7 +57,7 @@ public:
         if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) {
             throw std::runtime_error("pipe failed");
         }
-        std::vector<std::string> args = {"node", std::string(POOL_SOURCE_DIR) + "/tests/server/socket-tls.js", cert_,
+        std::vector<std::string> args = {"node", std::string(POOL_SOURCE_DIR) + "/server/socket-tls.js", cert_,
                                          key, "tls-player"};
         std::vector<char*> argv;
         for (auto& a : args) {

@@ -22,7 +22,7 @@ const { spawn } = require('child_process');
 
 const SETTINGS = JSON.parse(fs.readFileSync(path.join(__dirname, 'content', 'settings.json'), 'utf8'));
 const BASELINE = JSON.parse(
-  fs.readFileSync(path.join(__dirname, '..', '..', 'content', 'text', 'samplematchresponse.json'), 'utf8'));
+  fs.readFileSync(path.join(__dirname, '..', 'content', 'text', 'samplematchresponse.json'), 'utf8'));
 const RUNNING = new Set(['STARTED', 'PLAYED', 'TIMEDOUT']);
 const BOT_NAMES = ['Arash', 'Sara', 'Kian', 'Mina', 'Dara', 'Nika'];
 
