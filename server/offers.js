@@ -19,7 +19,7 @@ const OFFERS = [
   offer('OFFER_FIRST_WIN', 'جایزه اولین برد', 8000, 40, 0, 29000, 65, { bonusAvatarCount: 1 }),
   offer('OFFER_OPPONENT_CUE_MATCH', '', 0, 0, 0, 99000, 30, { isDynamic: true, bonusAvatarCount: 1, bonusFrameCount: 1, cueEffectCount: 20 }),
   offer('OFFER_SOCIAL_REFILL_VIP', 'شارژ اموجی و چت', 0, 0, 7, 49000, 0, {
-    consumables: [{ key: 'INVENTORY_EMOTE_1', amount: 10 }, { key: 'INVENTORY_SENTENCE_1', amount: 10 }],
+    consumables: [{ key: 'INVENTORY_EMOTE_001', amount: 10 }, { key: 'INVENTORY_SENTENCE_001', amount: 10 }],
   }),
   offer('OFFER_TABLE_UNLOCK_BUNDLE', 'بسته میز جدید', 8000, 80, 0, 49000, 40, { bonusAvatarCount: 1, bonusFrameCount: 1 }),
   offer('OFFER_LEVELUP_MILESTONE', 'جایزه ارتقا سطح', 8000, 40, 0, 29000, 55, { bonusAvatarCount: 1, bonusFrameCount: 1 }),

@@ -1,6 +1,8 @@
 #pragma once
 #include "engine/render/DrawTypes.h"
 
+#include <cstdint>
+
 namespace engine {
 
 // Orthographic world camera. World units are y up; screen pixels have their origin at the bottom-left, y up.
@@ -11,6 +13,8 @@ public:
     float orthographicSize = 5;
     float nearClipPlane = 0.3f;
     gfx::Rgba background{0, 0, 0, 1};
+    // The object layers drawn through this camera, a bit each (see LayerMask); all of them by default.
+    uint32_t cullingMask = 0xffffffffu;
 
     void SetViewport(int width, int height);
     int PixelWidth() const { return width_; }

@@ -1,6 +1,7 @@
 #include "engine/ui/WorldRenderers.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderQueue.h"
@@ -139,14 +140,16 @@ void ParticleRenderer::DrawWorld(Renderer& r, const gfx::Affine& w) {
 }
 
 void WorldRenderers::Submit(RenderQueue& queue, Renderer& renderer) {
-    Camera* cam = Camera::Main();
-    if (!cam) {
-        return;
+    if (Camera* cam = Camera::Main()) {
+        Submit(queue, renderer, *cam);
     }
-    cam->SetViewport(renderer.Width(), renderer.Height());
-    const gfx::Affine w = cam->WorldToRenderer();
+}
+
+void WorldRenderers::Submit(RenderQueue& queue, Renderer& renderer, Camera& cam) {
+    cam.SetViewport(renderer.Width(), renderer.Height());
+    const gfx::Affine w = cam.WorldToRenderer();
     for (WorldRenderer* wr : Registry()) {
-        if (!wr->IsActiveAndEnabled()) {
+        if (!wr->IsActiveAndEnabled() || !LayerMask::Contains(cam.cullingMask, wr->GetGameObject()->Layer())) {
             continue;
         }
         Ref<WorldRenderer> ref(wr);

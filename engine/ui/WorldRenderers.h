@@ -9,6 +9,7 @@
 
 namespace engine {
 
+class Camera;
 class RenderQueue;
 
 // Something drawn in the world through the main camera, ordered by sorting layer and order.
@@ -67,6 +68,8 @@ public:
 namespace WorldRenderers {
 // Queues the enabled world renderers and world particle systems, through Camera::Main() (nothing without one).
 void Submit(RenderQueue& queue, Renderer& renderer);
+// The same through `camera`: only objects on a layer of its culling mask (a render texture's own frame).
+void Submit(RenderQueue& queue, Renderer& renderer, Camera& camera);
 } // namespace WorldRenderers
 
 } // namespace engine

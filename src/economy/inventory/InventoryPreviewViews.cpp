@@ -8,6 +8,9 @@
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/render/RenderQueue.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/Texture.h"
 #include "engine/task/TaskDelay.h"
@@ -15,12 +18,16 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/WorldRenderers.h"
 #include "foundation/assets/AssetLoader.h"
 #include "foundation/assets/PackAddressResolver.h"
+#include "foundation/effects/EffectContentTypes.h"
 #include "foundation/storage/LocalDB.h"
 #include "hud/emotes/EmotePlayers.h"
 #include "match/cueeffects/CueShotEffectRegistry.h"
 #include "net/models/InventoryItemAPI.h"
+
+#include <cmath>
 
 namespace economy {
 namespace {
@@ -133,29 +140,19 @@ engine::Task<void> InventoryPreviewCueView::Load() {
     if (previewImage) {
         SetSpriteOrColour(*previewImage, atlas ? atlas->GetSprite(id) : nullptr, true);
     }
-    if (particlePreviewImage) {
-        auto texture = co_await AssetLoader::LoadAssetAsync<engine::Texture>(ParticlePreviewRTAddress);
-        if (!self || shown != shown_) {
-            co_return;
-        }
-        if (!texture) {
-            engine::Log::Warning(std::string("[InventoryPreviewCueView] Failed to load render texture: ") +
-                                 ParticlePreviewRTAddress);
-        } else {
-            particlePreviewImage->texture = texture;
-            _rtAspectRatio = texture->Width() > 0 && texture->Height() > 0
-                                 ? static_cast<float>(texture->Width()) / static_cast<float>(texture->Height())
-                                 : 1.0f;
-            fittedFor_ = {-1, -1};
-            FitParticleImage();
-        }
+    EnsureStage();
+    if (particlePreviewImage && _rt) {
+        particlePreviewImage->texture = _rt->GetTexture();
+        _rtAspectRatio = static_cast<float>(_rt->Width()) / static_cast<float>(_rt->Height());
+        fittedFor_ = {-1, -1};
+        FitParticleImage();
     }
     const auto* def = match::CueShotEffectRegistry::GetByCueKey(id);
     if (!def || def->effectId.empty()) {
         co_return;
     }
     if (!_vfxSpawnPoint) {
-        _vfxSpawnPoint = GetGameObject(); // the lobby's effect marker has not landed; the view itself holds it
+        co_return;
     }
     auto handle = engine::ContentCatalogue::Shared().InstantiateAsync(def->effectId, _vfxSpawnPoint.Get());
     _vfxHandle = handle;
@@ -200,14 +197,65 @@ void InventoryPreviewCueView::FitParticleImage() {
                                                 : engine::Vector2{size.x, size.x / aspect});
 }
 
+void InventoryPreviewCueView::EnsureStage() {
+    if (!_rt) {
+        _rt.reset(new engine::RenderTexture(ParticlePreviewWidth, ParticlePreviewHeight, ParticlePreviewRTAddress));
+        _rt->camera.position = {StageX, StageY, -10};
+        _rt->camera.orthographicSize = StageHalfHeight;
+        _rt->camera.cullingMask = engine::LayerMask::GetMask({"TransparentFX"});
+        if (!_rt->Ok()) {
+            engine::Log::Warning(std::string("[InventoryPreviewCueView] Failed to create render texture: ") +
+                                 ParticlePreviewRTAddress);
+            _rt.reset();
+        }
+    }
+    if (!_vfxSpawnPoint) {
+        engine::GameObject* stage = engine::GameObject::Create("CuePreviewStage");
+        stage->GetTransform()->SetPosition({StageX, StageY, 0});
+        _vfxSpawnPoint = engine::GameObject::Create("Emitter", stage);
+        _stageTime = 0;
+        MoveEmitter();
+    }
+}
+
+// The emitter runs a slow figure of eight, so a trail shows the way it went as it would behind a ball.
+void InventoryPreviewCueView::MoveEmitter() {
+    if (engine::GameObject* emitter = _vfxSpawnPoint.Get()) {
+        const float w = StageHalfHeight * ParticlePreviewWidth / ParticlePreviewHeight;
+        emitter->GetTransform()->SetLocalPosition(
+            {0.6f * w * std::sin(_stageTime * 1.6f), 0.3f * StageHalfHeight * std::sin(_stageTime * 3.2f), 0});
+    }
+}
+
 void InventoryPreviewCueView::Update() { FitParticleImage(); }
+
+void InventoryPreviewCueView::LateUpdate() {
+    // Without an effect one more frame clears the picture, then nothing is drawn.
+    if (!_rt || (!_activeVfx && !_rtHasFrame)) {
+        return;
+    }
+    _rtHasFrame = _activeVfx != nullptr;
+    _stageTime += engine::Time::DeltaTime();
+    MoveEmitter();
+    _rt->Render([](engine::Renderer& r, engine::Camera& camera) {
+        engine::RenderQueue queue;
+        engine::WorldRenderers::Submit(queue, r, camera);
+        queue.Flush(r);
+    });
+}
 
 void InventoryPreviewCueView::OnDisable() {
     ++shown_;
     ReleaseEffect();
 }
 
-void InventoryPreviewCueView::OnDestroy() { ReleaseEffect(); }
+void InventoryPreviewCueView::OnDestroy() {
+    ReleaseEffect();
+    if (engine::GameObject* emitter = _vfxSpawnPoint.Get()) {
+        engine::Object::Destroy(emitter->GetTransform()->Parent()->GetGameObject());
+    }
+    _vfxSpawnPoint = nullptr;
+}
 
 // Emote pack.
 
@@ -346,6 +394,7 @@ void RegisterInventoryPreviewViews() {
     static const bool once = [] {
         hud::RegisterEmoteContentTypes();
         RegisterItemCellContentTypes();
+        RedesignScripts::EffectManager::RegisterEffectContentTypes(); // the cue preview plays shot effects
         auto& r = engine::ComponentRegistry::Shared();
         r.Register<InventoryPreviewAvatarView>("InventoryPreviewAvatarView")
             .Field("previewImage", &InventoryPreviewAvatarView::previewImage);

@@ -5,6 +5,7 @@
 #include "economy/inventory/IInventoryPreviewView.h"
 #include "engine/content/InstanceHandle.h"
 #include "engine/core/Component.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/task/Task.h"
 
 #include <memory>
@@ -57,10 +58,15 @@ protected:
     std::optional<std::string> PackAddress(const std::string& id) const override;
 };
 
-// A cue: its sprite, the particle picture fitted into its parent, and the cue's shot effect playing.
+// A cue: its sprite, the particle picture fitted into its parent, and the cue's shot effect playing. The effect
+// runs on a stage of its own far outside every scene, on the "TransparentFX" layer, and a camera of the view draws
+// it into the particle picture each frame.
 class InventoryPreviewCueView : public engine::Cloneable<InventoryPreviewCueView>, public IInventoryPreviewView {
 public:
     static constexpr const char* ParticlePreviewRTAddress = "RT_ParticlePreview";
+    static constexpr int ParticlePreviewWidth = 512, ParticlePreviewHeight = 256;
+    // Where the stage sits in the world, and half the height its camera shows (world units).
+    static constexpr float StageX = 0, StageY = -5000, StageHalfHeight = 1.5f;
     std::optional<InventoryItemData> data;
     engine::Ref<engine::Image> previewImage;
     engine::Ref<engine::RawImage> particlePreviewImage;
@@ -71,16 +77,30 @@ public:
     void Show(const Tavrin::Network::Api::InventoryItemAPI& cue);
     std::string Address() const override { return "cue_pack"; }
     engine::GameObject* ActiveVfx() const { return _activeVfx.Get(); }
+    const engine::RenderTexture* ParticlePreviewTarget() const { return _rt.get(); }
 
 protected:
     void Update() override;
+    void LateUpdate() override;
     void OnDisable() override;
     void OnDestroy() override;
 
 private:
+    // Owned by one view: a copy of the view starts without a stage or texture of its own.
+    template <class T>
+    struct Owned : std::unique_ptr<T> {
+        Owned() = default;
+        Owned(const Owned&) {}
+        Owned& operator=(const Owned&) { return *this; }
+    };
     engine::Task<void> Load();
     void ReleaseEffect();
     void FitParticleImage();
+    void EnsureStage();
+    void MoveEmitter();
+    Owned<engine::RenderTexture> _rt;
+    float _stageTime = 0;
+    bool _rtHasFrame = false;
     engine::Ref<engine::GameObject> _vfxSpawnPoint;
     engine::Ref<engine::GameObject> _activeVfx;
     engine::InstanceHandlePtr _vfxHandle;

@@ -3,10 +3,12 @@
 #include "InventoryLocalCatalogue.h"
 #include "economy/currency/Economy.h"
 #include "economy/inventory/InventoryDialog.h"
+#include "economy/cells/ItemCells.h"
 #include "economy/inventory/InventoryItemScroller.h"
 #include "economy/inventory/InventoryPreviewPanel.h"
 #include "economy/inventory/InventoryPreviewViews.h"
 #include "engine/core/Paths.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "foundation/widgets/UITabBar.h"
@@ -104,4 +106,41 @@ TEST_F(InventoryGoldenTest, AnEmotePackPlaysEveryEmoteOfItsAtlasAndQuickTabsKeep
                     t->GetGameObject()->GetComponent<economy::InventoryPreviewAvatarView>();
     }
     EXPECT_EQ(previews, 1);
+}
+
+TEST_F(InventoryGoldenTest, AnEffectCuePlaysItsShotEffectThroughTheParticlePicture) {
+    inventorytest::StoreCatalogue(10); // the ninth cue comes with a fire trail
+    Open();
+    economy::InventoryItem* effectCue = nullptr;
+    for (auto* cell : page->itemScroller->ActiveCells()) {
+        if (cell->item && cell->item->id == "INVENTORY_CUE_009") {
+            effectCue = cell;
+        }
+    }
+    ASSERT_TRUE(effectCue);
+    effectCue->OnButtonClicked();
+    Run(1.0);
+    auto* view = page->previewPanel->ActivePreviewView()->GetComponent<economy::InventoryPreviewCueView>();
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(view->ActiveVfx());
+    ASSERT_TRUE(view->ParticlePreviewTarget());
+    const auto& texture = view->ParticlePreviewTarget()->GetTexture();
+    EXPECT_EQ(view->particlePreviewImage->texture, texture);
+    auto lit = [&] {
+        int n = 0;
+        for (int y = 0; y < texture->Height(); y += 4) {
+            for (int x = 0; x < texture->Width(); x += 4) {
+                n += (texture->PixelAt(x, y) >> 24) > 64;
+            }
+        }
+        return n;
+    };
+    EXPECT_GT(lit(), 40) << "the flames drawn into the picture";
+    Expect("inventory_cue_effect.png");
+
+    // A cue without an effect: the effect goes and the picture is cleared.
+    page->itemScroller->ActiveCells().front()->OnButtonClicked();
+    Run(0.5);
+    EXPECT_FALSE(view->ActiveVfx());
+    EXPECT_EQ(lit(), 0);
 }

@@ -125,15 +125,15 @@ TEST_F(InventoryPageTest, EachTabShowsItsItemsChipsAndThePreviewOfItsKind) {
         std::vector<std::string> chips;
         bool (*view)(engine::GameObject*);
     } cases[] = {
-        {"Cue", {"INVENTORY_CUE_1", "INVENTORY_CUE_2", "INVENTORY_CUE_3"}, {"VIP", "HAS_EFFECT"},
+        {"Cue", {"INVENTORY_CUE_001", "INVENTORY_CUE_002", "INVENTORY_CUE_009"}, {"VIP", "HAS_EFFECT"},
          [](engine::GameObject* g) { return g->GetComponent<economy::InventoryPreviewCueView>() != nullptr; }},
-        {"Avatar", {"INVENTORY_AVATAR_1", "INVENTORY_AVATAR_17", "INVENTORY_AVATAR_2"}, {"VIP"},
+        {"Avatar", {"INVENTORY_AVATAR_001", "INVENTORY_AVATAR_002", "INVENTORY_AVATAR_016"}, {"VIP"},
          [](engine::GameObject* g) { return g->GetComponent<economy::InventoryPreviewAvatarView>() != nullptr; }},
-        {"Frame", {"INVENTORY_FRAME_1", "INVENTORY_FRAME_4", "INVENTORY_FRAME_5"}, {"VIP"},
+        {"Frame", {"INVENTORY_FRAME_001", "INVENTORY_FRAME_002", "INVENTORY_FRAME_004"}, {"VIP"},
          [](engine::GameObject* g) { return g->GetComponent<economy::InventoryPreviewFrameView>() != nullptr; }},
-        {"Emote", {"INVENTORY_EMOTE_1"}, {},
+        {"Emote", {"INVENTORY_EMOTE_001"}, {},
          [](engine::GameObject* g) { return g->GetComponent<economy::InventoryPreviewEmoteView>() != nullptr; }},
-        {"Sentence", {"INVENTORY_SENTENCE_1"}, {},
+        {"Sentence", {"INVENTORY_SENTENCE_001"}, {},
          [](engine::GameObject* g) { return g->GetComponent<economy::InventoryPreviewSentenceView>() != nullptr; }},
     };
     for (const auto& c : cases) {
@@ -150,22 +150,21 @@ TEST_F(InventoryPageTest, EachTabShowsItsItemsChipsAndThePreviewOfItsKind) {
         }
         EXPECT_EQ(chips, c.chips);
     }
-    // The stand-in's avatar keys name no sprite of the shipped pack: a coloured placeholder, not an empty picture.
+    // The server's avatar keys name sprites of the shipped pack: the picture itself, not a placeholder.
     Tab("Avatar");
     auto* avatar = Panel()->ActivePreviewView()->GetComponent<economy::InventoryPreviewAvatarView>();
-    ASSERT_TRUE(RunUntil([&] { return avatar->previewImage->color != engine::Color::White(); }));
-    EXPECT_FALSE(avatar->previewImage->sprite);
-    EXPECT_EQ(avatar->previewImage->color.a, 1.0f);
+    ASSERT_TRUE(RunUntil([&] { return avatar->previewImage->sprite != nullptr; }));
+    EXPECT_EQ(avatar->previewImage->sprite->Name(), "INVENTORY_AVATAR_001");
     // A chip narrows the grid and previews the first item left; a press previews that item in the same object.
     Tab("Cue");
     engine::GameObject* cueView = Panel()->ActivePreviewView();
     Press(Grid()->ActiveCells()[1]);
-    EXPECT_EQ(Panel()->CurrentItem()->id, "INVENTORY_CUE_2");
+    EXPECT_EQ(Panel()->CurrentItem()->id, "INVENTORY_CUE_002");
     EXPECT_EQ(Panel()->ActivePreviewView(), cueView);
     EXPECT_EQ(Grid()->SelectedCell(), Grid()->ActiveCells()[1]);
     page->tagFilterChipBar->ActiveChips().front().button->onClick.Invoke();
     ASSERT_TRUE(RunUntil([&] { return Panel()->CurrentItem() && Panel()->ActivePreviewView(); }));
-    EXPECT_EQ(CellIds(), std::vector<std::string>{"INVENTORY_CUE_3"});
+    EXPECT_EQ(CellIds(), std::vector<std::string>{"INVENTORY_CUE_009"});
     EXPECT_EQ(Panel()->CurrentState(), ItemEquipeState::VIP);
     EXPECT_EQ(Panel()->actionButton->Text()->GetText(), "خرید اشتراک VIP");
 }
@@ -178,7 +177,7 @@ TEST_F(InventoryPageTest, ChipsStillAnswerAfterAPageStackedOverTheInventoryClose
     page->GetGameObject()->SetActive(true);
     page->tagFilterChipBar->ActiveChips().front().button->onClick.Invoke();
     ASSERT_TRUE(RunUntil([&] { return Panel()->CurrentItem() && Panel()->ActivePreviewView(); }));
-    EXPECT_EQ(CellIds(), std::vector<std::string>{"INVENTORY_CUE_3"});
+    EXPECT_EQ(CellIds(), std::vector<std::string>{"INVENTORY_CUE_009"});
 }
 
 TEST_F(InventoryPageTest, ABoughtAndEquippedCueIsTheServersAndTheMatchsCue) {
@@ -194,7 +193,7 @@ TEST_F(InventoryPageTest, ABoughtAndEquippedCueIsTheServersAndTheMatchsCue) {
     EXPECT_EQ(match::CueView::GetLocalLoadoutCueKey(), "INVENTORY_CUE_001") << "nothing equipped yet in the app";
 
     Press(Grid()->ActiveCells()[1]);
-    ASSERT_EQ(Panel()->CurrentItem()->id, "INVENTORY_CUE_2");
+    ASSERT_EQ(Panel()->CurrentItem()->id, "INVENTORY_CUE_002");
     EXPECT_EQ(Panel()->CurrentState(), ItemEquipeState::Buy);
     Panel()->actionButton->Button()->onClick.Invoke();
     // Other items previewed while the purchase runs never turn the button back on.
@@ -207,12 +206,12 @@ TEST_F(InventoryPageTest, ABoughtAndEquippedCueIsTheServersAndTheMatchsCue) {
     EXPECT_TRUE(Panel()->actionButton->Button()->Interactable());
     EXPECT_EQ(ServerUser(id)["stats"]["coin"], 3500);
     EXPECT_EQ(Qarn::Economy::Economy::GetCurrencyBalance("COIN")->Balance, 3500);
-    EXPECT_EQ(purchases, std::vector<std::string>{"Cue INVENTORY_CUE_2 COIN 1500"});
+    EXPECT_EQ(purchases, std::vector<std::string>{"Cue INVENTORY_CUE_002 COIN 1500"});
 
     Action();
     EXPECT_EQ(Panel()->CurrentState(), ItemEquipeState::Equipped);
     EXPECT_FALSE(Panel()->actionButton->Button()->Interactable());
-    EXPECT_EQ(equips, std::vector<std::string>{"Cue INVENTORY_CUE_2"});
+    EXPECT_EQ(equips, std::vector<std::string>{"Cue INVENTORY_CUE_002"});
     EXPECT_EQ(Grid()->ActiveCells()[1]->stateLabel->GetText(), "در حال استفاده");
     EXPECT_EQ(Grid()->ActiveCells()[0]->stateLabel->GetText(), "استفاده") << "the old cue is only owned now";
     std::string serverCue;
@@ -222,13 +221,13 @@ TEST_F(InventoryPageTest, ABoughtAndEquippedCueIsTheServersAndTheMatchsCue) {
             serverCue = e["key"];
         }
     }
-    EXPECT_EQ(serverCue, "INVENTORY_CUE_2");
-    EXPECT_EQ(match::CueView::GetLocalLoadoutCueKey(), "INVENTORY_CUE_2") << "the next match's cue";
+    EXPECT_EQ(serverCue, "INVENTORY_CUE_002");
+    EXPECT_EQ(match::CueView::GetLocalLoadoutCueKey(), "INVENTORY_CUE_002") << "the next match's cue";
     // The next user record agrees.
     bool done = false;
     Api::APIHandler::GetUserProfile([&](const auto&) { done = true; });
     ASSERT_TRUE(RunUntil([&] { return done; }));
-    EXPECT_EQ(match::CueView::GetLocalLoadoutCueKey(), "INVENTORY_CUE_2");
+    EXPECT_EQ(match::CueView::GetLocalLoadoutCueKey(), "INVENTORY_CUE_002");
 }
 
 TEST_F(InventoryPageTest, ClosingThePageReportsTheItemShownLast) {
@@ -240,7 +239,7 @@ TEST_F(InventoryPageTest, ClosingThePageReportsTheItemShownLast) {
     page->Close();
     ASSERT_TRUE(RunUntil([&] { return !exited.empty(); }));
     page = nullptr;
-    EXPECT_EQ(exited, std::vector<std::string>{"INVENTORY_CUE_3"});
+    EXPECT_EQ(exited, std::vector<std::string>{"INVENTORY_CUE_009"});
 }
 
 } // namespace

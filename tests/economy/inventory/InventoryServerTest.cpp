@@ -121,9 +121,9 @@ TEST_F(InventoryServerTest, BuyingWithCoinsAndCashCountsBothLabelsToTheServersBa
         const char* coinText;
         const char* cashText;
     } cases[] = {
-        {Item("INVENTORY_CUE_2", "Cue", "COIN", 1500), economy::ItemEquipeState::Equip, 3500, 10, "3,500", "10"},
-        {Item("INVENTORY_FRAME_4", "Frame", "CASH", 8), economy::ItemEquipeState::Equip, 3500, 2, "3,500", "2"},
-        {Item("INVENTORY_EMOTE_1", "Emote", "COIN", 300, {"CONSUMABLE"}), economy::ItemEquipeState::Buy, 3200, 2,
+        {Item("INVENTORY_CUE_002", "Cue", "COIN", 1500), economy::ItemEquipeState::Equip, 3500, 10, "3,500", "10"},
+        {Item("INVENTORY_FRAME_004", "Frame", "CASH", 8), economy::ItemEquipeState::Equip, 3500, 2, "3,500", "2"},
+        {Item("INVENTORY_EMOTE_001", "Emote", "COIN", 300, {"CONSUMABLE"}), economy::ItemEquipeState::Buy, 3200, 2,
          "3,200", "2"},
     };
     for (auto& c : cases) {
@@ -142,7 +142,7 @@ TEST_F(InventoryServerTest, BuyingWithCoinsAndCashCountsBothLabelsToTheServersBa
     // Every reply lists all owned items; the page's loadout keeps each once.
     int cues = 0;
     for (const auto& e : loadout->equipables) {
-        cues += e.key == "INVENTORY_CUE_2";
+        cues += e.key == "INVENTORY_CUE_002";
     }
     EXPECT_EQ(cues, 1);
 }
@@ -151,7 +151,7 @@ TEST_F(InventoryServerTest, EquipReachesTheAppWideLoadoutAndAnAlreadyEquippedAns
     SignIn("Sara");
     auto loadout = std::make_shared<economy::PlayerLoadout>();
     InventoryActions actions(loadout);
-    auto cue = Item("INVENTORY_CUE_2", "Cue", "COIN", 1500);
+    auto cue = Item("INVENTORY_CUE_002", "Cue", "COIN", 1500);
     ASSERT_EQ(Run(actions.Buy(cue)).outcome, Outcome::Bought);
     std::vector<std::string> equipped;
     InventoryActions::OnItemEquipped.Subscribe(
@@ -165,16 +165,16 @@ TEST_F(InventoryServerTest, EquipReachesTheAppWideLoadoutAndAnAlreadyEquippedAns
     for (const auto& e : app->Loadout()->loadout) {
         appCue += e.itemCategoryKey == "INVENTORY_CUE" ? e.key : "";
     }
-    EXPECT_EQ(appCue, "INVENTORY_CUE_2"); // the next match's cue, without waiting for a user record
+    EXPECT_EQ(appCue, "INVENTORY_CUE_002"); // the next match's cue, without waiting for a user record
 
     // A page that still holds the old flags asks again; the server says it is equipped already.
     auto stale = std::make_shared<economy::PlayerLoadout>();
     Api::UserEquippable owned;
-    owned.key = "INVENTORY_CUE_2";
+    owned.key = "INVENTORY_CUE_002";
     owned.itemCategoryKey = "INVENTORY_CUE";
-    owned.itemKey = "INVENTORY_CUE_2";
+    owned.itemKey = "INVENTORY_CUE_002";
     Api::UserEquippable old = owned;
-    old.key = old.itemKey = "INVENTORY_CUE_1";
+    old.key = old.itemKey = "INVENTORY_CUE_001";
     old.isEquipped = true;
     stale->equipables = {old, owned};
     stale->RebuildLoadout();
@@ -184,8 +184,8 @@ TEST_F(InventoryServerTest, EquipReachesTheAppWideLoadoutAndAnAlreadyEquippedAns
     EXPECT_EQ(r.state, economy::ItemEquipeState::Equipped);
     EXPECT_TRUE(stale->IsEquipped(&cue));
     EXPECT_EQ(stale->loadout.size(), 1u);
-    EXPECT_EQ(equipped, (std::vector<std::string>{"Cue INVENTORY_CUE_2", "Cue INVENTORY_CUE_2"}));
-    EXPECT_EQ(Requests("/app/game/equip/INVENTORY_CUE_2"), 2);
+    EXPECT_EQ(equipped, (std::vector<std::string>{"Cue INVENTORY_CUE_002", "Cue INVENTORY_CUE_002"}));
+    EXPECT_EQ(Requests("/app/game/equip/INVENTORY_CUE_002"), 2);
 }
 
 TEST_F(InventoryServerTest, NotEnoughCoinsPromptsTheShopAndEachAccountShowsItsOwnBalance) {
@@ -193,20 +193,20 @@ TEST_F(InventoryServerTest, NotEnoughCoinsPromptsTheShopAndEachAccountShowsItsOw
     auto loadout = std::make_shared<economy::PlayerLoadout>();
     InventoryActions actions(loadout);
     // 1500 + 800 + 9 x 300 spends the 5000 coins of a new player exactly.
-    auto cue = Item("INVENTORY_CUE_2", "Cue", "COIN", 1500);
-    auto avatar = Item("INVENTORY_AVATAR_2", "Avatar", "COIN", 800);
+    auto cue = Item("INVENTORY_CUE_002", "Cue", "COIN", 1500);
+    auto avatar = Item("INVENTORY_AVATAR_002", "Avatar", "COIN", 800);
     ASSERT_EQ(Run(actions.Buy(cue)).outcome, Outcome::Bought);
     ASSERT_EQ(Run(actions.Buy(avatar)).outcome, Outcome::Bought);
-    auto emote = Item("INVENTORY_EMOTE_1", "Emote", "COIN", 300, {"CONSUMABLE"});
+    auto emote = Item("INVENTORY_EMOTE_001", "Emote", "COIN", 300, {"CONSUMABLE"});
     for (int i = 0; i < 9; ++i) {
         ASSERT_EQ(Run(actions.Buy(emote)).outcome, Outcome::Bought);
     }
     EXPECT_EQ(ServerStats(first)["coin"], 0);
     EXPECT_EQ(Shown(coinLabel), "0");
-    const int sent = Requests("/app/game/buy-item/INVENTORY_EMOTE_1");
+    const int sent = Requests("/app/game/buy-item/INVENTORY_EMOTE_001");
     EXPECT_EQ(Run(actions.Buy(emote)).outcome, Outcome::NotEnough);
-    EXPECT_EQ(Requests("/app/game/buy-item/INVENTORY_EMOTE_1"), sent); // never reached the server
-    EXPECT_EQ(prompts, std::vector<std::string>{"اعتبار کافی نیست | برای خرید INVENTORY_EMOTE_1 به 300 سکه نیاز "
+    EXPECT_EQ(Requests("/app/game/buy-item/INVENTORY_EMOTE_001"), sent); // never reached the server
+    EXPECT_EQ(prompts, std::vector<std::string>{"اعتبار کافی نیست | برای خرید INVENTORY_EMOTE_001 به 300 سکه نیاز "
                                                 "دارید. برای خرید سکه به فروشگاه بروید؟"});
 
     SignOut();

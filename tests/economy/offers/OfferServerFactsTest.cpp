@@ -45,13 +45,13 @@ TEST_F(OfferServerFactsTest, FactsFollowTheServersRecords) {
     EXPECT_EQ(c.RewardedAdCountRemaining, 3);
     EXPECT_EQ(c.FreeRewardsClaimedToday, 0);
     EXPECT_EQ(c.EmojiUsesRemaining, 0);
-    EXPECT_EQ(Engine::GetItemRarity("INVENTORY_CUE_1"), ItemRarity::Unknown);
-    EXPECT_TRUE(Engine::DoesPlayerOwnItem("INVENTORY_CUE_1"));
+    EXPECT_EQ(Engine::GetItemRarity("INVENTORY_CUE_001"), ItemRarity::Unknown);
+    EXPECT_TRUE(Engine::DoesPlayerOwnItem("INVENTORY_CUE_001"));
 
     auto freeCoins = Call<Api::Response<Api::GetFreeCoinData>>([](auto cb) { Api::APIHandler::GetFreeCoins(cb); });
     ASSERT_EQ(freeCoins.code, 200);
     auto emote = Call<Api::Response<Api::BuyInventoryItemData>>(
-        [](auto cb) { Api::APIHandler::BuyInventoryItem("INVENTORY_EMOTE_1", cb); });
+        [](auto cb) { Api::APIHandler::BuyInventoryItem("INVENTORY_EMOTE_001", cb); });
     ASSERT_EQ(emote.code, 200);
     c = Engine::BuildEligibilityContext(nullptr, nullptr);
     EXPECT_EQ(c.Coins, 4900); // 5000 + 200 free - 300 for the emotes

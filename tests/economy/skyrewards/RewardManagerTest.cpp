@@ -195,7 +195,7 @@ TEST_F(RewardManagerTest, EntriesListAndPreviewTexts) {
     cash.key = "WALLET_CASH";
     cash.quantity = 20;
     Reward cue;
-    cue.key = "INVENTORY_CUE_2";
+    cue.key = "INVENTORY_CUE_002";
     cue.category = "INVENTORY_CUE";
     cue.quantity = 0;
     Reward level = RewardEntries::FromNotice("n1", "LEVEL", "level2", 1, 2);
@@ -213,7 +213,7 @@ TEST_F(RewardManagerTest, EntriesListAndPreviewTexts) {
     } cases[] = {
         {"coins", coin, "Coin", "", "COIN", "x 500", "Coin_RewardPreviewItem", "<color=yellow>+500</color> سکه"},
         {"cash", cash, "Cash", "", "CASH", "x 20", "Cash_RewardPreviewItem", "<color=yellow>+20</color> اسکناس"},
-        {"item without amount", cue, "چوب بلوط", "INVENTORY_CUE", "INVENTORY_CUE_2", "چوب بلوط",
+        {"item without amount", cue, "چوب بلوط", "INVENTORY_CUE", "INVENTORY_CUE_002", "چوب بلوط",
          "INVENTORY_CUE_RewardPreviewItem", ""},
         {"level", level, "Level 2", "", "levelup_icon", "2", "LevelUp_RewardPreviewItem", "2"},
         {"achievement", badge, "برنده", "BADGE_ICONS", "badges_tier1", "آماتور", "Badge_RewardPreviewItem",

@@ -3,7 +3,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/core/Layers.h"
 #include "engine/render/OffscreenRenderer.h"
+#include "engine/render/RenderQueue.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/render/SdlSystem.h"
 #include "engine/ui/MediaFrame.h"
 #include "engine/ui/ParticleSystem.h"
@@ -75,6 +78,44 @@ TEST(ParticleWorldTest, AMovingEmitterLeavesItsParticlesBehindInTheWorld) {
     frame.DrawFrame();
     EXPECT_EQ(BrightIn(screen, 40, 120), 0);
     Camera::SetMain(nullptr);
+}
+
+// A render texture's camera draws only the layers of its mask, into the texture, fresh each frame.
+TEST(ParticleWorldTest, ARenderTextureDrawsOnlyTheLayersOfItsCameraIntoItsTexture) {
+    ASSERT_TRUE(SdlSystem::InitVideo());
+    const int fx = LayerMask::NameToLayer("TransparentFX");
+    GameObject* glow = GameObject::Create("Glow");
+    glow->AddComponent<DiscShape>()->radius = 0.5f;
+    glow->SetLayer(fx);
+    glow->GetTransform()->SetPosition({100, 0, 0});
+    GameObject* plain = GameObject::Create("Plain");
+    plain->AddComponent<DiscShape>()->radius = 0.5f;
+    plain->GetTransform()->SetPosition({100, 0.8f, 0});
+
+    RenderTexture target(64, 64, "RT_Test");
+    ASSERT_TRUE(target.Ok());
+    target.camera.position = {100, 0, -10};
+    target.camera.orthographicSize = 1; // 32 pixels per unit
+    auto render = [&](uint32_t mask) {
+        target.camera.cullingMask = mask;
+        const uint64_t before = target.GetTexture()->Version();
+        EXPECT_TRUE(target.Render([](Renderer& r, Camera& cam) {
+            RenderQueue queue;
+            WorldRenderers::Submit(queue, r, cam);
+            queue.Flush(r);
+        }));
+        EXPECT_NE(target.GetTexture()->Version(), before) << "shown again after each frame";
+    };
+    const auto alphaAt = [&](int x, int y) { return target.GetTexture()->PixelAt(x, y) >> 24; };
+    render(1u << fx);
+    EXPECT_EQ(alphaAt(32, 32), 255u) << "the glow, at the camera's centre";
+    EXPECT_EQ(alphaAt(32, 8), 0u) << "the plain disc above it is on another layer";
+    EXPECT_EQ(alphaAt(2, 62), 0u) << "cleared to transparent";
+    render(LayerMask::GetMask({"Default"}));
+    EXPECT_EQ(alphaAt(32, 8), 255u);
+    EXPECT_EQ(alphaAt(32, 40), 0u) << "the last frame's glow is gone";
+    Object::Destroy(glow);
+    Object::Destroy(plain);
 }
 
 } // namespace

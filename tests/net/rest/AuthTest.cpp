@@ -349,7 +349,7 @@ TEST_F(SecretsInLogTest, AWholeSessionLeavesNoCookieSessionOrPhoneNumberInTheLog
     ASSERT_TRUE(RunUntil([&] { return step == 1; }));
     Api::APIHandler::GetUserProfile([&](const auto&) { ++step; });
     ASSERT_TRUE(RunUntil([&] { return step == 2; }));
-    Api::APIHandler::BuyInventoryItem("INVENTORY_CUE_2", [&](const auto&) { ++step; });
+    Api::APIHandler::BuyInventoryItem("INVENTORY_CUE_002", [&](const auto&) { ++step; });
     ASSERT_TRUE(RunUntil([&] { return step == 3; }));
     Api::APIHandler::AddMobileToProfile("Guest", mobile, [&](const auto&) { ++step; });
     ASSERT_TRUE(RunUntil([&] { return step == 4; }));

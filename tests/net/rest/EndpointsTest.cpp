@@ -76,17 +76,17 @@ TEST_F(EndpointsTest, ShopAndInventoryEndpoints) {
     int bought = 0;
     Api::APIListener::OnBuyIneventoryItemReceived.Subscribe([&](const auto*) { ++bought; });
     auto buy = Call<Api::Response<Api::BuyInventoryItemData>>(
-        [](auto cb) { Api::APIHandler::BuyInventoryItem("INVENTORY_CUE_2", cb); });
+        [](auto cb) { Api::APIHandler::BuyInventoryItem("INVENTORY_CUE_002", cb); });
     EXPECT_EQ(buy.code, 200);
-    EXPECT_EQ(Last().path, "/v1/api/app/game/buy-item/INVENTORY_CUE_2");
+    EXPECT_EQ(Last().path, "/v1/api/app/game/buy-item/INVENTORY_CUE_002");
     EXPECT_EQ(Last().body, "{}");
     EXPECT_EQ(bought, 1);
     EXPECT_EQ(Coin(), 3500);
     auto owned = UserQ::GetEquippables().value_or(std::vector<Api::UserEquippable>{});
-    EXPECT_TRUE(std::any_of(owned.begin(), owned.end(), [](auto& e) { return e.key == "INVENTORY_CUE_2"; }));
+    EXPECT_TRUE(std::any_of(owned.begin(), owned.end(), [](auto& e) { return e.key == "INVENTORY_CUE_002"; }));
 
     auto consumable = Call<Api::Response<Api::BuyInventoryItemData>>(
-        [](auto cb) { Api::APIHandler::BuyInventoryItem("INVENTORY_EMOTE_1", cb); });
+        [](auto cb) { Api::APIHandler::BuyInventoryItem("INVENTORY_EMOTE_001", cb); });
     EXPECT_EQ(consumable.code, 200);
     ASSERT_TRUE(UserQ::GetConsumables());
     EXPECT_EQ(UserQ::GetConsumables()->at(0).amount, 10);
@@ -94,13 +94,13 @@ TEST_F(EndpointsTest, ShopAndInventoryEndpoints) {
     int equipFailed = 0;
     Api::APIListener::OnEquipFailed.Subscribe([&](auto, const auto&) { ++equipFailed; });
     auto equip = Call<Api::Response<Api::EquipItemApiData>>(
-        [](auto cb) { Api::APIHandler::EquipInventoryItem("INVENTORY_CUE_2", cb); });
+        [](auto cb) { Api::APIHandler::EquipInventoryItem("INVENTORY_CUE_002", cb); });
     EXPECT_EQ(equip.code, 200);
-    EXPECT_EQ(Last().path, "/v1/api/app/game/equip/INVENTORY_CUE_2");
+    EXPECT_EQ(Last().path, "/v1/api/app/game/equip/INVENTORY_CUE_002");
     // Already equipped: a 400 that marks it equipped locally, no failure event, still a callback.
     UserQ::UpdateEquippables(std::vector<Api::UserEquippable>{}, true);
     auto again = Call<Api::Response<Api::EquipItemApiData>>(
-        [](auto cb) { Api::APIHandler::EquipInventoryItem("INVENTORY_CUE_2", cb); });
+        [](auto cb) { Api::APIHandler::EquipInventoryItem("INVENTORY_CUE_002", cb); });
     EXPECT_EQ(again.code, 400);
     EXPECT_EQ(equipFailed, 0);
     ASSERT_EQ(UserQ::GetEquippables()->size(), 1u);
