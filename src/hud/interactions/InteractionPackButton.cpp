@@ -1,6 +1,7 @@
 #include "hud/interactions/InteractionPackButton.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
@@ -42,8 +43,14 @@ engine::Task<void> InteractionPackButton::SetIconAsync(std::string packId) {
     }
     engine::Ref<engine::Image> image = iconImage;
     auto sprite = co_await AssetLoader::LoadIconAsync(packId, IconCategory());
-    if (image && sprite) {
-        image->sprite = sprite;
+    if (!image) {
+        co_return;
+    }
+    image->sprite = sprite;
+    if (!sprite) {
+        // A pack without its icon still gets a tile a player can tell apart.
+        image->color = engine::Random::ColorHSV(0, 1, 0.4f, 0.9f, 0.6f, 1);
+        image->color.a = 1;
     }
 }
 

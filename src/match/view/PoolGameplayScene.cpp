@@ -11,8 +11,7 @@
 #include "foundation/assets/AssetLoader.h"
 #include "foundation/effects/EffectContentTypes.h"
 #include "foundation/effects/EffectManager.h"
-#include "hud/match/HUDManager.h"
-#include "hud/match/MatchObjectivesHUDView.h"
+#include "hud/match/MatchHUDLayout.h"
 #include "hud/match/TutorialHUDManager.h"
 #include "match/cue/CueView.h"
 #include "match/cueeffects/CueShotEffectController.h"
@@ -161,9 +160,7 @@ void PoolGameplayScene::Build(engine::Scene&) {
     Ui("Text", viewerEnd)->AddComponent<engine::Text>()->SetText("بازی تمام شد");
     model->matchEndPopupForViewer = viewerEnd;
     model->shareGameButton = Ui("ShareGameButton", canvasObject);
-    model->waitingForConnection = Hidden("WaitingForConnection", canvasObject);
-    model->hudManager = Ui("HUD", canvasObject)->AddComponent<hud::HUDManager>();
-    model->matchObjectivesHUDView = Ui("MatchObjectives", canvasObject)->AddComponent<hud::MatchObjectivesHUDView>();
+    hud::BuildMatchHUD(*model, canvasObject, Ui("HUD", canvasObject));
     // The local cue's effect charges, top right; hidden until a cue with an effect is known.
     GameObject* charges = Ui("CueEffectCharges", canvasObject);
     auto* chargesRect = static_cast<RectTransform*>(charges->GetTransform());
