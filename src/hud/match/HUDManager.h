@@ -67,6 +67,9 @@ public:
     engine::Task<void> UpdateBallInUI2(int id);
     // The leave button's click: the confirmation, then the leave request.
     void OnLeaveClicked();
+    // The player confirmed leaving: the leave request, and back to the menu on its answer or after
+    // LeaveAckTimeoutSeconds without one.
+    void Leave();
 
     // The stake as the HUD writes it: grouped thousands, readable inside right-to-left text.
     static std::string StakeText(float amount);
@@ -82,7 +85,6 @@ protected:
 
 private:
     void Unsubscribe();
-    void Leave();
     // The two sides: the local player's on the left whenever the model knows the local index.
     void Sides(const sim::PoolPlayer*& left, const sim::PoolPlayer*& right) const;
 
