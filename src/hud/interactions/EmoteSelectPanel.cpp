@@ -18,7 +18,12 @@ namespace hud {
 
 // ---- Preview ----------------------------------------------------------------------------------------------------
 
-void EmotePreviewPanel::Awake() { GetGameObject()->SetActive(false); }
+void EmotePreviewPanel::Awake() {
+    // Hidden until shown; a first show wakes it with its pack already set.
+    if (!_currentPackId) {
+        GetGameObject()->SetActive(false);
+    }
+}
 
 void EmotePreviewPanel::OnDestroy() {
     ++population_;

@@ -20,6 +20,12 @@ InteractionPackButton::InteractionPackButton(const InteractionPackButton& other)
 
 void InteractionPackButton::Awake() { Button(); }
 
+void InteractionPackButton::RemapReferences(const engine::CloneMap& map) {
+    map.Remap(iconImage);
+    map.Remap(amountText);
+    map.Remap(button);
+}
+
 engine::Button* InteractionPackButton::Button() {
     if (!button) {
         button = GetComponent<engine::Button>();
@@ -47,6 +53,7 @@ engine::Task<void> InteractionPackButton::SetIconAsync(std::string packId) {
         co_return;
     }
     image->sprite = sprite;
+    image->color = engine::Color::White();
     if (!sprite) {
         // A pack without its icon still gets a tile a player can tell apart.
         image->color = engine::Random::ColorHSV(0, 1, 0.4f, 0.9f, 0.6f, 1);

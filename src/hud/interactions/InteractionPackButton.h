@@ -35,6 +35,7 @@ protected:
     InteractionPackButton() = default;
     InteractionPackButton(const InteractionPackButton& other);
     void Awake() override;
+    void RemapReferences(const engine::CloneMap& map) override;
     virtual const char* IconCategory() const = 0;
     virtual const char* NamePrefix() const = 0;
 

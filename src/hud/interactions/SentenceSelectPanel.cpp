@@ -16,7 +16,11 @@ namespace hud {
 
 // ---- Preview ----------------------------------------------------------------------------------------------------
 
-void SentencePreviewPanel::Awake() { GetGameObject()->SetActive(false); }
+void SentencePreviewPanel::Awake() {
+    if (!_currentPackId) {
+        GetGameObject()->SetActive(false);
+    }
+}
 
 void SentencePreviewPanel::OnDestroy() {
     if (_populateCts) {

@@ -11,6 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "foundation/assets/AssetLoader.h"
 #include "foundation/errors/UIHelper.h"
 #include "foundation/events/Simulation.h"
 #include "foundation/util/StringExtensions.h"
@@ -59,6 +60,33 @@ const GameSockets::Player* OtherPlayer(const GameSockets::MatchRoot& root, std::
         }
     }
     return nullptr;
+}
+
+// The player's avatar on their icon (the default avatar when the profile names none).
+void ShowAvatar(match::PlayerIconVisualizerUI* icon, const GameSockets::MatchRoot& root, const sim::PoolPlayer* side) {
+    if (icon == nullptr || side == nullptr || !icon->playerProfileImage) {
+        return;
+    }
+    std::string avatar;
+    if (root.players) {
+        for (const GameSockets::Player& p : *root.players) {
+            if (p.index == side->index && p.profile) {
+                avatar = p.profile->avatar;
+                break;
+            }
+        }
+    }
+    if (avatar.empty()) {
+        avatar = foundation::UserAvatarButton::DefaultAvatar;
+    }
+    engine::Ref<engine::Image> image = icon->playerProfileImage;
+    [](engine::Ref<engine::Image> image, std::string key) -> engine::Task<void> {
+        auto sprite = co_await AssetLoader::LoadIconAsync(key, "INVENTORY_AVATAR");
+        if (image && sprite) {
+            image->sprite = sprite;
+            image->color = engine::Color::White();
+        }
+    }(image, avatar).Forget();
 }
 
 } // namespace
@@ -186,6 +214,8 @@ void HUDManager::SetNamesAndIcons(const GameSockets::MatchRoot& matchroot) {
     if (icon2 != nullptr && right != nullptr) {
         icon2->SetNameAndProfileImage(right->playerName, "");
     }
+    ShowAvatar(icon1, matchroot, left);
+    ShowAvatar(icon2, matchroot, right);
     BindVoiceParticipantVisualizers(matchroot, left, right);
     const sim::PoolPlayer* turn = gameManager != nullptr ? gameManager->turnPlayer : nullptr;
     if (icon1 != nullptr) {

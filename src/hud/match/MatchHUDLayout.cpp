@@ -143,7 +143,7 @@ struct PickerParts {
 
 PickerParts PickerFrame(GameObject* canvas, const char* name, const Art& art) {
     PickerParts p{};
-    p.panel = Place(Ui(name, canvas), {0.0f, 0.0f}, {24, 84}, {460, 250});
+    p.panel = Place(Ui(name, canvas), {0.0f, 0.0f}, {180, 84}, {460, 250});
     p.panel->SetActive(false);
     Picture(p.panel, art.Hud("picker_panel"));
     p.packRow = Place(Ui("Packs", p.panel), {0.5f, 0.0f}, {0, 12}, {436, 88});
@@ -364,6 +364,7 @@ void BuildMatchHUD(match::GameplayModel& model, GameObject* canvas, GameObject* 
     Picture(stake, art.Hud("stake_plate"));
     engine::Text* amount = Label(Place(Ui("Amount", stake), {0.5f, 0.5f}, {16, 0}, {120, 40}), "", 24,
                                  {1.0f, 0.9f, 0.55f, 1.0f});
+    amount->direction = engine::TextDirection::RightToLeft; // the grouped digits read in natural order
     model.gameAmount = amount;
 
     GameObject* leave = Place(Ui("LeaveButton", canvas), {0.0f, 0.0f}, {24, 14}, {56, 56});

@@ -103,6 +103,16 @@ void MatchObjectiveItemView::Bind(const Progress* live, const MatchObjectiveDef*
 
 void MatchObjectiveItemView::Hide() { GetGameObject()->SetActive(false); }
 
+void MatchObjectiveItemView::RemapReferences(const engine::CloneMap& map) {
+    for (auto* t : {&titleLabel, &requirementLabel, &progressLabel, &xpLabel}) {
+        map.Remap(*t);
+    }
+    map.Remap(progressFill);
+    for (auto* g : {&completedCheckmark, &completedOverlay, &failedIndicator, &failedOverlay}) {
+        map.Remap(*g);
+    }
+}
+
 // ---- Bar --------------------------------------------------------------------------------------------------------
 
 void MatchObjectiveMiniBarView::Bind(const Progress* live) {
@@ -124,6 +134,13 @@ void MatchObjectiveMiniBarView::Bind(const Progress* live) {
 }
 
 void MatchObjectiveMiniBarView::Hide() { GetGameObject()->SetActive(false); }
+
+void MatchObjectiveMiniBarView::RemapReferences(const engine::CloneMap& map) {
+    map.Remap(progressFill);
+    map.Remap(completedIndicator);
+    map.Remap(failedIndicator);
+    map.Remap(percentLabel);
+}
 
 // ---- Announcement -----------------------------------------------------------------------------------------------
 

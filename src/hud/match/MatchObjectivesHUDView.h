@@ -37,6 +37,9 @@ public:
 
     void Bind(const GameSockets::PlayerObjectiveProgress* live, const MatchObjectiveDef* config);
     void Hide();
+
+protected:
+    void RemapReferences(const engine::CloneMap& map) override;
 };
 
 // One minimized bar with its colour and percent mark.
@@ -51,6 +54,9 @@ public:
 
     void Bind(const GameSockets::PlayerObjectiveProgress* live);
     void Hide();
+
+protected:
+    void RemapReferences(const engine::CloneMap& map) override;
 };
 
 // The small announcement of an objective's progress or result while the panel is minimized.

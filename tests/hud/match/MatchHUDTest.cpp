@@ -161,7 +161,10 @@ protected:
         hudManager->UpdateBallInUI(id);
     }
     void OpenPack(hud::InteractionSelectPanelBase& picker, const std::string& pack) {
-        picker.Show();
+        if (!picker.GetGameObject()->ActiveSelf()) {
+            picker.Show();
+            RunFor(0.2); // the pack buttons are made when the picker first runs
+        }
         picker.OnPackClicked(pack).Forget();
         RunFor(0.3);
     }
@@ -290,6 +293,38 @@ TEST_F(MatchHUDTest, AWatcherCannotLeave) {
     hudManager->OnLeaveClicked();
     EXPECT_TRUE(log.Contains("Not Implemented"));
     EXPECT_EQ(provider->leaves, 0);
+}
+
+} // namespace
+
+namespace {
+
+// ---- Goldens ----------------------------------------------------------------------------------------------------
+
+class MatchHUDGoldenTest : public MatchHUDTest {
+protected:
+    void Check(const char* name) {
+        frame->DrawFrame();
+        const auto diff = enginetest::CompareWithGolden(
+            *screen, std::string(POOL_SOURCE_DIR "/tests/hud/match/golden/") + name + ".png", 10, 300);
+        ASSERT_TRUE(diff.sameSize) << diff.message;
+        EXPECT_LE(diff.pixelsOver, 300) << diff.message << " max delta " << diff.maxChannelDelta;
+    }
+};
+
+TEST_F(MatchHUDGoldenTest, TheHUDOverTheTable) { Check("hud"); }
+
+TEST_F(MatchHUDGoldenTest, TheEmotePickerWithItsPreview) {
+    OpenPack(*emotes, "INVENTORY_EMOTE_001");
+    ASSERT_TRUE(emotes->IsItemPreviewVisible());
+    Check("emote_picker");
+}
+
+TEST_F(MatchHUDGoldenTest, ASentenceInTheOpponentsBubble) {
+    MorvixSocket::InteractEvent e{"INVENTORY_SENTENCE_002", "3", (*view->onlineBaselineRoot->players)[1].id};
+    MorvixSocket::OnInteract.Raise(e);
+    RunFor(1.0);
+    Check("sentence_bubble");
 }
 
 } // namespace
