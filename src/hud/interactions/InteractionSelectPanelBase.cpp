@@ -151,35 +151,65 @@ void InteractionSelectPanelBase::SendInteractionAsync(const std::string& packId,
         return;
     }
     const int send = ++sendSerial_;
+    std::exception_ptr failure;
     try {
         _isSending = true;
         SetSendingUI(true);
         engine::Ref<InteractionSelectPanelBase> self(this);
-        provider
-            ->InteractWithTimeout(packId, itemId,
-                                  [self, send, isSentence, packId, currency](const InteractAcknowledgement* ack) {
-                                      InteractionSelectPanelBase* panel = self.Get();
-                                      if (panel == nullptr) {
-                                          return;
-                                      }
-                                      // A late answer still brings its amounts, but the spinner of a newer send
-                                      // stays.
-                                      if (send == panel->sendSerial_) {
-                                          panel->_isSending = false;
-                                          panel->SetSendingUI(false);
-                                      }
-                                      const bool accepted = ack != nullptr && ack->ack && ack->error.empty();
-                                      if (accepted) {
-                                          panel->RaiseInteractionSent(isSentence, packId, currency);
-                                      }
-                                      panel->RefreshPackAmounts(ack);
-                                  })
-            .Forget();
-        TimeoutSendSpinnerAsync(send).Forget();
-    } catch (const std::exception& e) {
+        engine::Task<void> task = provider->InteractWithTimeout(
+            packId, itemId, [self, send, isSentence, packId, currency](const InteractAcknowledgement* ack) {
+                InteractionSelectPanelBase* panel = self.Get();
+                if (panel == nullptr) {
+                    return;
+                }
+                // A late answer still brings its amounts, but the spinner of a newer send stays.
+                if (send == panel->sendSerial_) {
+                    panel->_isSending = false;
+                    panel->SetSendingUI(false);
+                }
+                if (ack != nullptr && ack->ack && ack->error.empty()) {
+                    panel->RaiseInteractionSent(isSentence, packId, currency);
+                }
+                panel->RefreshPackAmounts(ack);
+            });
+        // The transport refuses by failing its task (offline play does so at once).
+        if (task.IsFaulted()) {
+            failure = task.Exception();
+        } else {
+            WatchSend(std::move(task), send).Forget();
+            TimeoutSendSpinnerAsync(send).Forget();
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        SendFailed(failure, send);
+    }
+}
+
+void InteractionSelectPanelBase::SendFailed(const std::exception_ptr& failure, int send) {
+    if (send == sendSerial_) {
         _isSending = false;
         SetSendingUI(false);
-        engine::Log::Error(engine::Format("[{0}] SendInteraction failed: {1}", type, e.what()));
+    }
+    std::string what = "unknown error";
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        what = e.what();
+    } catch (...) {
+    }
+    engine::Log::Error(engine::Format("[{0}] SendInteraction failed: {1}", TypeName(), what));
+}
+
+engine::Task<void> InteractionSelectPanelBase::WatchSend(engine::Task<void> task, int send) {
+    engine::Ref<InteractionSelectPanelBase> self(this);
+    try {
+        co_await std::move(task);
+    } catch (...) {
+        if (self) {
+            SendFailed(std::current_exception(), send);
+        }
     }
 }
 

@@ -94,6 +94,8 @@ protected:
 
 private:
     engine::Task<void> TimeoutSendSpinnerAsync(int send);
+    engine::Task<void> WatchSend(engine::Task<void> task, int send);
+    void SendFailed(const std::exception_ptr& failure, int send);
     engine::Task<void> RunBuyPack(std::string packId);
     void ClosePreview();
 

@@ -1,5 +1,6 @@
 #include "hud/match/MatchHUDLayout.h"
 
+#include "economy/cells/ItemCells.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/SpriteAtlas.h"
@@ -344,6 +345,7 @@ void Objectives(match::GameplayModel& model, GameObject* canvas, const Art& art)
 
 void BuildMatchHUD(match::GameplayModel& model, GameObject* canvas, GameObject* hudObject) {
     RegisterEmoteContentTypes();
+    economy::RegisterItemCellContentTypes(); // the sentence rows' pool
     Art art;
     if (AssetLoader::KeyExists<engine::SpriteAtlas>("match_hud")) {
         art.hud = AssetLoader::LoadAsset<engine::SpriteAtlas>("match_hud");

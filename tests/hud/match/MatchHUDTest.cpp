@@ -10,6 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/WorldRenderers.h"
 #include "foundation/storage/LocalDB.h"
 #include "foundation/util/StringExtensions.h"
 #include "hud/emotes/EmotePlayers.h"
@@ -325,6 +326,363 @@ TEST_F(MatchHUDGoldenTest, ASentenceInTheOpponentsBubble) {
     MorvixSocket::OnInteract.Raise(e);
     RunFor(1.0);
     Check("sentence_bubble");
+}
+
+} // namespace
+
+namespace {
+
+// ---- Pickers ----------------------------------------------------------------------------------------------------
+
+class PickerTest : public MatchHUDTest {
+protected:
+    void SetUp() override {
+        MatchHUDTest::SetUp();
+        sent = hud::InteractionSelectPanelBase::OnInteractionSent.Subscribe(
+            [this](bool sentence, const std::string& pack, const std::string& currency) {
+                events.push_back(std::string(sentence ? "sentence " : "emote ") + pack + " " + currency);
+            });
+    }
+    void TearDown() override {
+        hud::InteractionSelectPanelBase::OnInteractionSent.Unsubscribe(sent);
+        MatchHUDTest::TearDown();
+    }
+    void TapEmote(int i) {
+        auto& players = emotes->previewPanel->Players();
+        ASSERT_LT(static_cast<size_t>(i), players.size());
+        players[i]->GetComponent<engine::Button>()->Press();
+    }
+    static std::string AmountText(hud::InteractionSelectPanelBase& picker, const std::string& pack) {
+        auto* b = dynamic_cast<hud::InteractionPackButton*>(picker.FindPackButton(pack));
+        return b != nullptr ? b->amountText->GetText() : "?";
+    }
+    std::vector<std::string> events;
+    engine::HandlerId sent = 0;
+};
+
+TEST_F(PickerTest, PackButtonsFollowTheCatalogueWithTheAmountsOwned) {
+    emotes->Show();
+    RunFor(0.2);
+    EXPECT_EQ(emotes->PackIds(), (std::vector<std::string>{"INVENTORY_EMOTE_001", "INVENTORY_EMOTE_002"}));
+    EXPECT_EQ(AmountText(*emotes, "INVENTORY_EMOTE_001"), "3");
+    EXPECT_EQ(AmountText(*emotes, "INVENTORY_EMOTE_002"), "0");
+    auto* b = dynamic_cast<hud::InteractionPackButton*>(emotes->FindPackButton("INVENTORY_EMOTE_002"));
+    EXPECT_EQ(b->GetGameObject()->Name(), "EmoteButton_INVENTORY_EMOTE_002");
+    EXPECT_FLOAT_EQ(b->amountText->fontSize, 18);
+    // A VIP player sees the unlimited word on every pack.
+    Api::UserDataModel account;
+    account.user.emplace();
+    account.user->id = "local-player";
+    auto user = std::make_shared<Tavrin::Network::Models::User>(&account);
+    user->IsVIP = true;
+    Tavrin::Network::Auth::Authenticator::SetUser(user);
+    b->SetAmount(0);
+    EXPECT_EQ(b->amountText->GetText(), "نامحدود");
+    EXPECT_FLOAT_EQ(b->amountText->fontSize, 12);
+    // And opens a pack at 0.
+    emotes->OnPackClicked("INVENTORY_EMOTE_002").Forget();
+    RunFor(0.3);
+    EXPECT_TRUE(emotes->IsItemPreviewVisible());
+    EXPECT_EQ(emotes->ActivePackId(), "INVENTORY_EMOTE_002");
+}
+
+TEST_F(PickerTest, AnEmoteIsSentOnceAndAnnouncedOnlyWhenTheServerAcceptsIt) {
+    OpenPack(*emotes, "INVENTORY_EMOTE_001");
+    ASSERT_EQ(emotes->previewPanel->Players().size(), 4u);
+    TapEmote(2);
+    EXPECT_EQ(provider->sent, (std::vector<std::string>{"INVENTORY_EMOTE_001/2"}));
+    EXPECT_TRUE(emotes->IsSending());
+    EXPECT_TRUE(emotes->loadingSpinner->ActiveSelf());
+    EXPECT_TRUE(events.empty()) << "nothing announced before the answer";
+    TapEmote(1);
+    emotes->OnItemClicked("INVENTORY_EMOTE_001", "1"); // the buttons are off; a tap that gets through is ignored
+    EXPECT_EQ(provider->sent.size(), 1u);
+
+    provider->Answer(0, true, "INVENTORY_EMOTE_001", 2);
+    EXPECT_FALSE(emotes->IsSending());
+    EXPECT_FALSE(emotes->loadingSpinner->ActiveSelf());
+    EXPECT_EQ(AmountText(*emotes, "INVENTORY_EMOTE_001"), "2");
+    EXPECT_EQ(events, (std::vector<std::string>{"emote INVENTORY_EMOTE_001 COIN"}));
+
+    TapEmote(0);
+    provider->Answer(1, false, "INVENTORY_EMOTE_001", 2);
+    EXPECT_EQ(events.size(), 1u) << "a refused send is not announced";
+    EXPECT_FALSE(emotes->IsSending());
+}
+
+TEST_F(PickerTest, ATimeOutClearsOnlyItsOwnSend) {
+    OpenPack(*emotes, "INVENTORY_EMOTE_001");
+    TapEmote(0);
+    RunFor(1.0);
+    provider->Answer(0, true, "INVENTORY_EMOTE_001", 2);
+    RunFor(0.5);
+    TapEmote(1); // sent 1.5 s after the first
+    RunFor(2.0); // the first send's 3 s are over
+    EXPECT_TRUE(emotes->IsSending()) << "the second send is still waiting for its own answer";
+    EXPECT_FALSE(log.Contains("Interaction send ack timed out"));
+    RunFor(1.2);
+    EXPECT_FALSE(emotes->IsSending());
+    EXPECT_TRUE(log.Contains("[EmoteSelectPanel] Interaction send ack timed out after 3s."));
+    // A late answer still brings its amount.
+    provider->Answer(1, true, "INVENTORY_EMOTE_001", 1);
+    EXPECT_EQ(AmountText(*emotes, "INVENTORY_EMOTE_001"), "1");
+}
+
+TEST_F(PickerTest, WithoutATimeOutTheSpinnerWaitsForTheAnswer) {
+    emotes->sendTimeoutSeconds = 0;
+    OpenPack(*emotes, "INVENTORY_EMOTE_001");
+    TapEmote(0);
+    RunFor(5.0);
+    EXPECT_TRUE(emotes->IsSending());
+    provider->Answer(0, true, "INVENTORY_EMOTE_001", 2);
+    EXPECT_FALSE(emotes->IsSending());
+}
+
+TEST_F(PickerTest, TheLastItemOfTheOpenPackClosesItsPreview) {
+    OpenPack(*emotes, "INVENTORY_EMOTE_001");
+    TapEmote(0);
+    provider->Answer(0, true, "INVENTORY_EMOTE_001", 0);
+    EXPECT_FALSE(emotes->IsItemPreviewVisible());
+    EXPECT_FALSE(emotes->ActivePackId().has_value());
+    EXPECT_EQ(AmountText(*emotes, "INVENTORY_EMOTE_001"), "0");
+}
+
+TEST_F(PickerTest, TheOfflineTransportRefusesAndTheSendingStateClears) {
+    provider->refuse = true;
+    OpenPack(*emotes, "INVENTORY_EMOTE_001");
+    TapEmote(0);
+    EXPECT_FALSE(emotes->IsSending());
+    EXPECT_TRUE(log.Contains("[EmoteSelectPanel] SendInteraction failed: not implemented"));
+    EXPECT_TRUE(events.empty());
+}
+
+TEST_F(PickerTest, TwoPacksOpenedQuicklyShowOnlyTheLast) {
+    emotes->Show();
+    RunFor(0.2);
+    emotes->previewPanel->ShowAsync("INVENTORY_EMOTE_001").Forget();
+    emotes->previewPanel->ShowAsync("INVENTORY_EMOTE_002").Forget();
+    RunFor(0.5);
+    ASSERT_EQ(emotes->previewPanel->Players().size(), 4u);
+    for (const auto& p : emotes->previewPanel->Players()) {
+        EXPECT_EQ(p->LoadedEmoteId(), "INVENTORY_EMOTE_002");
+    }
+    EXPECT_EQ(hud::EmoteAtlasHolders::Holders("INVENTORY_EMOTE_001"), 0);
+    // A second tap on the open pack closes it.
+    emotes->OnPackClicked("INVENTORY_EMOTE_001").Forget();
+    RunFor(0.3);
+    emotes->OnPackClicked("INVENTORY_EMOTE_001").Forget();
+    EXPECT_FALSE(emotes->IsItemPreviewVisible());
+}
+
+TEST_F(PickerTest, ASentenceTravelsAsItsIndexAndTheOtherPickerCloses) {
+    OpenPack(*emotes, "INVENTORY_EMOTE_001");
+    TapEmote(0);
+    OpenPack(*sentences, "INVENTORY_SENTENCE_001");
+    EXPECT_FALSE(emotes->GetGameObject()->ActiveSelf());
+    EXPECT_FALSE(emotes->IsSending());
+    EXPECT_FALSE(emotes->IsItemPreviewVisible());
+    const auto& rows = sentences->previewPanel->Rows();
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[2]->text->GetText(), "دمت گرم");
+    EXPECT_EQ(rows[2]->GetGameObject()->Name(), "Sentence_INVENTORY_SENTENCE_001_2");
+    rows[2]->button->Press();
+    EXPECT_EQ(provider->sent.back(), "INVENTORY_SENTENCE_001/2");
+    provider->Answer(provider->acks.size() - 1, true, "INVENTORY_SENTENCE_001", 0);
+    EXPECT_EQ(events, (std::vector<std::string>{"sentence INVENTORY_SENTENCE_001 COIN"}));
+    // Opening one pack and at once another shows only the second's rows.
+    sentences->previewPanel->ShowAsync("INVENTORY_SENTENCE_001").Forget();
+    sentences->previewPanel->ShowAsync("INVENTORY_SENTENCE_002").Forget();
+    RunFor(0.2);
+    ASSERT_EQ(sentences->previewPanel->Rows().size(), 4u);
+    EXPECT_EQ(sentences->previewPanel->Rows()[0]->text->GetText(), "سلام!");
+}
+
+// ---- Received interactions --------------------------------------------------------------------------------------
+
+class ReceivedTest : public MatchHUDTest {
+protected:
+    void Push(const std::string& pack, const std::string& item, const std::string& user) {
+        MorvixSocket::OnInteract.Raise(MorvixSocket::InteractEvent{pack, item, user});
+        RunFor(0.2);
+    }
+    hud::EmoteInteractionListener* Emotes() {
+        return engine::GameObject::FindObjectOfType<hud::EmoteInteractionListener>();
+    }
+    const std::string& Local() const { return (*view->onlineBaselineRoot->players)[0].id; }
+    const std::string& Opponent() const { return (*view->onlineBaselineRoot->players)[1].id; }
+};
+
+TEST_F(ReceivedTest, AnEmotePlaysAtTheSendersSideAndGoesAfterTwoRuns) {
+    struct Case {
+        bool local;
+        const char* anchor;
+    } cases[] = {{false, "Player2EmoteAnchor"}, {true, "Player1EmoteAnchor"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.anchor);
+        Push("INVENTORY_EMOTE_002", "1", c.local ? Local() : Opponent());
+        hud::EmoteSpritePlayer* player = Emotes()->ActivePlayer();
+        ASSERT_NE(player, nullptr);
+        EXPECT_EQ(player->GetTransform()->Parent()->GetGameObject()->Name(), c.anchor);
+        EXPECT_TRUE(player->IsPlaying());
+        EXPECT_EQ(player->targetRenderer->sprite->Name().rfind("INVENTORY_EMOTE_002_1_", 0), 0u);
+        // Four frames at ten a second, twice, and half a second.
+        RunFor(1.0);
+        EXPECT_NE(Emotes()->ActivePlayer(), nullptr);
+        RunFor(0.2);
+        EXPECT_EQ(Emotes()->ActivePlayer(), nullptr);
+        EXPECT_FALSE(player->targetRenderer->Enabled());
+    }
+}
+
+TEST_F(ReceivedTest, APushNamingAnUnknownPackOrABadItemIsIgnored) {
+    struct Case {
+        const char* pack;
+        const char* item;
+    } cases[] = {{"../pages/economy/inventory/INVENTORY_EMOTE_001", "0"}, {"INVENTORY_CUE_001", "0"},
+                 {"INVENTORY_EMOTE_001", "99999"}, {"INVENTORY_EMOTE_001", "-1"}, {"INVENTORY_EMOTE_001", "1e2"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.pack) + " " + c.item);
+        log.Clear();
+        Push(c.pack, c.item, Opponent());
+        EXPECT_EQ(Emotes()->ActivePlayer(), nullptr);
+        EXPECT_TRUE(log.Contains("[EmoteListener] Interact ignored"));
+    }
+    Push("INVENTORY_SENTENCE_001", "x", Opponent());
+    EXPECT_TRUE(log.Contains("[SentenceListener] Invalid sentence index 'x' for pack 'INVENTORY_SENTENCE_001'."));
+    Push("INVENTORY_SENTENCE_001", "9", Opponent());
+    EXPECT_TRUE(log.Contains("[SentenceListener] No sentence text found for pack 'INVENTORY_SENTENCE_001' index 9."));
+    EXPECT_FALSE(model->player2SentenceOverlay->ActiveSelf());
+}
+
+TEST_F(ReceivedTest, ASentenceShowsInTheSendersBubbleForFourSeconds) {
+    Push("INVENTORY_SENTENCE_001", "0", Local());
+    auto* mine = model->player1SentenceOverlay->GetComponent<hud::SentenceOverlayView>();
+    EXPECT_TRUE(model->player1SentenceOverlay->ActiveSelf());
+    EXPECT_FALSE(model->player2SentenceOverlay->ActiveSelf());
+    EXPECT_EQ(mine->sentenceText->GetText(), "آفرین!");
+    RunFor(3.8); // 4.2 s in all, 0.2 s of it already run
+    EXPECT_TRUE(model->player1SentenceOverlay->ActiveSelf());
+    RunFor(0.3);
+    EXPECT_FALSE(model->player1SentenceOverlay->ActiveSelf());
+    // Outside a match nothing shows.
+    provider->GetMatch()->LastStartedMatch.reset();
+    Push("INVENTORY_SENTENCE_001", "1", Opponent());
+    EXPECT_TRUE(log.Contains("[SentenceListener] Interact ignored — no active match."));
+    EXPECT_FALSE(model->player2SentenceOverlay->ActiveSelf());
+}
+
+// ---- Objectives -------------------------------------------------------------------------------------------------
+
+GameSockets::PlayerObjectiveProgress Objective(const std::string& id, float progress, std::optional<bool> passed,
+                                               int xp = 30) {
+    GameSockets::PlayerObjectiveProgress o;
+    o.id = id;
+    o.progress = progress;
+    o.isPassed = passed;
+    o.xp = xp;
+    return o;
+}
+
+class ObjectivesTest : public MatchHUDTest {
+protected:
+    void SetUp() override {
+        MatchHUDTest::SetUp();
+        panel = model->matchObjectivesHUDView.Get();
+        ASSERT_NE(panel, nullptr);
+        notifier = panel->popupNotifier.Get();
+    }
+    // Renders these objectives for the local player, as the view's refresh does.
+    void Render(std::vector<GameSockets::PlayerObjectiveProgress> list) {
+        root = *view->onlineBaselineRoot;
+        (*root.players)[0].matchObjectives.emplace();
+        (*root.players)[0].matchObjectives->matchObjectives = std::move(list);
+        panel->Refresh(root, (*root.players)[0].index);
+    }
+    std::string Summary() const { return panel->minimizedSummaryText->GetText(); }
+    GameSockets::MatchRoot root;
+    hud::MatchObjectivesHUDView* panel = nullptr;
+    hud::MatchObjectivePopupNotifier* notifier = nullptr;
+};
+
+TEST_F(ObjectivesTest, AMatchWithoutObjectivesHidesThePanel) {
+    EXPECT_FALSE(panel->IsVisible());
+    EXPECT_FALSE(panel->panelRoot->ActiveSelf());
+}
+
+TEST_F(ObjectivesTest, SummaryBarsAndRowsFollowTheResults) {
+    Render({Objective("a", 100, true), Objective("b", 20, false), Objective("c", 40, std::nullopt)});
+    EXPECT_TRUE(panel->IsVisible());
+    EXPECT_EQ(Summary(), "2/3");
+    ASSERT_EQ(panel->Bars().size(), 3u);
+    struct Want {
+        engine::Color colour;
+        float fill;
+        const char* label;
+    } want[] = {{{0.63f, 0.95f, 0.41f, 1}, 1.0f, "✓"}, {{1, 0.38f, 0.4f, 1}, 1.0f, "✗"}, {{0.34f, 0.5f, 1, 1}, 0.4f, "40"}};
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(panel->Bars()[i]->progressFill->color, want[i].colour);
+        EXPECT_FLOAT_EQ(panel->Bars()[i]->progressFill->fillAmount, want[i].fill);
+        EXPECT_EQ(panel->Bars()[i]->percentLabel->GetText(), want[i].label);
+    }
+    // Rows: without a definition the id is the title; each row its own parts.
+    EXPECT_EQ(panel->Rows()[2]->titleLabel->GetText(), "c");
+    EXPECT_EQ(panel->Rows()[2]->progressLabel->GetText(), "40%");
+    EXPECT_NE(panel->Rows()[0]->titleLabel.Get(), panel->Rows()[1]->titleLabel.Get());
+    EXPECT_TRUE(panel->Rows()[0]->completedCheckmark->ActiveSelf());
+    EXPECT_TRUE(panel->Rows()[1]->failedIndicator->ActiveSelf());
+}
+
+TEST_F(ObjectivesTest, PercentagesRoundHalvesToEven) {
+    for (auto [progress, shown] : {std::pair{62.5f, 62}, {63.5f, 64}, {-5.0f, 0}, {120.0f, 100}}) {
+        EXPECT_EQ(hud::RoundedPercent(progress), shown) << progress;
+    }
+}
+
+TEST_F(ObjectivesTest, AnUndecidedObjectiveAtZeroIsAnnouncedAsZeroPercent) {
+    Render({Objective("a", 0, std::nullopt, 50), Objective("b", 0, std::nullopt), Objective("c", 0, std::nullopt)});
+    EXPECT_EQ(Summary(), "0/3");
+    EXPECT_EQ(notifier->Shown(), 3);
+    EXPECT_EQ(notifier->infoText->GetText(), "0%");
+    EXPECT_EQ(hud::MatchObjectivePopupNotifier::InfoText(Objective("x", 100, true, 50)), "+50 XP");
+    EXPECT_EQ(hud::MatchObjectivePopupNotifier::InfoText(Objective("x", 30, false)), "ناموفق");
+}
+
+// Progress merged into the player's own records is compared with what was shown before, so it is announced.
+TEST_F(ObjectivesTest, ProgressMergedInPlaceIsAnnounced) {
+    Render({Objective("a", 0, std::nullopt), Objective("b", 0, std::nullopt)});
+    const int before = notifier->Shown();
+    GameSockets::Player& me = (*root.players)[0];
+    hud::MatchObjectivesHUDView::Merge(me, {Objective("a", 50, std::nullopt), Objective("", 90, true)});
+    panel->Refresh(root, me.index);
+    EXPECT_EQ(notifier->Shown(), before + 1);
+    EXPECT_EQ(notifier->infoText->GetText(), "50%");
+    EXPECT_EQ(me.matchObjectives->matchObjectives->size(), 2u) << "a record without id is ignored";
+    // An objective not yet in the list is appended with its row and bar.
+    hud::MatchObjectivesHUDView::Merge(me, {Objective("c", 10, std::nullopt)});
+    panel->Refresh(root, me.index);
+    EXPECT_EQ(panel->Bars().size(), 3u);
+    EXPECT_EQ(Summary(), "0/3");
+}
+
+TEST_F(ObjectivesTest, ASpectatorsRefreshHidesThePanelAndExpandingCollapsesByItself) {
+    Render({Objective("a", 10, std::nullopt)});
+    const auto remembered = panel->CachedLocalPlayerIndex();
+    panel->Refresh(root, -1);
+    EXPECT_FALSE(panel->IsVisible());
+    EXPECT_EQ(panel->CachedLocalPlayerIndex(), remembered);
+    Render({Objective("a", 10, std::nullopt)});
+    panel->ToggleExpanded();
+    EXPECT_TRUE(panel->expandedRoot->ActiveSelf());
+    RunFor(10);
+    panel->ToggleExpanded();
+    EXPECT_FALSE(panel->AutoCollapseScheduled());
+    panel->ToggleExpanded();
+    RunFor(14.5);
+    EXPECT_TRUE(panel->expandedRoot->ActiveSelf()) << "a fresh 15 s";
+    RunFor(0.6);
+    EXPECT_FALSE(panel->expandedRoot->ActiveSelf());
+    EXPECT_EQ(panel->CurrentState(), hud::MatchObjectivesHUDState::Minimized);
 }
 
 } // namespace
