@@ -73,10 +73,15 @@ function attach(ctx, settings) {
     }
   }
 
-  // Test control: sets a player's amount of a consumable pack.
+  // Test control: sets a player's amount of a consumable pack, and their VIP flag when given.
   function setConsumable(body) {
     const u = user(body.userId);
-    if (!u || typeof body.key !== 'string') return null;
+    if (!u) return null;
+    if (typeof body.isVip === 'boolean') u.user.isVip = body.isVip;
+    if (typeof body.key !== 'string') {
+      ctx.store.save();
+      return u.consumables;
+    }
     let c = u.consumables.find((x) => x.key === body.key);
     if (!c) {
       c = { id: ctx.store.newId(), userId: u.user.id, itemCategoryKey: body.itemKey || '', itemKey: body.itemKey || '',
