@@ -6,6 +6,9 @@
 #include "tests/match/support/SceneFixture.h"
 
 #include "engine/core/Settings.h"
+#include "foundation/dialogs/DialogComponents.h"
+#include "foundation/dialogs/OkPopup.h"
+#include "foundation/ui/UIController.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "foundation/storage/LocalDB.h"
@@ -13,7 +16,10 @@
 #include "hud/interactions/EmoteSelectPanel.h"
 #include "hud/interactions/InteractionListeners.h"
 #include "hud/interactions/InteractionPackButton.h"
+#include "net/api/APIHandler.h"
+#include "net/auth/NetworkInitializer.h"
 #include "net/auth/SessionCookies.h"
+#include "net/http/WebCore.h"
 #include "net/socket/MorvixSocket.h"
 
 #include <gtest/gtest.h>
@@ -32,13 +38,23 @@ protected:
     void SetUp() override {
         SceneFixture::SetUp();
         OpenCatalogue();
+        Zolt::UI::Controller::Example::RegisterDialogComponents();
         const std::string option = "--server-url=" + server.Server().BaseUrl();
         const char* argv[] = {"test", option.c_str()};
         engine::Settings::ParseCommandLine(2, argv);
+        // The REST facade against the stand-in, for the refills.
+        engine::GameObject* host = engine::GameObject::Create("Network");
+        engine::GameObject::DontDestroyOnLoad(host); // it lives across the match scene's load, as the app's does
+        auto* initializer = host->AddComponent<Tavrin::Network::NetworkInitializer>();
+        initializer->configSO = std::make_shared<Tavrin::Network::Config::NetworkConfigSO>();
+        initializer->configSO->BASE_URL = server.Server().BaseUrl();
+        ASSERT_TRUE(Api::APIHandler::Initialize(server.Server().BaseUrl(), "dev-1", "1.0.6", initializer));
+        Kavo::Core::WebCore::rateLimitTime = 0.0f;
         me = SignUp("Ali");
         Tavrin::Network::Auth::SessionCookies::Jar()->SetCookie(server.Server().BaseUrl(),
                                                                server.NewSession(me) + "; Path=/");
         SignIn(me);
+        Kavo::Core::WebCore::SetCookieStore(Tavrin::Network::Auth::SessionCookieStore());
         MorvixSocket::ResetInstance();
         MorvixSocket::SetConnectionClock(&clock); // its acknowledgement time-out runs on the test's frames
         socket = MorvixSocket::Shared();
@@ -63,6 +79,8 @@ protected:
         row.currency = "COIN";
         row.price = 300;
         row.tags = {"CONSUMABLE", "EMOTE"};
+        inventory.emote.push_back(row);
+        row.key = "INVENTORY_EMOTE_1"; // the stand-in's own pack, not owned yet
         inventory.emote.push_back(row);
         foundation::LocalDB::Queries::Settings::UpdateInventorySettings(inventory);
         Api::UserConsumable owned;
@@ -90,6 +108,9 @@ protected:
         socket.reset();
         MorvixSocket::ResetInstance();
         MorvixSocket::SetConnectionClock(nullptr);
+        Kavo::Core::WebCore::Reset();
+        Api::APIHandler::Reset();
+        Tavrin::Network::NetworkInitializer::ResetForTests();
         Tavrin::Network::Auth::SessionCookies::Forget();
         engine::Settings::Reset();
     }
@@ -129,8 +150,8 @@ protected:
         return true;
     }
     void TapEmote(int i) { emotes->previewPanel->Players().at(i)->GetComponent<engine::Button>()->Press(); }
-    std::string Amount() {
-        auto* b = dynamic_cast<hud::InteractionPackButton*>(emotes->FindPackButton("INVENTORY_EMOTE_001"));
+    std::string Amount(const std::string& pack = "INVENTORY_EMOTE_001") {
+        auto* b = dynamic_cast<hud::InteractionPackButton*>(emotes->FindPackButton(pack));
         return b != nullptr ? b->amountText->GetText() : "?";
     }
 
@@ -179,6 +200,21 @@ TEST_F(InteractOnlineTest, ADroppedAcknowledgementTimesOutAndChangesNothing) {
     TapEmote(0);
     ASSERT_TRUE(PumpUntil([&] { return !emotes->IsSending(); }));
     EXPECT_EQ(Amount(), "1") << "what the server answers";
+}
+
+// A refill bought with the game's coins opens the pack at once; a refused purchase shows the server's error.
+TEST_F(InteractOnlineTest, ARefillUpdatesTheAmountAndAFailedOneShowsTheError) {
+    EXPECT_EQ(Amount("INVENTORY_EMOTE_1"), "0");
+    emotes->BuyPackAsync("INVENTORY_EMOTE_1");
+    ASSERT_TRUE(PumpUntil([&] { return Amount("INVENTORY_EMOTE_1") == "10"; }));
+    ASSERT_TRUE(PumpUntil([&] { return emotes->IsItemPreviewVisible(); }));
+    EXPECT_EQ(emotes->ActivePackId(), "INVENTORY_EMOTE_1");
+    EXPECT_EQ(emotes->previewPanel->Players().size(), 4u);
+
+    emotes->BuyPackAsync("INVENTORY_EMOTE_404");
+    ASSERT_TRUE(PumpUntil([&] { return dynamic_cast<Zolt::UI::Controller::Example::OkPopup*>(
+                                           Zolt::UI::Controller::UIController::CurrentWindow()) != nullptr; }));
+    EXPECT_TRUE(log.Contains("[EmoteSelectPanel] Buy pack 'INVENTORY_EMOTE_404' failed: "));
 }
 
 } // namespace
