@@ -289,6 +289,23 @@ TEST_F(MatchHUDTest, LeavingRecordsTheOpponentAsWinnerOnTheAnswerOrAfterTheTimeO
     }
 }
 
+// What the voice controls put on the opponent's speaking indicator.
+class IdentityProbe final : public engine::Behaviour, public hud::IVoiceParticipantIdentityTarget {
+public:
+    void SetParticipantIdentity(const std::string& identity) override { identities.push_back(identity); }
+    std::vector<std::string> identities;
+};
+
+TEST_F(MatchHUDTest, TheOpponentsSpeakingIndicatorFollowsTheirUserId) {
+    auto* probe = engine::GameObject::Create("OpponentVoice")->AddComponent<IdentityProbe>();
+    model->opponentVoiceVisualizer = probe->GetGameObject();
+    Play(Decided());
+    const auto& players = *view->onlineBaselineRoot->players;
+    EXPECT_EQ(probe->identities, (std::vector<std::string>{players[1].id}));
+    EXPECT_TRUE(log.Contains("[Voice] [HUDManager] Bound opponent voice visualizer identity: " + players[1].id + "."));
+    EXPECT_EQ(hud::HUDManager::ResolvePlayerIdentityByIndex(*view->onlineBaselineRoot, 7), std::nullopt);
+}
+
 TEST_F(MatchHUDTest, AWatcherCannotLeave) {
     model->myServerIndex = -1;
     hudManager->OnLeaveClicked();
