@@ -13,6 +13,7 @@
 #include "foundation/effects/EffectManager.h"
 #include "hud/match/MatchHUDLayout.h"
 #include "hud/match/TutorialHUDManager.h"
+#include "hud/tutorialcompletion/TutorialCompletionPopup.h"
 #include "match/cue/CueView.h"
 #include "match/cueeffects/CueShotEffectController.h"
 #include "match/cueeffects/CueShotEffectHudWidget.h"
@@ -129,6 +130,8 @@ void SceneCamera::OnDestroy() {
 }
 
 void PoolGameplayScene::Register() {
+    hud::RegisterTutorialHUDComponents();
+    hud::RegisterTutorialCompletionComponents(); // the completion popup is opened by name from the match
     RedesignScripts::EffectManager::RegisterEffectContentTypes();
     PocketSelectionVisualSettings::RegisterContentType();
     engine::SceneManager::RegisterScene(Name, &PoolGameplayScene::Build);
@@ -177,10 +180,16 @@ void PoolGameplayScene::Build(engine::Scene&) {
     chargesWidget->chargeText = chargesLabel->AddComponent<engine::Text>();
     model->cueShotEffectHudWidget = chargesWidget;
 
-    // The tutorial HUD is a template: the tutorial set-up copies it.
-    GameObject* tutorialTemplate = GameObject::Create("TutorialHUD");
+    // The tutorial HUD is a template: the tutorial set-up copies it. The shipped one when the content has it.
+    GameObject* tutorialTemplate = nullptr;
+    if (engine::ContentCatalogue::Shared().KeyExists("TutorialHUD", engine::AssetType::Template)) {
+        tutorialTemplate = engine::ContentCatalogue::Shared().Instantiate("TutorialHUD");
+    }
+    if (tutorialTemplate == nullptr) {
+        tutorialTemplate = GameObject::Create("TutorialHUD");
+        tutorialTemplate->AddComponent<hud::TutorialHUDManager>();
+    }
     tutorialTemplate->SetActive(false);
-    tutorialTemplate->AddComponent<hud::TutorialHUDManager>();
     model->tutorialHUDManager = tutorialTemplate;
 
     model->cancellatonTokenGO = GameObject::Create("CancellationTokenGameObject");

@@ -22,6 +22,7 @@
 #include "hud/match/BallInUiView.h"
 #include "hud/match/HUDManager.h"
 #include "hud/match/MatchObjectivesHUDView.h"
+#include "hud/match/TutorialHUDManager.h"
 #include "match/offline/OfflineGameProvider.h"
 #include "match/view/PlayerIconVisualizerUI.h"
 #include "net/auth/Authenticator.h"
@@ -700,6 +701,53 @@ TEST_F(ObjectivesTest, ASpectatorsRefreshHidesThePanelAndExpandingCollapsesByIts
     RunFor(0.6);
     EXPECT_FALSE(panel->expandedRoot->ActiveSelf());
     EXPECT_EQ(panel->CurrentState(), hud::MatchObjectivesHUDState::Minimized);
+}
+
+} // namespace
+
+namespace {
+
+// ---- The tutorial on the match scene -----------------------------------------------------------------------------
+
+class TutorialSceneTest : public ::testing::Test, public match::testing::TableSceneHost {
+protected:
+    bool Training() const override { return false; }
+    void SetUp() override {
+        ASSERT_EQ(Open(), "");
+        // A new player's first launch: the match scene, loaded again, runs the tutorial.
+        Api::UserDataModel account;
+        account.user.emplace();
+        account.user->id = "new-player";
+        account.stats.emplace();
+        account.stats->xp = 0;
+        Tavrin::Network::Auth::Authenticator::SetUser(std::make_shared<Tavrin::Network::Models::User>(&account));
+        ASSERT_TRUE(engine::SceneManager::LoadSceneNow(PoolGameplayScene::Name));
+        view = engine::GameObject::FindObjectOfType<PoolGameView>();
+        ASSERT_NE(view, nullptr);
+        model = view->GetGameplayModel();
+        model->mainCamera->SetViewport(1280, 720);
+        for (int i = 0; i < 30; ++i) {
+            TableFrame();
+        }
+    }
+    void TearDown() override { Close(); }
+};
+
+TEST_F(TutorialSceneTest, TheShippedTutorialHUDShowsOnTheTable) {
+    ASSERT_EQ(view->CurrentMode(), GameMode::Tutorial);
+    hud::TutorialHUDManager* tutorial = nullptr;
+    for (auto* h : engine::GameObject::FindObjectsOfType<hud::TutorialHUDManager>()) {
+        if (h->GetGameObject()->ActiveInHierarchy()) {
+            tutorial = h;
+        }
+    }
+    ASSERT_NE(tutorial, nullptr);
+    ASSERT_TRUE(tutorial->shotsText);
+    EXPECT_EQ(tutorial->shotsText->GetText(), "ضربه 1 از 5 (شوت اول)");
+    frame->DrawFrame();
+    const auto diff = enginetest::CompareWithGolden(*screen, POOL_SOURCE_DIR "/tests/hud/match/golden/tutorial.png", 10, 300);
+    ASSERT_TRUE(diff.sameSize) << diff.message;
+    EXPECT_LE(diff.pixelsOver, 300) << diff.message;
 }
 
 } // namespace
