@@ -42,7 +42,6 @@ constexpr float kSlot = 28;
 // World place and scale of the received emotes, over each player's corner of the table.
 constexpr Vector2 kEmoteAnchor{-1.56f, 0.74f};
 constexpr float kEmoteScale = 0.34f;
-constexpr int kEmoteSorting = 40;
 
 struct Art {
     std::shared_ptr<engine::SpriteAtlas> hud, balls, skin;

@@ -339,6 +339,13 @@ TEST_F(MatchHUDGoldenTest, TheEmotePickerWithItsPreview) {
     Check("emote_picker");
 }
 
+TEST_F(MatchHUDGoldenTest, AnEmoteOverTheOpponentsCorner) {
+    MorvixSocket::InteractEvent e{"INVENTORY_EMOTE_002", "0", (*view->onlineBaselineRoot->players)[1].id};
+    MorvixSocket::OnInteract.Raise(e);
+    RunFor(0.25);
+    Check("emote_received");
+}
+
 TEST_F(MatchHUDGoldenTest, ASentenceInTheOpponentsBubble) {
     MorvixSocket::InteractEvent e{"INVENTORY_SENTENCE_002", "3", (*view->onlineBaselineRoot->players)[1].id};
     MorvixSocket::OnInteract.Raise(e);
