@@ -82,6 +82,10 @@ void ShowAvatar(match::PlayerIconVisualizerUI* icon, const GameSockets::MatchRoo
     engine::Ref<engine::Image> image = icon->playerProfileImage;
     [](engine::Ref<engine::Image> image, std::string key) -> engine::Task<void> {
         auto sprite = co_await AssetLoader::LoadIconAsync(key, "INVENTORY_AVATAR");
+        if (!sprite && key != foundation::UserAvatarButton::DefaultAvatar) {
+            // An avatar this build has no picture for shows the default one.
+            sprite = co_await AssetLoader::LoadIconAsync(foundation::UserAvatarButton::DefaultAvatar, "INVENTORY_AVATAR");
+        }
         if (image && sprite) {
             image->sprite = sprite;
             image->color = engine::Color::White();
