@@ -202,6 +202,18 @@ TEST_F(InteractOnlineTest, ADroppedAcknowledgementTimesOutAndChangesNothing) {
     EXPECT_EQ(Amount(), "1") << "what the server answers";
 }
 
+// The waiting cover while the socket is cut, gone once it is back.
+TEST_F(InteractOnlineTest, TheWaitingCoverShowsWhileTheSocketIsCut) {
+    GameplayModel* model = GameplayModel::Registered();
+    ASSERT_FALSE(model->waitingForConnection->ActiveSelf());
+    std::string out;
+    ASSERT_EQ(server.Server().Http("POST", "/__test/socket/close", Json{{"user", me}, {"how", "transport"}}.dump(), &out),
+              200);
+    ASSERT_TRUE(PumpUntil([&] { return model->waitingForConnection->ActiveSelf(); }));
+    ASSERT_TRUE(PumpUntil([&] { return socket->IsConnected(); }));
+    ASSERT_TRUE(PumpUntil([&] { return !model->waitingForConnection->ActiveSelf(); }));
+}
+
 // A refill bought with the game's coins opens the pack at once; a refused purchase shows the server's error.
 TEST_F(InteractOnlineTest, ARefillUpdatesTheAmountAndAFailedOneShowsTheError) {
     EXPECT_EQ(Amount("INVENTORY_EMOTE_1"), "0");
