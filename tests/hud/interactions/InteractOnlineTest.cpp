@@ -8,6 +8,9 @@
 #include "engine/core/Settings.h"
 #include "foundation/dialogs/DialogComponents.h"
 #include "foundation/dialogs/OkPopup.h"
+#include "foundation/dialogs/UIExtension.h"
+#include "foundation/dialogs/YesNoPopup.h"
+#include "hud/match/HUDManager.h"
 #include "foundation/ui/UIController.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
@@ -212,6 +215,41 @@ TEST_F(InteractOnlineTest, TheWaitingCoverShowsWhileTheSocketIsCut) {
     ASSERT_TRUE(PumpUntil([&] { return model->waitingForConnection->ActiveSelf(); }));
     ASSERT_TRUE(PumpUntil([&] { return socket->IsConnected(); }));
     ASSERT_TRUE(PumpUntil([&] { return !model->waitingForConnection->ActiveSelf(); }));
+}
+
+// Leaving with the confirmation: "ادامه بازی" keeps the match, "خروج از بازی" ends it for both.
+TEST_F(InteractOnlineTest, LeavingWithTheConfirmationEndsTheMatchForBoth) {
+    using Zolt::UI::Controller::Example::YesNoPopup;
+    using Zolt::UI::Controller::Example::UIExtension;
+    std::vector<Json> peerMatches;
+    peer->Root().On("match", [&](const Json& a) { peerMatches.push_back(a.empty() ? Json() : a[0]); });
+    hud::HUDManager* hud = GameplayModel::Registered()->hudManager.Get();
+    ASSERT_NE(hud, nullptr);
+    auto popup = [] { return dynamic_cast<YesNoPopup*>(Zolt::UI::Controller::UIController::CurrentWindow()); };
+    hud->OnLeaveClicked();
+    ASSERT_TRUE(PumpUntil([&] { return popup() != nullptr; }));
+    EXPECT_EQ(UIExtension::GetText(popup()->titleText.Get()), "خروج از بازی");
+    EXPECT_EQ(UIExtension::GetText(popup()->messageText.Get()),
+              "در صورت ترک بازی ، سکه های شما از بین رفته و از xp شما کم میشود.");
+    EXPECT_EQ(UIExtension::GetText(popup()->yesButton.Get()), "ادامه بازی");
+    EXPECT_EQ(UIExtension::GetText(popup()->noButton.Get()), "خروج از بازی");
+    popup()->NoButtonClicked();
+    auto finished = [&] {
+        for (const Json& m : peerMatches) {
+            if (m.value("status", "") == "FINISHED") {
+                return m;
+            }
+        }
+        return Json();
+    };
+    ASSERT_TRUE(PumpUntil([&] { return finished().is_object(); }));
+    EXPECT_EQ(finished()["endCause"], "LEAVED");
+    ASSERT_TRUE(socket->match->LastFinishedMatch.has_value());
+    const auto& players = *socket->match->LastFinishedMatch->players;
+    const auto other = std::find_if(players.begin(), players.end(), [&](const auto& p) { return p.id == opponent; });
+    ASSERT_NE(other, players.end());
+    EXPECT_EQ(socket->match->LastFinishedMatch->winner, other->index);
+    EXPECT_TRUE(log.Contains("---> Back to Menu [Leave Button Clicked!]"));
 }
 
 // A refill bought with the game's coins opens the pack at once; a refused purchase shows the server's error.
