@@ -20,7 +20,10 @@
 #include "hud/interactions/InteractionListeners.h"
 #include "hud/interactions/InteractionPackButton.h"
 #include "net/api/APIHandler.h"
+#include "net/auth/EconomyStorage.h"
 #include "net/auth/NetworkInitializer.h"
+#include "economy/currency/Configuration.h"
+#include "economy/currency/Economy.h"
 #include "net/auth/SessionCookies.h"
 #include "net/http/WebCore.h"
 #include "net/socket/MorvixSocket.h"
@@ -250,6 +253,29 @@ TEST_F(InteractOnlineTest, LeavingWithTheConfirmationEndsTheMatchForBoth) {
     ASSERT_NE(other, players.end());
     EXPECT_EQ(socket->match->LastFinishedMatch->winner, other->index);
     EXPECT_TRUE(log.Contains("---> Back to Menu [Leave Button Clicked!]"));
+}
+
+// An empty pack offers a purchase at its price in the game's coins; "بله" buys it and the amount follows.
+TEST_F(InteractOnlineTest, AnEmptyPackOffersARefillAndYesBuysIt) {
+    using Zolt::UI::Controller::Example::YesNoPopup;
+    using Zolt::UI::Controller::Example::UIExtension;
+    std::vector<Qarn::Economy::CurrencyDefinition> currencies{{"COIN", "Coin", 20000000, 0, false},
+                                                              {"CASH", "Cash", 200000, 0, false}};
+    Qarn::Economy::Configuration::Load().UpdateCurrencies(&currencies);
+    Tavrin::Network::Auth::Authenticator::User()->Coin = 5000;
+    Qarn::Economy::Economy::OverrideEconomyStorage(std::make_shared<Tavrin::Network::Auth::EconomyStorage>());
+    auto popup = [] { return dynamic_cast<YesNoPopup*>(Zolt::UI::Controller::UIController::CurrentWindow()); };
+    emotes->OnPackClicked("INVENTORY_EMOTE_1").Forget();
+    ASSERT_TRUE(PumpUntil([&] { return popup() != nullptr; }));
+    EXPECT_EQ(UIExtension::GetText(popup()->titleText.Get()), "خرید پک");
+    EXPECT_EQ(UIExtension::GetText(popup()->messageText.Get()),
+              "موجودی این پک تمام شده است.\nآیا می\u200cخواهید آن را با 300 Coin خریداری کنید؟");
+    EXPECT_EQ(UIExtension::GetText(popup()->yesButton.Get()), "بله (300 Coin)");
+    popup()->YesButtonClicked();
+    ASSERT_TRUE(PumpUntil([&] { return Amount("INVENTORY_EMOTE_1") == "10"; }));
+    ASSERT_TRUE(PumpUntil([&] { return emotes->IsItemPreviewVisible(); }));
+    EXPECT_EQ(emotes->ActivePackId(), "INVENTORY_EMOTE_1");
+    Qarn::Economy::Economy::Reset();
 }
 
 // A refill bought with the game's coins opens the pack at once; a refused purchase shows the server's error.
