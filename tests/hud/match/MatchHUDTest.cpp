@@ -690,6 +690,25 @@ TEST_F(ObjectivesTest, ProgressMergedInPlaceIsAnnounced) {
     EXPECT_EQ(Summary(), "0/3");
 }
 
+TEST_F(ObjectivesTest, TheExpandedPanelMatchesTheGolden) {
+    std::vector<Api::MatchObjective> defs(2);
+    defs[0].id = "obj_pot3";
+    defs[0].objective = "سه توپ پشت سر هم";
+    defs[0].requirement = "سه توپ خودت را پشت سر هم بینداز";
+    defs[1].id = "obj_bank";
+    defs[1].objective = "یک توپ با باند";
+    foundation::LocalDB::Queries::Settings::UpdateMatchObjectivesSettings(defs);
+    panel->ReloadConfig();
+    Render({Objective("obj_pot3", 66.7f, std::nullopt, 25), Objective("obj_bank", 100, true, 60)});
+    panel->ToggleExpanded();
+    RunFor(3.5); // the announcements are over
+    frame->DrawFrame();
+    const auto diff =
+        enginetest::CompareWithGolden(*screen, POOL_SOURCE_DIR "/tests/hud/match/golden/objectives_expanded.png", 10, 300);
+    ASSERT_TRUE(diff.sameSize) << diff.message;
+    EXPECT_LE(diff.pixelsOver, 300) << diff.message;
+}
+
 TEST_F(ObjectivesTest, ASpectatorsRefreshHidesThePanelAndExpandingCollapsesByItself) {
     Render({Objective("a", 10, std::nullopt)});
     const auto remembered = panel->CachedLocalPlayerIndex();
