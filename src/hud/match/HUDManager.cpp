@@ -175,7 +175,14 @@ void HUDManager::Unsubscribe() {
 }
 
 void HUDManager::OnDisable() { Unsubscribe(); }
-void HUDManager::OnDestroy() { Unsubscribe(); }
+
+void HUDManager::OnDestroy() {
+    Unsubscribe();
+    if (leaveTimeout_) {
+        leaveTimeout_->Kill();
+        leaveTimeout_.reset();
+    }
+}
 
 void HUDManager::Sides(const sim::PoolPlayer*& left, const sim::PoolPlayer*& right) const {
     left = right = nullptr;
@@ -432,18 +439,18 @@ void HUDManager::Leave() {
     // The player chose to leave: a lost or unanswered acknowledgement must not keep them at the table, so the
     // first of the acknowledgement and the time-out leaves; the other finds the leave done.
     auto done = std::make_shared<bool>(false);
-    auto timeout = std::make_shared<engine::TweenPtr>();
-    auto finish = [self, done, timeout](bool acknowledged) {
+    auto finish = [self, done](bool acknowledged) {
         if (*done) {
             return;
         }
         *done = true;
-        if (*timeout) {
-            (*timeout)->Kill();
-        }
         HUDManager* hud = self.Get();
         if (hud == nullptr) {
             return;
+        }
+        if (hud->leaveTimeout_) {
+            hud->leaveTimeout_->Kill();
+            hud->leaveTimeout_.reset();
         }
         if (!acknowledged) {
             engine::Log::Warning(engine::Format("[HUDManager] Leave not acknowledged within {0}s; leaving the match.",
@@ -466,8 +473,8 @@ void HUDManager::Leave() {
         finish(true);
         return;
     }
-    *timeout = engine::Tweens::DelayedCall(LeaveAckTimeoutSeconds, [finish] { finish(false); }, true);
-    (*timeout)->SetTarget(this);
+    leaveTimeout_ = engine::Tweens::DelayedCall(LeaveAckTimeoutSeconds, [finish] { finish(false); }, true);
+    leaveTimeout_->SetTarget(this);
     gameProvider->SendLeaveRequest([finish](const match::Acknowledgement&) { finish(true); });
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/task/Task.h"
+#include "engine/tween/Tween.h"
 #include "sim/state/InterfaceObjects.h"
 
 #include <memory>
@@ -93,6 +94,7 @@ private:
     engine::HandlerId onGameStart_ = 0, onSidesDecided_ = 0, onConnect_ = 0, onDisconnect_ = 0, leaveClick_ = 0;
     std::weak_ptr<match::IGameProvider> subscribedProvider_;
     bool leaving_ = false;
+    engine::TweenPtr leaveTimeout_;
 };
 
 // Makes the HUD's components known to templates (once).
