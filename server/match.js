@@ -93,6 +93,7 @@ function attach(socket, ctx, options) {
     ? require('./progress').attach(ctx, { settings: SETTINGS, httpServer: opts.httpServer,
       emitTo: (u, e, p) => emitTo(u, e, p) })
     : null;
+  const interact = require('./interact').attach(ctx, SETTINGS);
   const file = opts.matchesFile;
   let log = [];
   let seq = 0;
@@ -172,7 +173,7 @@ function attach(socket, ctx, options) {
         cue: equipped('INVENTORY_CUE') || 'INVENTORY_CUE_001', level: u ? u.stats.level : 1,
         isVip: !!(u && u.user.isVip), cueEffect: null,
       },
-      skills: skills(), updates: null, voiceChatToken: null, matchObjectives: null,
+      skills: skills(), updates: null, voiceChatToken: null, matchObjectives: bot ? null : interact.objectivesFor(),
     };
   }
 
@@ -425,6 +426,7 @@ function attach(socket, ctx, options) {
     const at = now();
     const over = Math.floor((at - m.turnStartedAt) / 1000) - Math.floor(m.turnDuration);
     if (over > 0) p.usedExtraTime = Math.min(m.extraTime, p.usedExtraTime + over);
+    interact.played(m, p, m.state, answer.state);
     m.state = answer.state;
     m.state.lastPerformedMove = shot;
     m.state.firstShot = false;
@@ -486,15 +488,8 @@ function attach(socket, ctx, options) {
       }
       case 'LEAVE':
         return onLeave(userId, m);
-      case 'INTERACT': {
-        if (m) {
-          for (const p of humans(m)) {
-            if (p.id !== userId) emitTo(p.id, 'interact', { pack: data.pack, item: data.item, userId });
-          }
-        }
-        return [{ ack: true, error: m ? '' : 'err_socket_match_userIsNotOnMatch',
-          data: { action: 'INTERACT', consumables: [], matchObjectives: null } }];
-      }
+      case 'INTERACT':
+        return interact.onInteract(userId, m, data, emitTo, humans);
       default:
         return [{ ack: true, error: 'err_socket_match_unknownAction', data: null }];
     }
@@ -555,6 +550,10 @@ function attach(socket, ctx, options) {
     if (req.method === 'POST' && route === 'reset') {
       log = [];
       return reply(res, 200, {});
+    }
+    if (req.method === 'POST' && route === 'consumables') {
+      const list = interact.setConsumable(body);
+      return list ? reply(res, 200, list) : reply(res, 404, { error: 'unknown user' });
     }
     if (req.method === 'POST' && route === 'config') {
       for (const k of Object.keys(config)) {

@@ -46,24 +46,6 @@ void SetSpriteOrColour(engine::Image& image, engine::SpritePtr sprite, bool nati
     }
 }
 
-// Frames of one emote ("{pack}_{emote}_{frame}") at a steady rate, looping, until the player goes back.
-engine::Routine PlayEmote(engine::Ref<hud::EmoteImagePlayer> player, std::shared_ptr<engine::SpriteAtlas> atlas,
-                          std::string prefix) {
-    for (int frame = 0; player && player->image;) {
-        engine::SpritePtr sprite = atlas->GetSprite(prefix + std::to_string(frame));
-        if (!sprite) {
-            if (frame == 0) {
-                co_return;
-            }
-            frame = 0;
-            continue;
-        }
-        player->image->sprite = sprite;
-        ++frame;
-        co_await engine::WaitForSeconds(0.1f);
-    }
-}
-
 } // namespace
 
 // Avatar and frame.
@@ -311,8 +293,8 @@ engine::Task<void> InventoryPreviewEmoteView::Load() {
         }
         player->GetTransform()->SetParent(parent, false);
         player->GetTransform()->SetLocalScale({emoteScale, emoteScale, emoteScale});
-        player->frameLoop = player->StartRoutine(PlayEmote(player, atlas, id + "_" + std::to_string(i) + "_"));
         _players.push_back(player);
+        player->PlayAsync(id, std::to_string(i)).Forget();
     }
 }
 

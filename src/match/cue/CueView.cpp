@@ -76,13 +76,20 @@ void CueView::SetIcon(std::string cueKey) {
         cueKey = FallbackCueKey;
     }
     pendingCueKey = cueKey;
-    StartRoutine(ShowWhenLoaded(std::move(cueKey)));
+    // A task tied to the view's lifetime, not a routine on its object: the cue is hidden between shots, and a
+    // hidden object starts no routine.
+    ShowWhenLoaded(std::move(cueKey), GetGameObject()->GetCancellationTokenOnDestroy()).Forget();
 }
 
-engine::Routine CueView::ShowWhenLoaded(std::string cueKey) {
+engine::Task<void> CueView::ShowWhenLoaded(std::string cueKey, engine::CancellationToken token) {
+    engine::Ref<CueView> self(this);
     if (!cachedAtlas) {
         // Loaded through the loader's cache; a failed load leaves the sprite as it is and the next request retries.
-        cachedAtlas = co_await AssetLoader::LoadAssetAsync<engine::SpriteAtlas>(CueAtlasAddress);
+        auto atlas = co_await AssetLoader::LoadAssetAsync<engine::SpriteAtlas>(CueAtlasAddress);
+        if (!self || token.IsCancellationRequested()) {
+            co_return;
+        }
+        cachedAtlas = atlas;
     }
     if (pendingCueKey != cueKey) {
         co_return; // a later request has overtaken this one

@@ -3,7 +3,9 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "engine/task/CancellationToken.h"
 #include "engine/task/Routine.h"
+#include "engine/task/Task.h"
 
 #include <memory>
 #include <string>
@@ -38,7 +40,7 @@ protected:
 
 private:
     engine::Routine ApplyInitialCueNextFrame();
-    engine::Routine ShowWhenLoaded(std::string cueKey);
+    engine::Task<void> ShowWhenLoaded(std::string cueKey, engine::CancellationToken token);
     // The turn player's cue in the match profile, or empty.
     std::string TurnPlayerCueKey() const;
 

@@ -9,7 +9,7 @@ namespace match {
 // The game provider of local play. It has no connection: its match channel is made here and never fed, and the
 // operations that only mean something online fail at once with NotImplementedException (the match scene plays
 // offline through the local sync services and never calls them).
-class OfflineGameProvider final : public IGameProvider {
+class OfflineGameProvider : public IGameProvider {
 public:
     OfflineGameProvider();
 

@@ -12,6 +12,7 @@ class Button;
 class Camera;
 class Image;
 class LineShape;
+class Sprite;
 class SplineContainer;
 class SpriteRenderer;
 class Text;
@@ -23,6 +24,7 @@ class PoolGameManager;
 }
 
 namespace hud {
+class BallInUiView;
 class HUDManager;
 class MatchObjectivesHUDView;
 class TutorialHUDManager;
@@ -86,8 +88,9 @@ public:
     engine::Ref<engine::Text> gameAmount;
     engine::Ref<PlayerIconVisualizerUI> player1Icon; // always the local player's
     engine::Ref<PlayerIconVisualizerUI> player2Icon; // the opponent's
-    std::vector<engine::Ref<engine::Image>> player1Balls;
-    std::vector<engine::Ref<engine::Image>> player2Balls;
+    std::vector<engine::Ref<hud::BallInUiView>> player1Balls; // the local player's rack
+    std::vector<engine::Ref<hud::BallInUiView>> player2Balls;
+    std::vector<std::shared_ptr<engine::Sprite>> ballSprites; // rack icon per ball id
     engine::Ref<engine::GameObject> waitingForConnection;
     engine::Ref<engine::GameObject> allDecelerationCircles;
     std::vector<engine::Ref<engine::GameObject>> targetCircles; // one per pocket, in pocket order

@@ -1008,6 +1008,12 @@ void PoolGameView::LeaveToMenu(std::string_view why) {
 }
 
 void PoolGameView::LeaveGame() {
+    // The HUD's leave also leaves when the server never answers.
+    hud::HUDManager* hud = gameplayModel ? gameplayModel->hudManager.Get() : nullptr;
+    if (hud != nullptr && hud->Initializations() > 0) {
+        hud->Leave();
+        return;
+    }
     engine::Log::Info("---> Back to Menu [Leave Button Clicked!]");
     if (!gameProvider) {
         BackToMenu();

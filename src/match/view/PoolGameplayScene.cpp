@@ -12,9 +12,9 @@
 #include "foundation/assets/AssetLoader.h"
 #include "foundation/effects/EffectContentTypes.h"
 #include "foundation/effects/EffectManager.h"
-#include "hud/match/HUDManager.h"
-#include "hud/match/MatchObjectivesHUDView.h"
+#include "hud/match/MatchHUDLayout.h"
 #include "hud/match/TutorialHUDManager.h"
+#include "hud/tutorialcompletion/TutorialCompletionPopup.h"
 #include "match/cue/CueView.h"
 #include "match/cueeffects/CueShotEffectController.h"
 #include "match/cueeffects/CueShotEffectHudWidget.h"
@@ -131,6 +131,8 @@ void SceneCamera::OnDestroy() {
 }
 
 void PoolGameplayScene::Register() {
+    hud::RegisterTutorialHUDComponents();
+    hud::RegisterTutorialCompletionComponents(); // the completion popup is opened by name from the match
     RedesignScripts::EffectManager::RegisterEffectContentTypes();
     PocketSelectionVisualSettings::RegisterContentType();
     engine::SceneManager::RegisterScene(Name, &PoolGameplayScene::Build);
@@ -162,9 +164,7 @@ void PoolGameplayScene::Build(engine::Scene&) {
     Ui("Text", viewerEnd)->AddComponent<engine::Text>()->SetText("بازی تمام شد");
     model->matchEndPopupForViewer = viewerEnd;
     model->shareGameButton = Ui("ShareGameButton", canvasObject);
-    model->waitingForConnection = Hidden("WaitingForConnection", canvasObject);
-    model->hudManager = Ui("HUD", canvasObject)->AddComponent<hud::HUDManager>();
-    model->matchObjectivesHUDView = Ui("MatchObjectives", canvasObject)->AddComponent<hud::MatchObjectivesHUDView>();
+    hud::BuildMatchHUD(*model, canvasObject, Ui("HUD", canvasObject));
     // The local cue's effect charges, top right; hidden until a cue with an effect is known.
     GameObject* charges = Ui("CueEffectCharges", canvasObject);
     auto* chargesRect = static_cast<RectTransform*>(charges->GetTransform());
@@ -181,10 +181,16 @@ void PoolGameplayScene::Build(engine::Scene&) {
     chargesWidget->chargeText = chargesLabel->AddComponent<engine::Text>();
     model->cueShotEffectHudWidget = chargesWidget;
 
-    // The tutorial HUD is a template: the tutorial set-up copies it.
-    GameObject* tutorialTemplate = GameObject::Create("TutorialHUD");
+    // The tutorial HUD is a template: the tutorial set-up copies it. The shipped one when the content has it.
+    GameObject* tutorialTemplate = nullptr;
+    if (engine::ContentCatalogue::Shared().KeyExists("TutorialHUD", engine::AssetType::Template)) {
+        tutorialTemplate = engine::ContentCatalogue::Shared().Instantiate("TutorialHUD");
+    }
+    if (tutorialTemplate == nullptr) {
+        tutorialTemplate = GameObject::Create("TutorialHUD");
+        tutorialTemplate->AddComponent<hud::TutorialHUDManager>();
+    }
     tutorialTemplate->SetActive(false);
-    tutorialTemplate->AddComponent<hud::TutorialHUDManager>();
     model->tutorialHUDManager = tutorialTemplate;
 
     model->cancellatonTokenGO = GameObject::Create("CancellationTokenGameObject");

@@ -167,5 +167,21 @@ TEST_F(CueViewTest, WithoutAnAtlasTheCueStaysAndTheNextRequestLoadsAgain) {
     EXPECT_EQ(Shown(), "INVENTORY_CUE_001");
 }
 
+
+// The cue is hidden between shots; a turn that changes meanwhile still brings the turn player's cue.
+TEST_F(CueViewTest, ATurnChangeWhileTheCueIsHiddenShowsTheNewCue) {
+    OpenCatalogue();
+    Start(Running("INVENTORY_CUE_010", "INVENTORY_CUE_012"));
+    Frames(5);
+    ASSERT_EQ(Shown(), "INVENTORY_CUE_010");
+    engine::GameObject* sprite = cueView->GetGameObject();
+    sprite->SetActive(false);
+    TurnTo(2);
+    Frames(3);
+    EXPECT_FALSE(log.Contains("Routine couldn't be started"));
+    sprite->SetActive(true);
+    EXPECT_EQ(Shown(), "INVENTORY_CUE_012");
+}
+
 } // namespace
 } // namespace match::testing
