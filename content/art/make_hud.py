@@ -176,17 +176,6 @@ def main():
     ]
     entries = {"match_hud": A.write_atlas("match_hud", [(n, i, (0.5, 0.5)) for n, i in items], folder=FOLDER,
                                           max_width=1024)}
-    # The stand-in server's own emote and sentence packs, so a local match shows what it sends.
-    frames = []
-    for e in range(4):
-        colour, kind = INV.FACES[(2 + e) % 4]
-        frames += [(f"INVENTORY_EMOTE_1_{e}_{f}", INV.face(112, colour, kind, f / 4), (0.5, 0.5)) for f in range(4)]
-    entries["INVENTORY_EMOTE_1"] = A.write_atlas("INVENTORY_EMOTE_1", frames, folder=FOLDER, max_width=4 * 116 + 4)
-    with open(os.path.join(A.CONTENT, FOLDER, "INVENTORY_SENTENCE_1.json"), "w", encoding="utf-8") as f:
-        json.dump(["آفرین!", "ضربه\u200cی خوبی بود", "دمت گرم", "بازی خوبی بود", "دوباره بازی کنیم؟"], f,
-                  ensure_ascii=False)
-        f.write("\n")
-    entries["INVENTORY_SENTENCE_1"] = {"type": "text", "file": FOLDER + "/INVENTORY_SENTENCE_1.json"}
     A.update_catalogue(entries)
 
 

@@ -131,7 +131,7 @@ TEST_F(InventoryPageTest, EachTabShowsItsItemsChipsAndThePreviewOfItsKind) {
          [](engine::GameObject* g) { return g->GetComponent<economy::InventoryPreviewAvatarView>() != nullptr; }},
         {"Frame", {"INVENTORY_FRAME_001", "INVENTORY_FRAME_002", "INVENTORY_FRAME_004"}, {"VIP"},
          [](engine::GameObject* g) { return g->GetComponent<economy::InventoryPreviewFrameView>() != nullptr; }},
-        {"Emote", {"INVENTORY_EMOTE_001"}, {},
+        {"Emote", {"INVENTORY_EMOTE_001", "INVENTORY_EMOTE_002"}, {},
          [](engine::GameObject* g) { return g->GetComponent<economy::InventoryPreviewEmoteView>() != nullptr; }},
         {"Sentence", {"INVENTORY_SENTENCE_001"}, {},
          [](engine::GameObject* g) { return g->GetComponent<economy::InventoryPreviewSentenceView>() != nullptr; }},

@@ -86,7 +86,7 @@ protected:
         row.price = 300;
         row.tags = {"CONSUMABLE", "EMOTE"};
         inventory.emote.push_back(row);
-        row.key = "INVENTORY_EMOTE_1"; // the stand-in's own pack, not owned yet
+        row.key = "INVENTORY_EMOTE_002"; // a second pack the server sells, not owned yet
         inventory.emote.push_back(row);
         foundation::LocalDB::Queries::Settings::UpdateInventorySettings(inventory);
         Api::UserConsumable owned;
@@ -265,26 +265,26 @@ TEST_F(InteractOnlineTest, AnEmptyPackOffersARefillAndYesBuysIt) {
     Tavrin::Network::Auth::Authenticator::User()->Coin = 5000;
     Qarn::Economy::Economy::OverrideEconomyStorage(std::make_shared<Tavrin::Network::Auth::EconomyStorage>());
     auto popup = [] { return dynamic_cast<YesNoPopup*>(Zolt::UI::Controller::UIController::CurrentWindow()); };
-    emotes->OnPackClicked("INVENTORY_EMOTE_1").Forget();
+    emotes->OnPackClicked("INVENTORY_EMOTE_002").Forget();
     ASSERT_TRUE(PumpUntil([&] { return popup() != nullptr; }));
     EXPECT_EQ(UIExtension::GetText(popup()->titleText.Get()), "خرید پک");
     EXPECT_EQ(UIExtension::GetText(popup()->messageText.Get()),
               "موجودی این پک تمام شده است.\nآیا می\u200cخواهید آن را با 300 Coin خریداری کنید؟");
     EXPECT_EQ(UIExtension::GetText(popup()->yesButton.Get()), "بله (300 Coin)");
     popup()->YesButtonClicked();
-    ASSERT_TRUE(PumpUntil([&] { return Amount("INVENTORY_EMOTE_1") == "10"; }));
+    ASSERT_TRUE(PumpUntil([&] { return Amount("INVENTORY_EMOTE_002") == "10"; }));
     ASSERT_TRUE(PumpUntil([&] { return emotes->IsItemPreviewVisible(); }));
-    EXPECT_EQ(emotes->ActivePackId(), "INVENTORY_EMOTE_1");
+    EXPECT_EQ(emotes->ActivePackId(), "INVENTORY_EMOTE_002");
     Qarn::Economy::Economy::Reset();
 }
 
 // A refill bought with the game's coins opens the pack at once; a refused purchase shows the server's error.
 TEST_F(InteractOnlineTest, ARefillUpdatesTheAmountAndAFailedOneShowsTheError) {
-    EXPECT_EQ(Amount("INVENTORY_EMOTE_1"), "0");
-    emotes->BuyPackAsync("INVENTORY_EMOTE_1");
-    ASSERT_TRUE(PumpUntil([&] { return Amount("INVENTORY_EMOTE_1") == "10"; }));
+    EXPECT_EQ(Amount("INVENTORY_EMOTE_002"), "0");
+    emotes->BuyPackAsync("INVENTORY_EMOTE_002");
+    ASSERT_TRUE(PumpUntil([&] { return Amount("INVENTORY_EMOTE_002") == "10"; }));
     ASSERT_TRUE(PumpUntil([&] { return emotes->IsItemPreviewVisible(); }));
-    EXPECT_EQ(emotes->ActivePackId(), "INVENTORY_EMOTE_1");
+    EXPECT_EQ(emotes->ActivePackId(), "INVENTORY_EMOTE_002");
     EXPECT_EQ(emotes->previewPanel->Players().size(), 4u);
 
     emotes->BuyPackAsync("INVENTORY_EMOTE_404");
