@@ -98,13 +98,7 @@ def card_template():
             ]),
             node("Claimed", [rect((0, 0.5), (0, 0.5), (140, 66), (6, 0), (0, 0.5)), image(ATLAS, "claimed_stamp")],
                  active=False),
-            node("Claim", [rect((0, 0.5), (0, 0.5), (124, 50), (14, 0), (0, 0.5)),
-                           {"type": "Image", "sprite": {"atlas": "ui_skin", "sprite": "button_primary_small"}},
-                           {"type": "Button", "targetGraphic": "",
-                            "colors": {"pressedColor": [0.82, 0.82, 0.82, 1],
-                                       "disabledColor": [0.45, 0.45, 0.45, 0.6]}}], [
-                node("Label", [fill(), text("دریافت", 22)]),
-                node("EffectAnchor", [rect((0.5, 0.5), None, (10, 10))])]),
+            P.claim_button(rect((0, 0.5), (0, 0.5), (124, 50), (14, 0), (0, 0.5)), "دریافت", 22),
         ],
     }
 
@@ -119,16 +113,7 @@ def section(name, x, title):
             node("Countdown", [rect((0, 0.5), (0, 0.5), (180, 48), (48, 0), (0, 0.5)),
                                text("--:--:--", 19, "#E8EEF6", align="Left")]),
         ]),
-        node("List", [rect((0.5, 0), (0.5, 0), (540, 516), (0, 0), (0.5, 0)),
-                      {"type": "ScrollRect", "content": "Viewport/Cards", "viewport": "Viewport",
-                       "horizontal": False, "vertical": True, "movementType": "Clamped"}], [
-            node("Viewport", [fill(), {"type": "RectMask2D"}], [
-                node("Cards", [rect((0, 1), (1, 1), (0, 0), (0, 0), (0.5, 1)),
-                               {"type": "VerticalLayoutGroup", "spacing": 10, "childControlHeight": False,
-                                "childControlWidth": False, "childForceExpandHeight": False,
-                                "childForceExpandWidth": False, "childAlignment": "UpperCenter",
-                                "padding": {"left": 0, "right": 0, "top": 6, "bottom": 6}},
-                               {"type": "ContentSizeFitter", "verticalFit": True}])])]),
+        P.card_list(rect((0.5, 0), (0.5, 0), (540, 516), (0, 0), (0.5, 0))),
     ])
 
 
