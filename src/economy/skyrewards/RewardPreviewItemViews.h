@@ -32,7 +32,7 @@ protected:
     // Fills the picture; the texts are already set.
     virtual engine::Task<void> LoadPicture(engine::Ref<engine::Image> image, std::string id);
     // The atlas holding `id`, none when the key names no pack.
-    virtual std::string AtlasAddress(const std::string& id) const { return ""; }
+    virtual std::string AtlasAddress(const std::string&) const { return ""; }
     // Frames take their picture's size before a missing one is coloured.
     virtual bool SizeBeforePlaceholder() const { return false; }
 };
