@@ -502,15 +502,32 @@ def card_template():
                  active=False),
             node("Claimed", [rect((0, 0.5), (0, 0.5), (150, 56), (22, 0), (0, 0.5)), image(atlas, "claimed_stamp")],
                  active=False),
-            node("Claim", [rect((0, 0.5), (0, 0.5), (150, 56), (22, 0), (0, 0.5)),
-                           {"type": "Image", "sprite": {"atlas": "ui_skin", "sprite": "button_primary_small"}},
-                           {"type": "Button", "targetGraphic": "",
-                            "colors": {"pressedColor": [0.82, 0.82, 0.82, 1],
-                                       "disabledColor": [0.45, 0.45, 0.45, 0.6]}}], [
-                node("Label", [fill(), text("", 24)]),
-                node("EffectAnchor", [rect((0.5, 0.5), None, (10, 10))])]),
+            claim_button(rect((0, 0.5), (0, 0.5), (150, 56), (22, 0), (0, 0.5)), "", 24),
         ],
     }
+
+
+def claim_button(r, label, size):
+    """A card's claim button with the anchor its burst starts from."""
+    return node("Claim", [r, {"type": "Image", "sprite": {"atlas": "ui_skin", "sprite": "button_primary_small"}},
+                          {"type": "Button", "targetGraphic": "",
+                           "colors": {"pressedColor": [0.82, 0.82, 0.82, 1],
+                                      "disabledColor": [0.45, 0.45, 0.45, 0.6]}}], [
+        node("Label", [fill(), text(label, size)]),
+        node("EffectAnchor", [rect((0.5, 0.5), None, (10, 10))])])
+
+
+def card_list(r):
+    """A vertical scroll list whose "Viewport/Cards" holds the cards, one under the other."""
+    return node("List", [r, {"type": "ScrollRect", "content": "Viewport/Cards", "viewport": "Viewport",
+                             "horizontal": False, "vertical": True, "movementType": "Clamped"}], [
+        node("Viewport", [fill(), {"type": "RectMask2D"}], [
+            node("Cards", [rect((0, 1), (1, 1), (0, 0), (0, 0), (0.5, 1)),
+                           {"type": "VerticalLayoutGroup", "spacing": 10, "childControlHeight": False,
+                            "childControlWidth": False, "childForceExpandHeight": False,
+                            "childForceExpandWidth": False, "childAlignment": "UpperCenter",
+                            "padding": {"left": 0, "right": 0, "top": 6, "bottom": 6}},
+                           {"type": "ContentSizeFitter", "verticalFit": True}])])])
 
 
 def burst(name, sprite):
@@ -525,16 +542,7 @@ def achievements_template():
     view = {"type": "AchievementsView", "closeButton": "Panel/Close", "achievementsContent": "Panel/List/Viewport/Cards",
             "achievementsSummaryText": "Panel/TitleBar/Title", "coinParticle": "Panel/CoinBurst",
             "cashParticle": "Panel/CashBurst", "achievementCardPool": "AchievementCardPoolSO"}
-    lst = node("List", [rect((0.5, 0), (0.5, 0), (940, 540), (0, 18), (0.5, 0)),
-                        {"type": "ScrollRect", "content": "Viewport/Cards", "viewport": "Viewport", "horizontal": False,
-                         "vertical": True, "movementType": "Clamped"}], [
-        node("Viewport", [fill(), {"type": "RectMask2D"}], [
-            node("Cards", [rect((0, 1), (1, 1), (0, 0), (0, 0), (0.5, 1)),
-                           {"type": "VerticalLayoutGroup", "spacing": 10, "childControlHeight": False,
-                            "childControlWidth": False, "childForceExpandHeight": False,
-                            "childForceExpandWidth": False, "childAlignment": "UpperCenter",
-                            "padding": {"left": 0, "right": 0, "top": 6, "bottom": 6}},
-                           {"type": "ContentSizeFitter", "verticalFit": True}])])])
+    lst = card_list(rect((0.5, 0), (0.5, 0), (940, 540), (0, 18), (0.5, 0)))
     children = [close_button(), lst, burst("CoinBurst", "COIN"), burst("CashBurst", "CASH")]
     return page_root("Achievements", [{"type": "AchievementsDialog", "view": ""}, view],
                      [panel((1000, 660), "دستاوردها", children)])

@@ -1,4 +1,5 @@
 #include "economy/cells/ItemCells.h"
+#include "economy/missions/MissionsDialog.h"
 #include "foundation/audio/AudioContentTypes.h"
 #include "foundation/effects/EffectContentTypes.h"
 #include "foundation/widgets/WidgetComponents.h"
@@ -29,6 +30,7 @@ TEST(DataAssetsContentTest, EveryShippedDataAssetLoads) {
     foundation::RegisterWidgetComponents();
     lobby::RegisterLeaderboardPage();
     lobby::RegisterAchievementsPage();
+    economy::RegisterMissionsPage();
     engine::ManualClock clock;
     engine::Application app{&clock};
     engine::LogCapture log;

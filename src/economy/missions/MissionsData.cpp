@@ -30,7 +30,7 @@ std::optional<std::string> EndsAt(const char* type) {
 
 } // namespace
 
-MissionsData& MissionsData::Load() {
+MissionsData MissionsData::Load() {
     dailyMissions = MissionsManager::GetDailyMissions();
     weeklyMissions = MissionsManager::GetWeeklyMissions();
     SortById(dailyMissions);

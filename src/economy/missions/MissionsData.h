@@ -1,6 +1,7 @@
 #pragma once
 
 #include "economy/missions/MissionDisplayData.h"
+#include "foundation/ui/PageModel.h"
 
 #include <optional>
 #include <string>
@@ -9,7 +10,7 @@
 namespace economy {
 
 // The missions page's model: the daily and weekly rows, their counts and the ends of both groups.
-struct MissionsData {
+struct MissionsData : Zolt::UI::Controller::PageModel<MissionsData> {
     std::vector<MissionDisplayData> dailyMissions;
     std::vector<MissionDisplayData> weeklyMissions;
     int dailyCompleted = 0;
@@ -21,7 +22,7 @@ struct MissionsData {
     std::optional<std::string> dailyEndsAt;
     std::optional<std::string> weeklyEndsAt;
 
-    MissionsData& Load();
+    MissionsData Load() override;
 };
 
 // What one mission card shows of its row.

@@ -307,6 +307,7 @@ void RewardManager::RemapReferences(const engine::CloneMap& map) {
 
 } // namespace economy
 
+#include "economy/skyrewards/RewardPreviewItemViews.h"
 #include "economy/skyrewards/RewardPreviewViews.h"
 #include "economy/skyrewards/SkyRewardsDialog.h"
 #include "engine/content/ComponentRegistry.h"
@@ -318,6 +319,7 @@ void RegisterSkyRewardsComponents() {
     static const bool once = [] {
         engine::ComponentRegistry& r = engine::ComponentRegistry::Shared();
         Zolt::UI::Controller::RegisterPageComponents();
+        RegisterRewardPreviewItemViews();
         {
             auto b = r.Register<SkyRewardsDialog>("SkyRewardsDialog");
             Zolt::UI::Controller::PageFields(b);

@@ -27,12 +27,7 @@ const std::string& FirstOf(const std::string& a, const std::string& b, const std
     return !a.empty() ? a : !b.empty() ? b : c;
 }
 
-// A missing picture shows in a random opaque colour, visible without breaking the page.
-engine::Color Placeholder() {
-    static std::mt19937 rng{std::random_device{}()};
-    std::uniform_real_distribution<float> u(0.f, 1.f);
-    return engine::Color::HSVToRGB(u(rng), u(rng), u(rng));
-}
+engine::Color Placeholder() { return PreviewPlaceholderColour(); }
 
 // Loads the sprite onto the image when it still exists; `missing` runs when nothing came back.
 engine::Task<void> LoadOnto(engine::Ref<engine::Image> image, std::string key, std::string category,
@@ -54,8 +49,20 @@ engine::Task<void> LoadOnto(engine::Ref<engine::Image> image, std::string key, s
     }
 }
 
-// The currency picture: the one handed in, else the sprite at the currency key.
 void ShowCurrency(const engine::Ref<engine::Image>& image, const RewardPreviewData& d) {
+    ShowPreviewCurrency(image, d);
+}
+
+} // namespace
+
+// A missing picture shows in a random opaque colour, visible without breaking the page.
+engine::Color PreviewPlaceholderColour() {
+    static std::mt19937 rng{std::random_device{}()};
+    std::uniform_real_distribution<float> u(0.f, 1.f);
+    return engine::Color::HSVToRGB(u(rng), u(rng), u(rng));
+}
+
+void ShowPreviewCurrency(const engine::Ref<engine::Image>& image, const RewardPreviewData& d) {
     if (!image) {
         return;
     }
@@ -76,6 +83,8 @@ void ShowCurrency(const engine::Ref<engine::Image>& image, const RewardPreviewDa
                                                        .Forget();
     }
 }
+
+namespace {
 
 std::string CurrencyWord(const std::string& currencyKey) {
     return currencyKey == "COIN" ? kCoinWord : currencyKey == "CASH" ? kCashWord : "";

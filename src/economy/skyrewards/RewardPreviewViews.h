@@ -12,6 +12,10 @@ namespace economy {
 
 // The amount line of the coin and cash previews, and of the item views: rewardText, else a positive amount.
 std::string PreviewAmountLine(const RewardPreviewData& data);
+// A missing picture's colour: random and opaque.
+engine::Color PreviewPlaceholderColour();
+// The currency picture: the one handed in, else the sprite at the currency key.
+void ShowPreviewCurrency(const engine::Ref<engine::Image>& image, const RewardPreviewData& d);
 // The badge preview's line: the amount and its currency word once, else the tier label alone.
 std::string BadgeRewardLine(const RewardPreviewData& data);
 

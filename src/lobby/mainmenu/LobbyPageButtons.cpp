@@ -1,6 +1,7 @@
 #include "lobby/mainmenu/LobbyPageButtons.h"
 
 #include "base/StaticResets.h"
+#include "economy/missions/MissionsData.h"
 #include "economy/missions/MissionsManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Animator.h"
@@ -65,7 +66,8 @@ void ShowAchievementsUIButton::OnDisable() {
     ClaimIndicatorUIButton::OnDisable();
 }
 
-int ShowMissionsUIButton::UnclaimedCount() const { return economy::MissionsManager::MissionsUnclaimedCount(); }
+// The cards the missions page shows, not every stored group's items.
+int ShowMissionsUIButton::UnclaimedCount() const { return economy::MissionsData{}.Load().completedUnclaimedCount; }
 
 bool ShowFreeCoinsUIButton::RewardsAvailable() {
     if (HasAvailableRewards) {

@@ -260,6 +260,22 @@ TEST_F(MainMenuControllerTest, TheMissionsButtonFlagsUnclaimedTasksAndAClickClea
     EXPECT_FALSE(missions->claimIndicator->ActiveSelf());
 }
 
+// Only the first daily group has cards on the missions page; a second one's passed items light no dot.
+TEST_F(MainMenuControllerTest, TheMissionsDotCountsOnlyTheCardsThePageShows) {
+    Tavrin::Network::Api::UserTask shown, hidden;
+    shown.id = "daily_a";
+    hidden.id = "daily_b";
+    shown.type = hidden.type = "DAILY";
+    shown.items = {{"daily_play", 1, 0, 3, 3, true, true}};
+    hidden.items = {{"daily_play", 1, 0, 3, 3, true, false}};
+    UserQ::UpdateTasks(std::vector<Tavrin::Network::Api::UserTask>{shown, hidden});
+    controller = EnterLobby();
+    ASSERT_TRUE(controller);
+    auto* missions = Find<lobby::ShowMissionsUIButton>("LobbyCanvas/Missions");
+    ASSERT_TRUE(missions);
+    EXPECT_FALSE(missions->claimIndicator->ActiveSelf());
+}
+
 TEST_F(MainMenuControllerTest, ThePlayPauseButtonDrivesTheLobbyEffectsPatrol) {
     controller = EnterLobby();
     ASSERT_TRUE(controller);

@@ -5,12 +5,15 @@
 #include "Xvfb.h"
 
 #include "economy/currency/Economy.h"
+#include "economy/missions/MissionCardView.h"
+#include "economy/missions/MissionsDialog.h"
 #include "engine/core/Prefs.h"
 #include "engine/render/WindowRenderer.h"
 #include "engine/ui/ParticleSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
 #include "foundation/effects/EffectManager.h"
 #include "lobby/achievements/AchievementCardView.h"
 #include "lobby/achievements/AchievementsDialog.h"
@@ -69,6 +72,7 @@ protected:
         lobby::RegisterSettingsPage();
         lobby::RegisterLeaderboardPage();
         lobby::RegisterAchievementsPage();
+        economy::RegisterMissionsPage();
         ui::UIController::uiFactory();
         engine::ContentCatalogue::Shared().Instantiate("UIOverlay");
         engine::Input::SetPollSdl(true);
@@ -212,6 +216,30 @@ TEST_F(LobbyPagesWindowTest, AClaimedAchievementBurstsRebuildsAndRaisesTheBalanc
     Steps(5);
     EXPECT_FALSE(card->claimButton->Interactable());
     Shot("achievements_rebuilt");
+}
+
+TEST_F(LobbyPagesWindowTest, TheMissionsPageCountsDownAndAClaimBurstsAndRaisesTheBalance) {
+    SignIn();
+    auto* missions = Open<economy::MissionsDialog>("Missions");
+    ASSERT_TRUE(missions);
+    Steps(40);
+    ASSERT_EQ(missions->SpawnedCards().size(), 2u);
+    EXPECT_NE(missions->view->dailyCountdownText->GetText(), "--:--:--") << "written after the first second";
+    economy::MissionCardView* weekly = missions->SpawnedCards()[1].Get();
+    const long long before = Qarn::Economy::Economy::GetCurrencyBalance("COIN")->Balance;
+    Shot("missions_claimable");
+    Click(weekly->claimButton->GetTransform());
+    engine::ParticleSystem* burst = missions->view->coinParticle.Get();
+    ASSERT_TRUE(StepUntil([&] { return burst->GetGameObject()->ActiveSelf(); }));
+    Steps(12);
+    Shot("missions_burst");
+    EXPECT_EQ(Qarn::Economy::Economy::GetCurrencyBalance("COIN")->Balance, before + 3000);
+    // The refresh binds the pooled cards anew, maybe in another order.
+    auto weeklyCard = [&] { return missions->SpawnedCards().at(1).Get(); };
+    ASSERT_TRUE(StepUntil([&] { return weeklyCard()->Data && weeklyCard()->Data->isClaimed; }, 120));
+    Steps(5);
+    EXPECT_FALSE(weeklyCard()->claimButton->Interactable());
+    Shot("missions_refreshed");
 }
 
 } // namespace
