@@ -7,6 +7,7 @@
 #include "economy/freecoins/FreeCoinsData.h"
 #include "economy/freecoins/FreeCoinsDialog.h"
 #include "economy/inventory/InventoryDialog.h"
+#include "economy/missions/MissionsDialog.h"
 #include "economy/shop/ShopDialog.h"
 #include "economy/skyrewards/RewardManager.h"
 #include "economy/skyrewards/SkyRewardsDialog.h"
@@ -42,6 +43,7 @@ namespace app {
 void AppPages::RegisterAll() {
     economy::RegisterSkyRewardsComponents();
     economy::RegisterInventoryPage();
+    economy::RegisterMissionsPage();
     economy::RegisterShopPage();
     economy::RegisterFreeCoinsPage();
     economy::RegisterSpecialOfferPage();
