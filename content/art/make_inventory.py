@@ -89,6 +89,16 @@ def cash(size=28):
     return l.image()
 
 
+def levelup(size=28):
+    # A blue badge with a gold arrow pointing up: the inbox's level-up reward.
+    l = disc(size, "#4f8cff", "#1f4fb3")
+    x, y = l.grid()
+    head = np.maximum(np.abs(x) * 0.9 + (y - size * 0.2), -(y + size * 0.02))
+    shaft = A.rounded_box(x, y, 0, -size * 0.12, size * 0.09, size * 0.17, 1)
+    l.over(A.hex_rgb("#ffd54a"), A.cover(np.minimum(head, shaft), 1))
+    return l.image()
+
+
 FACES = [  # face colour, mouth kind
     ("#ffd54a", "laugh"), ("#ffb74d", "wow"), ("#ff7961", "angry"), ("#81d4fa", "cool"),
 ]
@@ -182,7 +192,7 @@ def main():
     dot.over((1, 1, 1), A.cover(np.hypot(x, y) - 8, 1))
     ui[-1] = ("state_dot", dot.image())
     entries["inventory_ui"] = A.write_atlas("inventory_ui", [(n, i, (0.5, 0.5)) for n, i in ui], folder=FOLDER)
-    for key, img in (("COIN", coin()), ("CASH", cash())):
+    for key, img in (("COIN", coin()), ("CASH", cash()), ("levelup_icon", levelup(56))):
         A.save_png(img, os.path.join(OUT, key + ".png"))
         entries[key] = {"type": "sprite", "file": FOLDER + "/" + key + ".png", "pivot": [0.5, 0.5]}
     icons = [(f"INVENTORY_EMOTE_{n:03d}", face(128, *FACES[n - 1]), (0.5, 0.5)) for n in range(1, 5)]

@@ -3,6 +3,7 @@
 #include "app/routing/PostMatchPrompts.h"
 #include "app/splash/OfflineSampleMatch.h"
 #include "economy/ads/LocalRewardedVideoPlayer.h"
+#include "foundation/contentloader/ContentLoaderController.h"
 #include "economy/ads/ShowRewardedAdButton.h"
 #include "economy/freecoins/FreeCoinsData.h"
 #include "economy/freecoins/FreeCoinsDialog.h"
@@ -41,6 +42,7 @@
 namespace app {
 
 void AppPages::RegisterAll() {
+    Zolt::UI::Controller::Example::RegisterContentLoaderComponents();
     economy::RegisterSkyRewardsComponents();
     economy::RegisterInventoryPage();
     economy::RegisterMissionsPage();

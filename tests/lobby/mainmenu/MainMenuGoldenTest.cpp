@@ -17,7 +17,7 @@ protected:
     }
     void Expect(const char* name) {
         const auto diff = enginetest::CompareWithGolden(
-            *renderer, std::string(POOL_SOURCE_DIR "/tests/lobby/mainmenu/golden/") + name, 8, 60);
+            *renderer, std::string(POOL_SOURCE_DIR "/tests/lobby/") + name, 8, 60);
         ASSERT_TRUE(diff.sameSize) << diff.message;
         EXPECT_LE(diff.pixelsOver, 60) << diff.message << " max delta " << diff.maxChannelDelta;
     }
@@ -35,7 +35,7 @@ TEST_F(MainMenuGoldenTest, TheLobbyShowsItsCardButtonsAndTheTablesCheapestFirstW
     EnterLobby();
     ASSERT_TRUE(tables);
     EXPECT_EQ(CardKeys(), (std::vector<std::string>{"table01", "table02 locked", "table03 locked", "table04 locked"}));
-    Expect("lobby.png");
+    Expect("mainmenu/golden/lobby.png");
 }
 
 TEST_F(MainMenuGoldenTest, TheCarouselScrolledToTheSecondTableShowsItsLock) {
@@ -44,7 +44,7 @@ TEST_F(MainMenuGoldenTest, TheCarouselScrolledToTheSecondTableShowsItsLock) {
     tables->cardsScroller->ScrollToIndex(1);
     Run(1.5);
     EXPECT_EQ(tables->cardsScroller->CellIndex(), 1);
-    Expect("lobby_table02.png");
+    Expect("gametable/golden/lobby_table02.png"); // each page's golden beside its own tests
 }
 
 TEST_F(MainMenuGoldenTest, ALevelUpToThreeShowsTheTableUnlockedPopupOverTheLobby) {
@@ -57,7 +57,7 @@ TEST_F(MainMenuGoldenTest, ALevelUpToThreeShowsTheTableUnlockedPopupOverTheLobby
     Run(0.5);
     ASSERT_EQ(CurrentName(), "TableUnlockedPopup");
     EXPECT_EQ(tables->cardsScroller->CellIndex(), 1);
-    Expect("table_unlocked.png");
+    Expect("tableunlocked/golden/table_unlocked.png");
 }
 
 } // namespace
