@@ -60,11 +60,20 @@ void OffscreenRenderer::SetClip(const gfx::RectI* clip) {
 }
 
 void OffscreenRenderer::DrawQuad(const Texture* texture, const gfx::Vec2 c[4], const gfx::RectF& uv, gfx::Rgba color) {
-    if (AxisAligned(c) && texture && Ok() && LargeAndScaled(*texture, c, uv) &&
-        FillScaledRect(*texture, c, uv, color)) {
+    if (!Ok()) {
+        SdlRenderer::DrawQuad(texture, c, uv, color);
         return;
     }
-    if (AxisAligned(c) || !Ok() || !FillParallelogram(texture, c, uv, color)) {
+    if (AxisAligned(c)) {
+        const bool done = !texture                              ? FillFlatRect(c, uv, color)
+                          : LargeAndScaled(*texture, c, uv)     ? FillScaledRect(*texture, c, uv, color)
+                                                                : CopyRect(*texture, c, uv, color);
+        if (!done) {
+            SdlRenderer::DrawQuad(texture, c, uv, color);
+        }
+        return;
+    }
+    if (!FillParallelogram(texture, c, uv, color)) {
         SdlRenderer::DrawQuad(texture, c, uv, color);
     }
 }
@@ -90,19 +99,16 @@ const OffscreenRenderer::Tinted& OffscreenRenderer::TintedRegion(const Texture& 
             return t;
         }
     }
-    // A few dozen regions and a few million texels at most; those unused longest make room.
-    constexpr size_t MaxEntries = 48, MaxTexels = size_t{4} << 20;
+    // A few hundred regions (a page's labels, each in its tint) and a few million texels at most; those unused
+    // longest make room.
+    constexpr size_t MaxEntries = 256, MaxTexels = size_t{4} << 20;
     const size_t texels = static_cast<size_t>(x1 - x0 + 1) * (y1 - y0 + 1);
-    auto held = [&] {
-        size_t n = 0;
-        for (const Tinted& t : tinted_) {
-            n += t.pixels.size();
-        }
-        return n;
-    };
-    while (!tinted_.empty() && (tinted_.size() >= MaxEntries || held() + texels > MaxTexels)) {
-        tinted_.erase(std::min_element(tinted_.begin(), tinted_.end(),
-                                       [](const Tinted& a, const Tinted& b) { return a.lastUse < b.lastUse; }));
+    while (!tinted_.empty() && (tinted_.size() >= MaxEntries || tintedTexels_ + texels > MaxTexels)) {
+        const auto oldest = std::min_element(tinted_.begin(), tinted_.end(),
+                                             [](const Tinted& a, const Tinted& b) { return a.lastUse < b.lastUse; });
+        tintedTexels_ -= oldest->pixels.size();
+        *oldest = std::move(tinted_.back());
+        tinted_.pop_back();
     }
     Tinted* slot = &tinted_.emplace_back();
     slot->texture = texture.Id();
@@ -115,6 +121,8 @@ const OffscreenRenderer::Tinted& OffscreenRenderer::TintedRegion(const Texture& 
     slot->truncated = truncated;
     slot->lastUse = uses_;
     slot->pixels.resize(static_cast<size_t>(slot->w) * slot->h);
+    tintedTexels_ += slot->pixels.size();
+    uint32_t alphas = 0xff;
     const uint32_t tr = tint & 0xff, tg = (tint >> 8) & 0xff, tb = (tint >> 16) & 0xff, ta = tint >> 24;
     const SDL_Surface* src = texture.Surface();
     for (int y = 0; y < slot->h; ++y) {
@@ -138,7 +146,11 @@ const OffscreenRenderer::Tinted& OffscreenRenderer::TintedRegion(const Texture& 
                            b = Div255(Div255(p[2] * tb) * a);
             out[x] = a << 24 | b << 16 | g << 8 | r;
         }
+        for (int x = 0; x < slot->w; ++x) {
+            alphas &= out[x] >> 24;
+        }
     }
+    slot->opaque = alphas == 0xff;
     return *slot;
 }
 
@@ -165,23 +177,65 @@ inline uint32_t OverCut(uint32_t src, uint32_t dst) {
     return out;
 }
 
-// The same for a run of pixels, four at a time where SSE2 is there; `texel(i)` is the source of pixel i.
-// With `Cut`, SDL's arithmetic (x / 255 cut down), else rounded.
-template <bool Cut = false, class F> inline void OverSpan(uint32_t* d, int n, F&& texel) {
+// SDL's blend of a straight (not premultiplied) texel with nothing modulated: each product cut to 8 bits, the
+// alpha channel as if the texel's own were full; clear texels leave the pixel, opaque ones replace it.
+inline uint32_t OverBlit(uint32_t src, uint32_t dst) {
+    const uint32_t a = src >> 24;
+    if (a == 0) {
+        return dst;
+    }
+    if (a == 255) {
+        return src;
+    }
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const uint32_t s = shift == 24 ? 255u : (src >> shift) & 0xffu;
+        out |= (((s * a) >> 8) + ((((dst >> shift) & 0xffu) * (255 - a)) >> 8)) << shift;
+    }
+    return out;
+}
+
+// How a run of pixels takes its texels: premultiplied and rounded (our own turned quads), premultiplied with
+// SDL's arithmetic (x / 255 cut down), or straight as SDL's plain blended copy takes them.
+enum class Mix { Rounded, Cut, Blit };
+
+// Blends a run of pixels, four at a time where SSE2 is there; `texel(i)` is the source of pixel i.
+template <Mix M = Mix::Rounded, class F> inline void OverSpan(uint32_t* d, int n, F&& texel) {
     int i = 0;
 #if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128(), c255 = _mm_set1_epi16(255), c128 = _mm_set1_epi16(Cut ? 1 : 128);
+    const __m128i zero = _mm_setzero_si128(), c255 = _mm_set1_epi16(255), c128 = _mm_set1_epi16(M == Mix::Cut ? 1 : 128);
+    const __m128i full = _mm_set1_epi32(255);
     for (; i + 4 <= n; i += 4) {
         const uint32_t s0 = texel(i), s1 = texel(i + 1), s2 = texel(i + 2), s3 = texel(i + 3);
         const __m128i src =
             _mm_set_epi32(static_cast<int>(s3), static_cast<int>(s2), static_cast<int>(s1), static_cast<int>(s0));
-        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
         __m128i a = _mm_srli_epi32(src, 24);
+        const __m128i opaque = _mm_cmpeq_epi32(a, full), clear = _mm_cmpeq_epi32(a, zero);
+        if (_mm_movemask_epi8(opaque) == 0xffff) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), src);
+            continue;
+        }
+        if (_mm_movemask_epi8(clear) == 0xffff) {
+            continue; // a clear premultiplied texel is zero, and a clear straight one leaves the pixel
+        }
+        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
         a = _mm_or_si128(a, _mm_slli_epi32(a, 16));
         const __m128i na = _mm_sub_epi16(c255, a); // 255 - alpha in both halves of each pixel
         __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(dst, zero), _mm_unpacklo_epi32(na, na));
         __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(dst, zero), _mm_unpackhi_epi32(na, na));
-        if constexpr (Cut) {
+        if constexpr (M == Mix::Blit) {
+            const __m128i s = _mm_or_si128(src, _mm_set1_epi32(static_cast<int>(0xff000000u)));
+            const __m128i slo = _mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi32(a, a));
+            const __m128i shi = _mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi32(a, a));
+            lo = _mm_add_epi16(_mm_srli_epi16(slo, 8), _mm_srli_epi16(lo, 8));
+            hi = _mm_add_epi16(_mm_srli_epi16(shi, 8), _mm_srli_epi16(hi, 8));
+            __m128i out = _mm_packus_epi16(lo, hi);
+            out = _mm_or_si128(_mm_and_si128(opaque, src), _mm_andnot_si128(opaque, out));
+            out = _mm_or_si128(_mm_and_si128(clear, dst), _mm_andnot_si128(clear, out));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), out);
+            continue;
+        }
+        if constexpr (M == Mix::Cut) {
             lo = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(lo, c128), _mm_srli_epi16(lo, 8)), 8);
             hi = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(hi, c128), _mm_srli_epi16(hi, 8)), 8);
         } else {
@@ -194,34 +248,62 @@ template <bool Cut = false, class F> inline void OverSpan(uint32_t* d, int n, F&
     }
 #endif
     for (; i < n; ++i) {
-        d[i] = Cut ? OverCut(texel(i), d[i]) : Over(texel(i), d[i]);
+        d[i] = M == Mix::Blit ? OverBlit(texel(i), d[i]) : M == Mix::Cut ? OverCut(texel(i), d[i]) : Over(texel(i), d[i]);
     }
+}
+
+// The pixels of a surface's row.
+inline uint32_t* RowOf(SDL_Surface* s, int y) {
+    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch);
+}
+
+} // namespace
+
+namespace {
+
+// The rectangles SDL's copy of a straight quad works with: whole pixels cut towards zero, whole texels rounded.
+struct CopyRects {
+    int dx, dy, dw, dh, sx, sy, sw, sh;
+    // The texels lie inside the texture and both rectangles are not empty.
+    bool usable;
+};
+
+CopyRects CopyRectsOf(const Texture& texture, const gfx::Vec2 c[4], const gfx::RectF& uv) {
+    CopyRects r{};
+    r.dx = static_cast<int>(c[0].x);
+    r.dy = static_cast<int>(c[0].y);
+    r.dw = static_cast<int>(c[1].x - c[0].x);
+    r.dh = static_cast<int>(c[3].y - c[0].y);
+    const int tw = texture.Width(), th = texture.Height();
+    r.sx = static_cast<int>(std::lround(uv.x * static_cast<float>(tw)));
+    r.sy = static_cast<int>(std::lround(uv.y * static_cast<float>(th)));
+    r.sw = static_cast<int>(std::lround(uv.w * static_cast<float>(tw)));
+    r.sh = static_cast<int>(std::lround(uv.h * static_cast<float>(th)));
+    r.usable = uv.w > 0 && uv.h > 0 && r.dw > 0 && r.dh > 0 && r.sw > 0 && r.sh > 0 && r.sx >= 0 && r.sy >= 0 &&
+               r.sx + r.sw <= tw && r.sy + r.sh <= th && texture.Surface();
+    return r;
+}
+
+uint32_t TintOf(gfx::Rgba color) {
+    return Byte(color.a) << 24 | Byte(color.b) << 16 | Byte(color.g) << 8 | Byte(color.r);
 }
 
 } // namespace
 
 bool OffscreenRenderer::FillScaledRect(const Texture& texture, const gfx::Vec2 c[4], const gfx::RectF& uv,
                                        gfx::Rgba color) {
-    // The rectangles and texel steps of SDL's own scaled copy, so that the picture is the one it would draw:
-    // whole pixels cut towards zero, whole texels rounded, texel steps in 16.16 from the middle of the first.
-    const int dx = static_cast<int>(c[0].x), dy = static_cast<int>(c[0].y);
-    const int dw = static_cast<int>(c[1].x - c[0].x), dh = static_cast<int>(c[3].y - c[0].y);
-    const int tw = texture.Width(), th = texture.Height();
-    const int sx = static_cast<int>(std::lround(uv.x * static_cast<float>(tw)));
-    const int sy = static_cast<int>(std::lround(uv.y * static_cast<float>(th)));
-    const int sw = static_cast<int>(std::lround(uv.w * static_cast<float>(tw)));
-    const int sh = static_cast<int>(std::lround(uv.h * static_cast<float>(th)));
-    if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0 || sx < 0 || sy < 0 || sx + sw > tw || sy + sh > th ||
-        !texture.Surface()) {
+    // SDL's own scaled copy, so that the picture is the one it would draw: texel steps in 16.16 from the
+    // middle of the first.
+    const auto [dx, dy, dw, dh, sx, sy, sw, sh, usable] = CopyRectsOf(texture, c, uv);
+    if (!usable) {
         return false;
     }
     const auto [x0, y0, x1, y1] = DrawArea();
     if (dx < x0 || dy < y0 || dx + dw > x1 || dy + dh > y1) {
         return false; // SDL moves the texels of a cut rectangle its own way
     }
-    const int colBegin = dx, colEnd = dx + dw, rowBegin = dy, rowEnd = dy + dh;
     ++drawCalls_;
-    const uint32_t tint = Byte(color.a) << 24 | Byte(color.b) << 16 | Byte(color.g) << 8 | Byte(color.r);
+    const uint32_t tint = TintOf(color);
     if ((tint >> 24) == 0) {
         return true;
     }
@@ -229,16 +311,94 @@ bool OffscreenRenderer::FillScaledRect(const Texture& texture, const gfx::Vec2 c
     const Tinted& region = TintedRegion(texture, sx, sy, sx + sw - 1, sy + sh - 1, tint, true);
     const uint32_t incx = (static_cast<uint32_t>(sw) << 16) / static_cast<uint32_t>(dw);
     const uint32_t incy = (static_cast<uint32_t>(sh) << 16) / static_cast<uint32_t>(dh);
-    auto* dstBase = static_cast<uint8_t*>(surface_->pixels);
-    const uint32_t u0 = incx / 2 + incx * static_cast<uint32_t>(colBegin - dx);
-    for (int y = rowBegin; y < rowEnd; ++y) {
-        const uint32_t v = incy / 2 + incy * static_cast<uint32_t>(y - dy);
-        const uint32_t* row =
-            region.pixels.data() + static_cast<size_t>(std::min<uint32_t>(v >> 16, sh - 1)) * region.w;
-        auto* d = reinterpret_cast<uint32_t*>(dstBase + static_cast<size_t>(y) * surface_->pitch) + colBegin;
-        OverSpan<true>(d, colEnd - colBegin, [=](int i) {
-            return row[std::min<uint32_t>((u0 + incx * static_cast<uint32_t>(i)) >> 16, static_cast<uint32_t>(sw - 1))];
-        });
+    // Every row samples the same columns.
+    columns_.resize(static_cast<size_t>(dw));
+    for (int i = 0; i < dw; ++i) {
+        columns_[i] = std::min<uint32_t>((incx / 2 + incx * static_cast<uint32_t>(i)) >> 16,
+                                         static_cast<uint32_t>(sw - 1));
+    }
+    const uint32_t* cols = columns_.data();
+    uint32_t lastRow = UINT32_MAX;
+    for (int y = dy; y < dy + dh; ++y) {
+        const uint32_t v = std::min<uint32_t>((incy / 2 + incy * static_cast<uint32_t>(y - dy)) >> 16, sh - 1);
+        const uint32_t* row = region.pixels.data() + static_cast<size_t>(v) * region.w;
+        uint32_t* d = RowOf(surface_, y) + dx;
+        if (!region.opaque) {
+            OverSpan<Mix::Cut>(d, dw, [=](int i) { return row[cols[i]]; });
+        } else if (v == lastRow) {
+            // Opaque texels replace the pixels: a row made from the same texels as the last is the same row.
+            std::memcpy(d, RowOf(surface_, y - 1) + dx, static_cast<size_t>(dw) * 4);
+        } else {
+            for (int i = 0; i < dw; ++i) {
+                d[i] = row[cols[i]];
+            }
+        }
+        lastRow = v;
+    }
+    return true;
+}
+
+bool OffscreenRenderer::CopyRect(const Texture& texture, const gfx::Vec2 c[4], const gfx::RectF& uv, gfx::Rgba color) {
+    const auto [dx, dy, dw, dh, sx, sy, sw, sh, usable] = CopyRectsOf(texture, c, uv);
+    if (!usable || sw != dw || sh != dh) {
+        return false; // SDL scales it
+    }
+    ++drawCalls_;
+    // SDL's blit cuts the rectangle by the clip and moves the texels with it.
+    const auto [ax0, ay0, ax1, ay1] = DrawArea();
+    const int x0 = std::max(dx, ax0), y0 = std::max(dy, ay0), x1 = std::min(dx + dw, ax1), y1 = std::min(dy + dh, ay1);
+    const uint32_t tint = TintOf(color);
+    if (x1 <= x0 || y1 <= y0 || (tint >> 24) == 0) {
+        return true;
+    }
+    SDL_RenderFlush(Native());
+    const int n = x1 - x0;
+    if (tint == 0xffffffffu) {
+        // Nothing modulated: SDL's plain blended copy, straight from the texture.
+        for (int y = y0; y < y1; ++y) {
+            const uint32_t* row = RowOf(texture.Surface(), sy + y - dy) + sx + (x0 - dx);
+            OverSpan<Mix::Blit>(RowOf(surface_, y) + x0, n, [=](int i) { return row[i]; });
+        }
+        return true;
+    }
+    // The whole source rectangle, so that a quad scrolled through a clip keeps its tinted texels.
+    const Tinted& region = TintedRegion(texture, sx, sy, sx + sw - 1, sy + sh - 1, tint, true);
+    for (int y = y0; y < y1; ++y) {
+        const uint32_t* row = region.pixels.data() + static_cast<size_t>(y - dy) * region.w + (x0 - dx);
+        uint32_t* d = RowOf(surface_, y) + x0;
+        if (region.opaque) {
+            std::memcpy(d, row, static_cast<size_t>(n) * 4);
+        } else {
+            OverSpan<Mix::Cut>(d, n, [=](int i) { return row[i]; });
+        }
+    }
+    return true;
+}
+
+bool OffscreenRenderer::FillFlatRect(const gfx::Vec2 c[4], const gfx::RectF& uv, gfx::Rgba color) {
+    // SDL's fill: whole pixels cut towards zero; the colour premultiplied and blended, each step cut down.
+    const int dx = static_cast<int>(c[0].x), dy = static_cast<int>(c[0].y);
+    const int dw = static_cast<int>(c[1].x - c[0].x), dh = static_cast<int>(c[3].y - c[0].y);
+    if (uv.w <= 0 || uv.h <= 0 || dw <= 0 || dh <= 0) {
+        return false;
+    }
+    ++drawCalls_;
+    const auto [ax0, ay0, ax1, ay1] = DrawArea();
+    const int x0 = std::max(dx, ax0), y0 = std::max(dy, ay0), x1 = std::min(dx + dw, ax1), y1 = std::min(dy + dh, ay1);
+    const uint32_t tint = TintOf(color), a = tint >> 24;
+    if (x1 <= x0 || y1 <= y0 || a == 0) {
+        return true;
+    }
+    SDL_RenderFlush(Native());
+    const uint32_t flat = a << 24 | (((tint >> 16) & 0xff) * a / 255) << 16 | (((tint >> 8) & 0xff) * a / 255) << 8 |
+                          ((tint & 0xff) * a / 255);
+    for (int y = y0; y < y1; ++y) {
+        uint32_t* d = RowOf(surface_, y) + x0;
+        if (a == 255) {
+            std::fill_n(d, x1 - x0, flat);
+        } else {
+            OverSpan<Mix::Cut>(d, x1 - x0, [flat](int) { return flat; });
+        }
     }
     return true;
 }
