@@ -261,12 +261,7 @@ inline uint32_t* RowOf(SDL_Surface* s, int y) {
 
 namespace {
 
-// The rectangles SDL's copy of a straight quad works with: whole pixels cut towards zero, whole texels rounded.
-struct CopyRects {
-    int dx, dy, dw, dh, sx, sy, sw, sh;
-    // The texels lie inside the texture and both rectangles are not empty.
-    bool usable;
-};
+using CopyRects = OffscreenRenderer::CopyRects;
 
 CopyRects CopyRectsOf(const Texture& texture, const gfx::Vec2 c[4], const gfx::RectF& uv) {
     CopyRects r{};
@@ -292,87 +287,83 @@ uint32_t TintOf(gfx::Rgba color) {
 
 bool OffscreenRenderer::FillScaledRect(const Texture& texture, const gfx::Vec2 c[4], const gfx::RectF& uv,
                                        gfx::Rgba color) {
-    // SDL's own scaled copy, so that the picture is the one it would draw: texel steps in 16.16 from the
-    // middle of the first.
-    const auto [dx, dy, dw, dh, sx, sy, sw, sh, usable] = CopyRectsOf(texture, c, uv);
-    if (!usable) {
+    const CopyRects r = CopyRectsOf(texture, c, uv);
+    if (!r.usable) {
         return false;
     }
     const auto [x0, y0, x1, y1] = DrawArea();
-    if (dx < x0 || dy < y0 || dx + dw > x1 || dy + dh > y1) {
-        return false; // SDL moves the texels of a cut rectangle its own way
+    const bool inFrame = r.dx >= 0 && r.dy >= 0 && r.dx + r.dw <= width_ && r.dy + r.dh <= height_;
+    if (inFrame && (r.dx < x0 || r.dy < y0 || r.dx + r.dw > x1 || r.dy + r.dh > y1)) {
+        return false; // SDL moves the texels of a rectangle cut by the clip its own way
     }
+    // SDL scales a rectangle the frame cuts whole into a picture of its own, which it then copies at its size.
+    BlendRect(texture, r, TintOf(color), !inFrame);
+    return true;
+}
+
+bool OffscreenRenderer::CopyRect(const Texture& texture, const gfx::Vec2 c[4], const gfx::RectF& uv, gfx::Rgba color) {
+    const CopyRects r = CopyRectsOf(texture, c, uv);
+    if (!r.usable || r.sw != r.dw || r.sh != r.dh) {
+        return false; // SDL scales it
+    }
+    BlendRect(texture, r, TintOf(color), true);
+    return true;
+}
+
+void OffscreenRenderer::BlendRect(const Texture& texture, const CopyRects& r, uint32_t tint, bool copied) {
     ++drawCalls_;
-    const uint32_t tint = TintOf(color);
-    if ((tint >> 24) == 0) {
-        return true;
+    // SDL's blit cuts the rectangle by the clip and moves the texels with it.
+    const auto [ax0, ay0, ax1, ay1] = DrawArea();
+    const int x0 = std::max(r.dx, ax0), y0 = std::max(r.dy, ay0);
+    const int x1 = std::min(r.dx + r.dw, ax1), y1 = std::min(r.dy + r.dh, ay1);
+    if (x1 <= x0 || y1 <= y0 || (tint >> 24) == 0) {
+        return;
     }
     SDL_RenderFlush(Native());
-    const Tinted& region = TintedRegion(texture, sx, sy, sx + sw - 1, sy + sh - 1, tint, true);
-    const uint32_t incx = (static_cast<uint32_t>(sw) << 16) / static_cast<uint32_t>(dw);
-    const uint32_t incy = (static_cast<uint32_t>(sh) << 16) / static_cast<uint32_t>(dh);
-    // Every row samples the same columns.
-    columns_.resize(static_cast<size_t>(dw));
-    for (int i = 0; i < dw; ++i) {
-        columns_[i] = std::min<uint32_t>((incx / 2 + incx * static_cast<uint32_t>(i)) >> 16,
-                                         static_cast<uint32_t>(sw - 1));
+    // Texel steps in 16.16 from the middle of the first, as SDL's nearest scaling takes them; every row samples
+    // the same columns.
+    const uint32_t incx = (static_cast<uint32_t>(r.sw) << 16) / static_cast<uint32_t>(r.dw);
+    const uint32_t incy = (static_cast<uint32_t>(r.sh) << 16) / static_cast<uint32_t>(r.dh);
+    const int n = x1 - x0;
+    const bool unscaled = r.sw == r.dw;
+    columns_.resize(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        columns_[i] = std::min<uint32_t>((incx / 2 + incx * static_cast<uint32_t>(x0 - r.dx + i)) >> 16,
+                                         static_cast<uint32_t>(r.sw - 1));
     }
     const uint32_t* cols = columns_.data();
+    auto rowOf = [&](int y) {
+        return std::min<uint32_t>((incy / 2 + incy * static_cast<uint32_t>(y - r.dy)) >> 16, r.sh - 1);
+    };
+    if (copied && tint == 0xffffffffu) {
+        // Nothing modulated: SDL's plain blended copy, straight from the texture.
+        for (int y = y0; y < y1; ++y) {
+            const uint32_t* row = RowOf(texture.Surface(), r.sy + static_cast<int>(rowOf(y))) + r.sx;
+            OverSpan<Mix::Blit>(RowOf(surface_, y) + x0, n, [=](int i) { return row[cols[i]]; });
+        }
+        return;
+    }
+    // The whole source rectangle, so that a quad scrolled through a clip keeps its tinted texels.
+    const Tinted& region = TintedRegion(texture, r.sx, r.sy, r.sx + r.sw - 1, r.sy + r.sh - 1, tint, true);
     uint32_t lastRow = UINT32_MAX;
-    for (int y = dy; y < dy + dh; ++y) {
-        const uint32_t v = std::min<uint32_t>((incy / 2 + incy * static_cast<uint32_t>(y - dy)) >> 16, sh - 1);
+    for (int y = y0; y < y1; ++y) {
+        const uint32_t v = rowOf(y);
         const uint32_t* row = region.pixels.data() + static_cast<size_t>(v) * region.w;
-        uint32_t* d = RowOf(surface_, y) + dx;
+        uint32_t* d = RowOf(surface_, y) + x0;
         if (!region.opaque) {
-            OverSpan<Mix::Cut>(d, dw, [=](int i) { return row[cols[i]]; });
+            OverSpan<Mix::Cut>(d, n, [=](int i) { return row[cols[i]]; });
         } else if (v == lastRow) {
             // Opaque texels replace the pixels: a row made from the same texels as the last is the same row.
-            std::memcpy(d, RowOf(surface_, y - 1) + dx, static_cast<size_t>(dw) * 4);
+            std::memcpy(d, RowOf(surface_, y - 1) + x0, static_cast<size_t>(n) * 4);
+        } else if (unscaled) {
+            std::memcpy(d, row + cols[0], static_cast<size_t>(n) * 4);
         } else {
-            for (int i = 0; i < dw; ++i) {
+            for (int i = 0; i < n; ++i) {
                 d[i] = row[cols[i]];
             }
         }
         lastRow = v;
     }
-    return true;
-}
-
-bool OffscreenRenderer::CopyRect(const Texture& texture, const gfx::Vec2 c[4], const gfx::RectF& uv, gfx::Rgba color) {
-    const auto [dx, dy, dw, dh, sx, sy, sw, sh, usable] = CopyRectsOf(texture, c, uv);
-    if (!usable || sw != dw || sh != dh) {
-        return false; // SDL scales it
-    }
-    ++drawCalls_;
-    // SDL's blit cuts the rectangle by the clip and moves the texels with it.
-    const auto [ax0, ay0, ax1, ay1] = DrawArea();
-    const int x0 = std::max(dx, ax0), y0 = std::max(dy, ay0), x1 = std::min(dx + dw, ax1), y1 = std::min(dy + dh, ay1);
-    const uint32_t tint = TintOf(color);
-    if (x1 <= x0 || y1 <= y0 || (tint >> 24) == 0) {
-        return true;
-    }
-    SDL_RenderFlush(Native());
-    const int n = x1 - x0;
-    if (tint == 0xffffffffu) {
-        // Nothing modulated: SDL's plain blended copy, straight from the texture.
-        for (int y = y0; y < y1; ++y) {
-            const uint32_t* row = RowOf(texture.Surface(), sy + y - dy) + sx + (x0 - dx);
-            OverSpan<Mix::Blit>(RowOf(surface_, y) + x0, n, [=](int i) { return row[i]; });
-        }
-        return true;
-    }
-    // The whole source rectangle, so that a quad scrolled through a clip keeps its tinted texels.
-    const Tinted& region = TintedRegion(texture, sx, sy, sx + sw - 1, sy + sh - 1, tint, true);
-    for (int y = y0; y < y1; ++y) {
-        const uint32_t* row = region.pixels.data() + static_cast<size_t>(y - dy) * region.w + (x0 - dx);
-        uint32_t* d = RowOf(surface_, y) + x0;
-        if (region.opaque) {
-            std::memcpy(d, row, static_cast<size_t>(n) * 4);
-        } else {
-            OverSpan<Mix::Cut>(d, n, [=](int i) { return row[i]; });
-        }
-    }
-    return true;
 }
 
 bool OffscreenRenderer::FillFlatRect(const gfx::Vec2 c[4], const gfx::RectF& uv, gfx::Rgba color) {

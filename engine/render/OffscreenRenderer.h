@@ -26,6 +26,12 @@ public:
     void SetClip(const gfx::RectI* clip) override;
     void DrawQuad(const Texture* texture, const gfx::Vec2 corners[4], const gfx::RectF& uv, gfx::Rgba color) override;
 
+    // The rectangles SDL's copy of a straight quad works with: whole pixels cut towards zero, whole texels rounded.
+    struct CopyRects {
+        int dx, dy, dw, dh, sx, sy, sw, sh;
+        bool usable; // the texels lie inside the texture and neither rectangle is empty
+    };
+
 private:
     // A straight quad drawn at another size than its texels'; false when SDL must draw it.
     bool FillScaledRect(const Texture& texture, const gfx::Vec2 corners[4], const gfx::RectF& uv, gfx::Rgba color);
@@ -33,6 +39,9 @@ private:
     bool FillFlatRect(const gfx::Vec2 corners[4], const gfx::RectF& uv, gfx::Rgba color);
     // A straight quad drawn at its texels' size; false when SDL must draw it.
     bool CopyRect(const Texture& texture, const gfx::Vec2 corners[4], const gfx::RectF& uv, gfx::Rgba color);
+    // Texels of `r` sampled over its pixels and blended as SDL's blit does: `copied` when SDL copies them at
+    // their size (plain blend when nothing is modulated), else as its scaled blend.
+    void BlendRect(const Texture& texture, const CopyRects& r, uint32_t tint, bool copied);
     // False when the quad is not a parallelogram (left to SDL).
     bool FillParallelogram(const Texture* texture, const gfx::Vec2 corners[4], const gfx::RectF& uv, gfx::Rgba color);
 

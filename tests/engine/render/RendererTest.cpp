@@ -372,6 +372,12 @@ TEST_F(RenderTest, StraightFillsAndCopiesGiveExactlySdlsPixels) {
         {"opaque scaled up", opaque.get(), 3.5f, 2.5f, 150.f, 110.f, {0, 0, 1, 1}, {1, 0.8f, 0.9f, 1}, false},
         {"opaque scaled down", opaque.get(), 50.f, 40.f, 25.f, 20.f, {0, 0, 1, 1}, {1, 1, 1, 1}, false},
         {"translucent scaled", picture.get(), 1.f, 2.f, 150.f, 100.f, {0, 0, 1, 1}, {1, 1, 1, 0.8f}, false},
+        {"scaled past the frame", picture.get(), -20.6f, 30.3f, 130.2f, 140.7f, {0, 0, 1, 1}, {1, 1, 1, 1}, false},
+        {"tinted scaled past the frame", picture.get(), 100.4f, -35.2f, 90.f, 70.f, {0.1f, 0.2f, 0.7f, 0.6f},
+         {0.9f, 0.4f, 0.8f, 0.75f}, false},
+        {"opaque scaled past the frame", opaque.get(), -60.f, -50.f, 300.f, 250.f, {0, 0, 1, 1}, {1, 1, 1, 1}, false},
+        {"scaled past the frame and the clip", picture.get(), -10.f, 20.f, 120.f, 110.f, {0, 0, 1, 1},
+         {1, 1, 1, 1}, true},
     };
     const gfx::RectI clip{40, 30, 50, 40};
     const gfx::Vec2 whole[4] = {{0, 0}, {160, 0}, {160, 120}, {0, 120}};
