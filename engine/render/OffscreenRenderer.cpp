@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -14,6 +15,34 @@
 
 namespace engine {
 namespace {
+
+#if defined(__SSE2__)
+// x / 255 cut down, for x up to 255 * 255 in each 16-bit lane.
+inline __m128i DivCut255(__m128i x) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
+}
+
+// SDL's tint of a texel and its premultiplied alpha (see TintedRegion), four texels a step over the first
+// n / 4 * 4 of a row; returns how many it did.
+inline int TintCut4(const uint8_t* p, uint32_t* out, int n, uint32_t tint) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i t = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(tint)), zero);
+    const __m128i alphaLane = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0), full = _mm_set1_epi16(255);
+    auto two = [&](__m128i px) {
+        const __m128i m = DivCut255(_mm_mullo_epi16(px, t)); // tinted colour and alpha
+        __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(m, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+        a = _mm_or_si128(_mm_andnot_si128(alphaLane, a), _mm_and_si128(alphaLane, full)); // alpha times 255 stays
+        return DivCut255(_mm_mullo_epi16(m, a));
+    };
+    int x = 0;
+    for (; x + 4 <= n; x += 4) {
+        const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x * 4));
+        const __m128i lo = two(_mm_unpacklo_epi8(px, zero)), hi = two(_mm_unpackhi_epi8(px, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(lo, hi));
+    }
+    return x;
+}
+#endif
 
 uint32_t Byte(float v) {
     return static_cast<uint32_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
@@ -128,7 +157,14 @@ const OffscreenRenderer::Tinted& OffscreenRenderer::TintedRegion(const Texture& 
     for (int y = 0; y < slot->h; ++y) {
         const auto* p = static_cast<const uint8_t*>(src->pixels) + static_cast<size_t>(y0 + y) * src->pitch + x0 * 4;
         uint32_t* out = slot->pixels.data() + static_cast<size_t>(y) * slot->w;
-        for (int x = 0; x < slot->w; ++x, p += 4) {
+        int x = 0;
+#if defined(__SSE2__)
+        if (truncated) {
+            x = TintCut4(p, out, slot->w, tint);
+            p += x * 4;
+        }
+#endif
+        for (; x < slot->w; ++x, p += 4) {
             if (truncated) {
                 // SDL's own order: tint, then alpha multiplied in below full, each step cut down.
                 const uint32_t a = p[3] * ta / 255;
@@ -200,15 +236,28 @@ inline uint32_t OverBlit(uint32_t src, uint32_t dst) {
 enum class Mix { Rounded, Cut, Blit };
 
 // Blends a run of pixels, four at a time where SSE2 is there; `texel(i)` is the source of pixel i.
+// `texel` is a function of the pixel's index, or a pointer to texels lying side by side.
+template <class F> inline uint32_t TexelAt(F& texel, int i) {
+    if constexpr (std::is_pointer_v<std::decay_t<F>>) {
+        return texel[i];
+    } else {
+        return texel(i);
+    }
+}
+
 template <Mix M = Mix::Rounded, class F> inline void OverSpan(uint32_t* d, int n, F&& texel) {
     int i = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128(), c255 = _mm_set1_epi16(255), c128 = _mm_set1_epi16(M == Mix::Cut ? 1 : 128);
     const __m128i full = _mm_set1_epi32(255);
     for (; i + 4 <= n; i += 4) {
-        const uint32_t s0 = texel(i), s1 = texel(i + 1), s2 = texel(i + 2), s3 = texel(i + 3);
-        const __m128i src =
-            _mm_set_epi32(static_cast<int>(s3), static_cast<int>(s2), static_cast<int>(s1), static_cast<int>(s0));
+        __m128i src;
+        if constexpr (std::is_pointer_v<std::decay_t<F>>) {
+            src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texel + i));
+        } else {
+            const uint32_t s0 = texel(i), s1 = texel(i + 1), s2 = texel(i + 2), s3 = texel(i + 3);
+            src = _mm_set_epi32(static_cast<int>(s3), static_cast<int>(s2), static_cast<int>(s1), static_cast<int>(s0));
+        }
         __m128i a = _mm_srli_epi32(src, 24);
         const __m128i opaque = _mm_cmpeq_epi32(a, full), clear = _mm_cmpeq_epi32(a, zero);
         if (_mm_movemask_epi8(opaque) == 0xffff) {
@@ -248,7 +297,8 @@ template <Mix M = Mix::Rounded, class F> inline void OverSpan(uint32_t* d, int n
     }
 #endif
     for (; i < n; ++i) {
-        d[i] = M == Mix::Blit ? OverBlit(texel(i), d[i]) : M == Mix::Cut ? OverCut(texel(i), d[i]) : Over(texel(i), d[i]);
+        const uint32_t t = TexelAt(texel, i);
+        d[i] = M == Mix::Blit ? OverBlit(t, d[i]) : M == Mix::Cut ? OverCut(t, d[i]) : Over(t, d[i]);
     }
 }
 
@@ -339,7 +389,11 @@ void OffscreenRenderer::BlendRect(const Texture& texture, const CopyRects& r, ui
         // Nothing modulated: SDL's plain blended copy, straight from the texture.
         for (int y = y0; y < y1; ++y) {
             const uint32_t* row = RowOf(texture.Surface(), r.sy + static_cast<int>(rowOf(y))) + r.sx;
-            OverSpan<Mix::Blit>(RowOf(surface_, y) + x0, n, [=](int i) { return row[cols[i]]; });
+            if (unscaled) {
+                OverSpan<Mix::Blit>(RowOf(surface_, y) + x0, n, row + cols[0]);
+            } else {
+                OverSpan<Mix::Blit>(RowOf(surface_, y) + x0, n, [=](int i) { return row[cols[i]]; });
+            }
         }
         return;
     }
@@ -350,7 +404,9 @@ void OffscreenRenderer::BlendRect(const Texture& texture, const CopyRects& r, ui
         const uint32_t v = rowOf(y);
         const uint32_t* row = region.pixels.data() + static_cast<size_t>(v) * region.w;
         uint32_t* d = RowOf(surface_, y) + x0;
-        if (!region.opaque) {
+        if (!region.opaque && unscaled) {
+            OverSpan<Mix::Cut>(d, n, row + cols[0]);
+        } else if (!region.opaque) {
             OverSpan<Mix::Cut>(d, n, [=](int i) { return row[cols[i]]; });
         } else if (v == lastRow) {
             // Opaque texels replace the pixels: a row made from the same texels as the last is the same row.
