@@ -94,9 +94,9 @@ void OffscreenRenderer::DrawQuad(const Texture* texture, const gfx::Vec2 c[4], c
         return;
     }
     if (AxisAligned(c)) {
-        const bool done = !texture                              ? FillFlatRect(c, uv, color)
-                          : LargeAndScaled(*texture, c, uv)     ? FillScaledRect(*texture, c, uv, color)
-                                                                : CopyRect(*texture, c, uv, color);
+        const bool done = !texture                          ? FillFlatRect(c, uv, color)
+                          : LargeAndScaled(*texture, c, uv) ? FillScaledRect(*texture, c, uv, color)
+                                                            : CopyRect(*texture, c, uv, color);
         if (!done) {
             SdlRenderer::DrawQuad(texture, c, uv, color);
         }
@@ -235,7 +235,6 @@ inline uint32_t OverBlit(uint32_t src, uint32_t dst) {
 // SDL's arithmetic (x / 255 cut down), or straight as SDL's plain blended copy takes them.
 enum class Mix { Rounded, Cut, Blit };
 
-// Blends a run of pixels, four at a time where SSE2 is there; `texel(i)` is the source of pixel i.
 // `texel` is a function of the pixel's index, or a pointer to texels lying side by side.
 template <class F> inline uint32_t TexelAt(F& texel, int i) {
     if constexpr (std::is_pointer_v<std::decay_t<F>>) {
@@ -245,10 +244,12 @@ template <class F> inline uint32_t TexelAt(F& texel, int i) {
     }
 }
 
+// Blends a run of pixels, four at a time where SSE2 is there; pixel i takes `texel` i.
 template <Mix M = Mix::Rounded, class F> inline void OverSpan(uint32_t* d, int n, F&& texel) {
     int i = 0;
 #if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128(), c255 = _mm_set1_epi16(255), c128 = _mm_set1_epi16(M == Mix::Cut ? 1 : 128);
+    const __m128i zero = _mm_setzero_si128(), c255 = _mm_set1_epi16(255),
+                  c128 = _mm_set1_epi16(M == Mix::Cut ? 1 : 128);
     const __m128i full = _mm_set1_epi32(255);
     for (; i + 4 <= n; i += 4) {
         __m128i src;
