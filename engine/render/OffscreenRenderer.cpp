@@ -345,7 +345,46 @@ bool OffscreenRenderer::FillScaledRect(const Texture& texture, const gfx::Vec2 c
     const auto [x0, y0, x1, y1] = DrawArea();
     const bool inFrame = r.dx >= 0 && r.dy >= 0 && r.dx + r.dw <= width_ && r.dy + r.dh <= height_;
     if (inFrame && (r.dx < x0 || r.dy < y0 || r.dx + r.dw > x1 || r.dy + r.dh > y1)) {
-        return false; // SDL moves the texels of a rectangle cut by the clip its own way
+        // SDL cuts both rectangles by the clip in fractions, rounds them and scales what is left anew.
+        const double scaleW = static_cast<double>(r.dw) / r.sw, scaleH = static_cast<double>(r.dh) / r.sh;
+        double dx0 = r.dx - x0, dy0 = r.dy - y0, dx1 = dx0 + r.dw, dy1 = dy0 + r.dh;
+        double sx0 = r.sx, sy0 = r.sy, sx1 = sx0 + r.sw, sy1 = sy0 + r.sh;
+        const int cw = x1 - x0, ch = y1 - y0;
+        if (dx0 < 0) {
+            sx0 -= dx0 / scaleW;
+            dx0 = 0;
+        }
+        if (dx1 > cw) {
+            sx1 -= (dx1 - cw) / scaleW;
+            dx1 = cw;
+        }
+        if (dy0 < 0) {
+            sy0 -= dy0 / scaleH;
+            dy0 = 0;
+        }
+        if (dy1 > ch) {
+            sy1 -= (dy1 - ch) / scaleH;
+            dy1 = ch;
+        }
+        CopyRects cut = r;
+        cut.sx = static_cast<int>(std::round(sx0));
+        cut.sy = static_cast<int>(std::round(sy0));
+        cut.sw = static_cast<int>(std::round(sx1 - sx0));
+        cut.sh = static_cast<int>(std::round(sy1 - sy0));
+        cut.dx = static_cast<int>(std::round(dx0 + x0));
+        cut.dy = static_cast<int>(std::round(dy0 + y0));
+        cut.dw = static_cast<int>(std::round(dx1 - dx0));
+        cut.dh = static_cast<int>(std::round(dy1 - dy0));
+        if (cut.sx < 0 || cut.sy < 0 || cut.sx + cut.sw > texture.Width() || cut.sy + cut.sh > texture.Height() ||
+            cut.dx < x0 || cut.dy < y0 || cut.dx + cut.dw > x1 || cut.dy + cut.dh > y1) {
+            return false; // SDL cuts them once more
+        }
+        if (cut.dw <= 0 || cut.dh <= 0 || cut.sw <= 0 || cut.sh <= 0) {
+            ++drawCalls_;
+            return true;
+        }
+        BlendRect(texture, cut, TintOf(color), false);
+        return true;
     }
     // SDL scales a rectangle the frame cuts whole into a picture of its own, which it then copies at its size.
     BlendRect(texture, r, TintOf(color), !inFrame);
