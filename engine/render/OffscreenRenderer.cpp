@@ -342,6 +342,10 @@ bool OffscreenRenderer::FillScaledRect(const Texture& texture, const gfx::Vec2 c
     if (!r.usable) {
         return false;
     }
+    if (r.sw == r.dw && r.sh == r.dh) {
+        BlendRect(texture, r, TintOf(color), true); // whole pixels and texels alike: SDL copies them at their size
+        return true;
+    }
     const auto [x0, y0, x1, y1] = DrawArea();
     const bool inFrame = r.dx >= 0 && r.dy >= 0 && r.dx + r.dw <= width_ && r.dy + r.dh <= height_;
     if (inFrame && (r.dx < x0 || r.dy < y0 || r.dx + r.dw > x1 || r.dy + r.dh > y1)) {

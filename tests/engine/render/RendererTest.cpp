@@ -379,6 +379,7 @@ TEST_F(RenderTest, StraightFillsAndCopiesGiveExactlySdlsPixels) {
         {"scaled down, cut by the clip", picture.get(), 45.f, 33.f, 60.7f, 41.2f, {0, 0, 1, 1}, {0.7f, 1, 0.9f, 0.8f}, true},
         {"region scaled, cut by the clip on every side", picture.get(), 20.f, 10.f, 130.f, 100.f, {0.2f, 0.1f, 0.6f, 0.7f}, {1, 0.6f, 0.6f, 1}, true},
         {"opaque scaled, cut by the clip", opaque.get(), 10.f, 50.f, 100.f, 55.f, {0, 0, 1, 1}, {1, 1, 1, 1}, true},
+        {"near its size, copied", picture.get(), 20.2f, 30.1f, 97.6f, 61.7f, {0, 0, 1, 1}, {1, 1, 1, 1}, false},
         // clang-format on
     };
     const gfx::RectI clip{40, 30, 50, 40};
