@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -14,6 +15,34 @@
 
 namespace engine {
 namespace {
+
+#if defined(__SSE2__)
+// x / 255 cut down, for x up to 255 * 255 in each 16-bit lane.
+inline __m128i DivCut255(__m128i x) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
+}
+
+// SDL's tint of a texel and its premultiplied alpha (see TintedRegion), four texels a step over the first
+// n / 4 * 4 of a row; returns how many it did.
+inline int TintCut4(const uint8_t* p, uint32_t* out, int n, uint32_t tint) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i t = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(tint)), zero);
+    const __m128i alphaLane = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0), full = _mm_set1_epi16(255);
+    auto two = [&](__m128i px) {
+        const __m128i m = DivCut255(_mm_mullo_epi16(px, t)); // tinted colour and alpha
+        __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(m, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+        a = _mm_or_si128(_mm_andnot_si128(alphaLane, a), _mm_and_si128(alphaLane, full)); // alpha times 255 stays
+        return DivCut255(_mm_mullo_epi16(m, a));
+    };
+    int x = 0;
+    for (; x + 4 <= n; x += 4) {
+        const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x * 4));
+        const __m128i lo = two(_mm_unpacklo_epi8(px, zero)), hi = two(_mm_unpackhi_epi8(px, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(lo, hi));
+    }
+    return x;
+}
+#endif
 
 uint32_t Byte(float v) {
     return static_cast<uint32_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
@@ -60,11 +89,20 @@ void OffscreenRenderer::SetClip(const gfx::RectI* clip) {
 }
 
 void OffscreenRenderer::DrawQuad(const Texture* texture, const gfx::Vec2 c[4], const gfx::RectF& uv, gfx::Rgba color) {
-    if (AxisAligned(c) && texture && Ok() && LargeAndScaled(*texture, c, uv) &&
-        FillScaledRect(*texture, c, uv, color)) {
+    if (!Ok()) {
+        SdlRenderer::DrawQuad(texture, c, uv, color);
         return;
     }
-    if (AxisAligned(c) || !Ok() || !FillParallelogram(texture, c, uv, color)) {
+    if (AxisAligned(c)) {
+        const bool done = !texture                          ? FillFlatRect(c, uv, color)
+                          : LargeAndScaled(*texture, c, uv) ? FillScaledRect(*texture, c, uv, color)
+                                                            : CopyRect(*texture, c, uv, color);
+        if (!done) {
+            SdlRenderer::DrawQuad(texture, c, uv, color);
+        }
+        return;
+    }
+    if (!FillParallelogram(texture, c, uv, color)) {
         SdlRenderer::DrawQuad(texture, c, uv, color);
     }
 }
@@ -90,19 +128,16 @@ const OffscreenRenderer::Tinted& OffscreenRenderer::TintedRegion(const Texture& 
             return t;
         }
     }
-    // A few dozen regions and a few million texels at most; those unused longest make room.
-    constexpr size_t MaxEntries = 48, MaxTexels = size_t{4} << 20;
+    // A few hundred regions (a page's labels, each in its tint) and a few million texels at most; those unused
+    // longest make room.
+    constexpr size_t MaxEntries = 256, MaxTexels = size_t{4} << 20;
     const size_t texels = static_cast<size_t>(x1 - x0 + 1) * (y1 - y0 + 1);
-    auto held = [&] {
-        size_t n = 0;
-        for (const Tinted& t : tinted_) {
-            n += t.pixels.size();
-        }
-        return n;
-    };
-    while (!tinted_.empty() && (tinted_.size() >= MaxEntries || held() + texels > MaxTexels)) {
-        tinted_.erase(std::min_element(tinted_.begin(), tinted_.end(),
-                                       [](const Tinted& a, const Tinted& b) { return a.lastUse < b.lastUse; }));
+    while (!tinted_.empty() && (tinted_.size() >= MaxEntries || tintedTexels_ + texels > MaxTexels)) {
+        const auto oldest = std::min_element(tinted_.begin(), tinted_.end(),
+                                             [](const Tinted& a, const Tinted& b) { return a.lastUse < b.lastUse; });
+        tintedTexels_ -= oldest->pixels.size();
+        *oldest = std::move(tinted_.back());
+        tinted_.pop_back();
     }
     Tinted* slot = &tinted_.emplace_back();
     slot->texture = texture.Id();
@@ -115,12 +150,21 @@ const OffscreenRenderer::Tinted& OffscreenRenderer::TintedRegion(const Texture& 
     slot->truncated = truncated;
     slot->lastUse = uses_;
     slot->pixels.resize(static_cast<size_t>(slot->w) * slot->h);
+    tintedTexels_ += slot->pixels.size();
+    uint32_t alphas = 0xff;
     const uint32_t tr = tint & 0xff, tg = (tint >> 8) & 0xff, tb = (tint >> 16) & 0xff, ta = tint >> 24;
     const SDL_Surface* src = texture.Surface();
     for (int y = 0; y < slot->h; ++y) {
         const auto* p = static_cast<const uint8_t*>(src->pixels) + static_cast<size_t>(y0 + y) * src->pitch + x0 * 4;
         uint32_t* out = slot->pixels.data() + static_cast<size_t>(y) * slot->w;
-        for (int x = 0; x < slot->w; ++x, p += 4) {
+        int x = 0;
+#if defined(__SSE2__)
+        if (truncated) {
+            x = TintCut4(p, out, slot->w, tint);
+            p += x * 4;
+        }
+#endif
+        for (; x < slot->w; ++x, p += 4) {
             if (truncated) {
                 // SDL's own order: tint, then alpha multiplied in below full, each step cut down.
                 const uint32_t a = p[3] * ta / 255;
@@ -138,7 +182,11 @@ const OffscreenRenderer::Tinted& OffscreenRenderer::TintedRegion(const Texture& 
                            b = Div255(Div255(p[2] * tb) * a);
             out[x] = a << 24 | b << 16 | g << 8 | r;
         }
+        for (int x = 0; x < slot->w; ++x) {
+            alphas &= out[x] >> 24;
+        }
     }
+    slot->opaque = alphas == 0xff;
     return *slot;
 }
 
@@ -165,23 +213,79 @@ inline uint32_t OverCut(uint32_t src, uint32_t dst) {
     return out;
 }
 
-// The same for a run of pixels, four at a time where SSE2 is there; `texel(i)` is the source of pixel i.
-// With `Cut`, SDL's arithmetic (x / 255 cut down), else rounded.
-template <bool Cut = false, class F> inline void OverSpan(uint32_t* d, int n, F&& texel) {
+// SDL's blend of a straight (not premultiplied) texel with nothing modulated: each product cut to 8 bits, the
+// alpha channel as if the texel's own were full; clear texels leave the pixel, opaque ones replace it.
+inline uint32_t OverBlit(uint32_t src, uint32_t dst) {
+    const uint32_t a = src >> 24;
+    if (a == 0) {
+        return dst;
+    }
+    if (a == 255) {
+        return src;
+    }
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const uint32_t s = shift == 24 ? 255u : (src >> shift) & 0xffu;
+        out |= (((s * a) >> 8) + ((((dst >> shift) & 0xffu) * (255 - a)) >> 8)) << shift;
+    }
+    return out;
+}
+
+// How a run of pixels takes its texels: premultiplied and rounded (our own turned quads), premultiplied with
+// SDL's arithmetic (x / 255 cut down), or straight as SDL's plain blended copy takes them.
+enum class Mix { Rounded, Cut, Blit };
+
+// `texel` is a function of the pixel's index, or a pointer to texels lying side by side.
+template <class F> inline uint32_t TexelAt(F& texel, int i) {
+    if constexpr (std::is_pointer_v<std::decay_t<F>>) {
+        return texel[i];
+    } else {
+        return texel(i);
+    }
+}
+
+// Blends a run of pixels, four at a time where SSE2 is there; pixel i takes `texel` i.
+template <Mix M = Mix::Rounded, class F> inline void OverSpan(uint32_t* d, int n, F&& texel) {
     int i = 0;
 #if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128(), c255 = _mm_set1_epi16(255), c128 = _mm_set1_epi16(Cut ? 1 : 128);
+    const __m128i zero = _mm_setzero_si128(), c255 = _mm_set1_epi16(255),
+                  c128 = _mm_set1_epi16(M == Mix::Cut ? 1 : 128);
+    const __m128i full = _mm_set1_epi32(255);
     for (; i + 4 <= n; i += 4) {
-        const uint32_t s0 = texel(i), s1 = texel(i + 1), s2 = texel(i + 2), s3 = texel(i + 3);
-        const __m128i src =
-            _mm_set_epi32(static_cast<int>(s3), static_cast<int>(s2), static_cast<int>(s1), static_cast<int>(s0));
-        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        __m128i src;
+        if constexpr (std::is_pointer_v<std::decay_t<F>>) {
+            src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texel + i));
+        } else {
+            const uint32_t s0 = texel(i), s1 = texel(i + 1), s2 = texel(i + 2), s3 = texel(i + 3);
+            src = _mm_set_epi32(static_cast<int>(s3), static_cast<int>(s2), static_cast<int>(s1), static_cast<int>(s0));
+        }
         __m128i a = _mm_srli_epi32(src, 24);
+        const __m128i opaque = _mm_cmpeq_epi32(a, full), clear = _mm_cmpeq_epi32(a, zero);
+        if (_mm_movemask_epi8(opaque) == 0xffff) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), src);
+            continue;
+        }
+        if (_mm_movemask_epi8(clear) == 0xffff) {
+            continue; // a clear premultiplied texel is zero, and a clear straight one leaves the pixel
+        }
+        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
         a = _mm_or_si128(a, _mm_slli_epi32(a, 16));
         const __m128i na = _mm_sub_epi16(c255, a); // 255 - alpha in both halves of each pixel
         __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(dst, zero), _mm_unpacklo_epi32(na, na));
         __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(dst, zero), _mm_unpackhi_epi32(na, na));
-        if constexpr (Cut) {
+        if constexpr (M == Mix::Blit) {
+            const __m128i s = _mm_or_si128(src, _mm_set1_epi32(static_cast<int>(0xff000000u)));
+            const __m128i slo = _mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi32(a, a));
+            const __m128i shi = _mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi32(a, a));
+            lo = _mm_add_epi16(_mm_srli_epi16(slo, 8), _mm_srli_epi16(lo, 8));
+            hi = _mm_add_epi16(_mm_srli_epi16(shi, 8), _mm_srli_epi16(hi, 8));
+            __m128i out = _mm_packus_epi16(lo, hi);
+            out = _mm_or_si128(_mm_and_si128(opaque, src), _mm_andnot_si128(opaque, out));
+            out = _mm_or_si128(_mm_and_si128(clear, dst), _mm_andnot_si128(clear, out));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), out);
+            continue;
+        }
+        if constexpr (M == Mix::Cut) {
             lo = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(lo, c128), _mm_srli_epi16(lo, 8)), 8);
             hi = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(hi, c128), _mm_srli_epi16(hi, 8)), 8);
         } else {
@@ -194,51 +298,198 @@ template <bool Cut = false, class F> inline void OverSpan(uint32_t* d, int n, F&
     }
 #endif
     for (; i < n; ++i) {
-        d[i] = Cut ? OverCut(texel(i), d[i]) : Over(texel(i), d[i]);
+        const uint32_t t = TexelAt(texel, i);
+        d[i] = M == Mix::Blit ? OverBlit(t, d[i]) : M == Mix::Cut ? OverCut(t, d[i]) : Over(t, d[i]);
     }
+}
+
+// The pixels of a surface's row.
+inline uint32_t* RowOf(SDL_Surface* s, int y) {
+    return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch);
+}
+
+} // namespace
+
+namespace {
+
+using CopyRects = OffscreenRenderer::CopyRects;
+
+CopyRects CopyRectsOf(const Texture& texture, const gfx::Vec2 c[4], const gfx::RectF& uv) {
+    CopyRects r{};
+    r.dx = static_cast<int>(c[0].x);
+    r.dy = static_cast<int>(c[0].y);
+    r.dw = static_cast<int>(c[1].x - c[0].x);
+    r.dh = static_cast<int>(c[3].y - c[0].y);
+    const int tw = texture.Width(), th = texture.Height();
+    r.sx = static_cast<int>(std::lround(uv.x * static_cast<float>(tw)));
+    r.sy = static_cast<int>(std::lround(uv.y * static_cast<float>(th)));
+    r.sw = static_cast<int>(std::lround(uv.w * static_cast<float>(tw)));
+    r.sh = static_cast<int>(std::lround(uv.h * static_cast<float>(th)));
+    r.usable = uv.w > 0 && uv.h > 0 && r.dw > 0 && r.dh > 0 && r.sw > 0 && r.sh > 0 && r.sx >= 0 && r.sy >= 0 &&
+               r.sx + r.sw <= tw && r.sy + r.sh <= th && texture.Surface();
+    return r;
+}
+
+uint32_t TintOf(gfx::Rgba color) {
+    return Byte(color.a) << 24 | Byte(color.b) << 16 | Byte(color.g) << 8 | Byte(color.r);
 }
 
 } // namespace
 
 bool OffscreenRenderer::FillScaledRect(const Texture& texture, const gfx::Vec2 c[4], const gfx::RectF& uv,
                                        gfx::Rgba color) {
-    // The rectangles and texel steps of SDL's own scaled copy, so that the picture is the one it would draw:
-    // whole pixels cut towards zero, whole texels rounded, texel steps in 16.16 from the middle of the first.
-    const int dx = static_cast<int>(c[0].x), dy = static_cast<int>(c[0].y);
-    const int dw = static_cast<int>(c[1].x - c[0].x), dh = static_cast<int>(c[3].y - c[0].y);
-    const int tw = texture.Width(), th = texture.Height();
-    const int sx = static_cast<int>(std::lround(uv.x * static_cast<float>(tw)));
-    const int sy = static_cast<int>(std::lround(uv.y * static_cast<float>(th)));
-    const int sw = static_cast<int>(std::lround(uv.w * static_cast<float>(tw)));
-    const int sh = static_cast<int>(std::lround(uv.h * static_cast<float>(th)));
-    if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0 || sx < 0 || sy < 0 || sx + sw > tw || sy + sh > th ||
-        !texture.Surface()) {
+    const CopyRects r = CopyRectsOf(texture, c, uv);
+    if (!r.usable) {
         return false;
     }
-    const auto [x0, y0, x1, y1] = DrawArea();
-    if (dx < x0 || dy < y0 || dx + dw > x1 || dy + dh > y1) {
-        return false; // SDL moves the texels of a cut rectangle its own way
+    if (r.sw == r.dw && r.sh == r.dh) {
+        BlendRect(texture, r, TintOf(color), true); // whole pixels and texels alike: SDL copies them at their size
+        return true;
     }
-    const int colBegin = dx, colEnd = dx + dw, rowBegin = dy, rowEnd = dy + dh;
+    const auto [x0, y0, x1, y1] = DrawArea();
+    const bool inFrame = r.dx >= 0 && r.dy >= 0 && r.dx + r.dw <= width_ && r.dy + r.dh <= height_;
+    if (inFrame && (r.dx < x0 || r.dy < y0 || r.dx + r.dw > x1 || r.dy + r.dh > y1)) {
+        // SDL cuts both rectangles by the clip in fractions, rounds them and scales what is left anew.
+        const double scaleW = static_cast<double>(r.dw) / r.sw, scaleH = static_cast<double>(r.dh) / r.sh;
+        double dx0 = r.dx - x0, dy0 = r.dy - y0, dx1 = dx0 + r.dw, dy1 = dy0 + r.dh;
+        double sx0 = r.sx, sy0 = r.sy, sx1 = sx0 + r.sw, sy1 = sy0 + r.sh;
+        const int cw = x1 - x0, ch = y1 - y0;
+        if (dx0 < 0) {
+            sx0 -= dx0 / scaleW;
+            dx0 = 0;
+        }
+        if (dx1 > cw) {
+            sx1 -= (dx1 - cw) / scaleW;
+            dx1 = cw;
+        }
+        if (dy0 < 0) {
+            sy0 -= dy0 / scaleH;
+            dy0 = 0;
+        }
+        if (dy1 > ch) {
+            sy1 -= (dy1 - ch) / scaleH;
+            dy1 = ch;
+        }
+        CopyRects cut = r;
+        cut.sx = static_cast<int>(std::round(sx0));
+        cut.sy = static_cast<int>(std::round(sy0));
+        cut.sw = static_cast<int>(std::round(sx1 - sx0));
+        cut.sh = static_cast<int>(std::round(sy1 - sy0));
+        cut.dx = static_cast<int>(std::round(dx0 + x0));
+        cut.dy = static_cast<int>(std::round(dy0 + y0));
+        cut.dw = static_cast<int>(std::round(dx1 - dx0));
+        cut.dh = static_cast<int>(std::round(dy1 - dy0));
+        if (cut.sx < 0 || cut.sy < 0 || cut.sx + cut.sw > texture.Width() || cut.sy + cut.sh > texture.Height() ||
+            cut.dx < x0 || cut.dy < y0 || cut.dx + cut.dw > x1 || cut.dy + cut.dh > y1) {
+            return false; // SDL cuts them once more
+        }
+        if (cut.dw <= 0 || cut.dh <= 0 || cut.sw <= 0 || cut.sh <= 0) {
+            ++drawCalls_;
+            return true;
+        }
+        BlendRect(texture, cut, TintOf(color), false);
+        return true;
+    }
+    // SDL scales a rectangle the frame cuts whole into a picture of its own, which it then copies at its size.
+    BlendRect(texture, r, TintOf(color), !inFrame);
+    return true;
+}
+
+bool OffscreenRenderer::CopyRect(const Texture& texture, const gfx::Vec2 c[4], const gfx::RectF& uv, gfx::Rgba color) {
+    const CopyRects r = CopyRectsOf(texture, c, uv);
+    if (!r.usable || r.sw != r.dw || r.sh != r.dh) {
+        return false; // SDL scales it
+    }
+    BlendRect(texture, r, TintOf(color), true);
+    return true;
+}
+
+void OffscreenRenderer::BlendRect(const Texture& texture, const CopyRects& r, uint32_t tint, bool copied) {
     ++drawCalls_;
-    const uint32_t tint = Byte(color.a) << 24 | Byte(color.b) << 16 | Byte(color.g) << 8 | Byte(color.r);
-    if ((tint >> 24) == 0) {
+    // SDL's blit cuts the rectangle by the clip and moves the texels with it.
+    const auto [ax0, ay0, ax1, ay1] = DrawArea();
+    const int x0 = std::max(r.dx, ax0), y0 = std::max(r.dy, ay0);
+    const int x1 = std::min(r.dx + r.dw, ax1), y1 = std::min(r.dy + r.dh, ay1);
+    if (x1 <= x0 || y1 <= y0 || (tint >> 24) == 0) {
+        return;
+    }
+    SDL_RenderFlush(Native());
+    // Texel steps in 16.16 from the middle of the first, as SDL's nearest scaling takes them; every row samples
+    // the same columns.
+    const uint32_t incx = (static_cast<uint32_t>(r.sw) << 16) / static_cast<uint32_t>(r.dw);
+    const uint32_t incy = (static_cast<uint32_t>(r.sh) << 16) / static_cast<uint32_t>(r.dh);
+    const int n = x1 - x0;
+    const bool unscaled = r.sw == r.dw;
+    columns_.resize(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        columns_[i] = std::min<uint32_t>((incx / 2 + incx * static_cast<uint32_t>(x0 - r.dx + i)) >> 16,
+                                         static_cast<uint32_t>(r.sw - 1));
+    }
+    const uint32_t* cols = columns_.data();
+    auto rowOf = [&](int y) {
+        return std::min<uint32_t>((incy / 2 + incy * static_cast<uint32_t>(y - r.dy)) >> 16, r.sh - 1);
+    };
+    if (copied && tint == 0xffffffffu) {
+        // Nothing modulated: SDL's plain blended copy, straight from the texture.
+        for (int y = y0; y < y1; ++y) {
+            const uint32_t* row = RowOf(texture.Surface(), r.sy + static_cast<int>(rowOf(y))) + r.sx;
+            if (unscaled) {
+                OverSpan<Mix::Blit>(RowOf(surface_, y) + x0, n, row + cols[0]);
+            } else {
+                OverSpan<Mix::Blit>(RowOf(surface_, y) + x0, n, [=](int i) { return row[cols[i]]; });
+            }
+        }
+        return;
+    }
+    // The whole source rectangle, so that a quad scrolled through a clip keeps its tinted texels.
+    const Tinted& region = TintedRegion(texture, r.sx, r.sy, r.sx + r.sw - 1, r.sy + r.sh - 1, tint, true);
+    uint32_t lastRow = UINT32_MAX;
+    for (int y = y0; y < y1; ++y) {
+        const uint32_t v = rowOf(y);
+        const uint32_t* row = region.pixels.data() + static_cast<size_t>(v) * region.w;
+        uint32_t* d = RowOf(surface_, y) + x0;
+        if (!region.opaque && unscaled) {
+            OverSpan<Mix::Cut>(d, n, row + cols[0]);
+        } else if (!region.opaque) {
+            OverSpan<Mix::Cut>(d, n, [=](int i) { return row[cols[i]]; });
+        } else if (v == lastRow) {
+            // Opaque texels replace the pixels: a row made from the same texels as the last is the same row.
+            std::memcpy(d, RowOf(surface_, y - 1) + x0, static_cast<size_t>(n) * 4);
+        } else if (unscaled) {
+            std::memcpy(d, row + cols[0], static_cast<size_t>(n) * 4);
+        } else {
+            for (int i = 0; i < n; ++i) {
+                d[i] = row[cols[i]];
+            }
+        }
+        lastRow = v;
+    }
+}
+
+bool OffscreenRenderer::FillFlatRect(const gfx::Vec2 c[4], const gfx::RectF& uv, gfx::Rgba color) {
+    // SDL's fill: whole pixels cut towards zero; the colour premultiplied and blended, each step cut down.
+    const int dx = static_cast<int>(c[0].x), dy = static_cast<int>(c[0].y);
+    const int dw = static_cast<int>(c[1].x - c[0].x), dh = static_cast<int>(c[3].y - c[0].y);
+    if (uv.w <= 0 || uv.h <= 0 || dw <= 0 || dh <= 0) {
+        return false;
+    }
+    ++drawCalls_;
+    const auto [ax0, ay0, ax1, ay1] = DrawArea();
+    const int x0 = std::max(dx, ax0), y0 = std::max(dy, ay0), x1 = std::min(dx + dw, ax1), y1 = std::min(dy + dh, ay1);
+    const uint32_t tint = TintOf(color), a = tint >> 24;
+    if (x1 <= x0 || y1 <= y0 || a == 0) {
         return true;
     }
     SDL_RenderFlush(Native());
-    const Tinted& region = TintedRegion(texture, sx, sy, sx + sw - 1, sy + sh - 1, tint, true);
-    const uint32_t incx = (static_cast<uint32_t>(sw) << 16) / static_cast<uint32_t>(dw);
-    const uint32_t incy = (static_cast<uint32_t>(sh) << 16) / static_cast<uint32_t>(dh);
-    auto* dstBase = static_cast<uint8_t*>(surface_->pixels);
-    const uint32_t u0 = incx / 2 + incx * static_cast<uint32_t>(colBegin - dx);
-    for (int y = rowBegin; y < rowEnd; ++y) {
-        const uint32_t v = incy / 2 + incy * static_cast<uint32_t>(y - dy);
-        const uint32_t* row =
-            region.pixels.data() + static_cast<size_t>(std::min<uint32_t>(v >> 16, sh - 1)) * region.w;
-        auto* d = reinterpret_cast<uint32_t*>(dstBase + static_cast<size_t>(y) * surface_->pitch) + colBegin;
-        OverSpan<true>(d, colEnd - colBegin, [=](int i) {
-            return row[std::min<uint32_t>((u0 + incx * static_cast<uint32_t>(i)) >> 16, static_cast<uint32_t>(sw - 1))];
-        });
+    const uint32_t flat = a << 24 | (((tint >> 16) & 0xff) * a / 255) << 16 | (((tint >> 8) & 0xff) * a / 255) << 8 |
+                          ((tint & 0xff) * a / 255);
+    for (int y = y0; y < y1; ++y) {
+        uint32_t* d = RowOf(surface_, y) + x0;
+        if (a == 255) {
+            std::fill_n(d, x1 - x0, flat);
+        } else {
+            OverSpan<Mix::Cut>(d, x1 - x0, [flat](int) { return flat; });
+        }
     }
     return true;
 }

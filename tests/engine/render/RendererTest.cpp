@@ -331,6 +331,78 @@ TEST_F(RenderTest, StraightScaledQuadsGiveTheSamePictureAsSdlsOwnCopy) {
     }
 }
 
+// Flat fills and copies at the texels' size, filled by the offscreen renderer itself: exactly SDL's pixels, over a
+// background of every colour and alpha, whole, cut by the frame and the clip, tinted, translucent and plain.
+TEST_F(RenderTest, StraightFillsAndCopiesGiveExactlySdlsPixels) {
+    auto noiseTexture = [](int w, int h, uint32_t seed, const char* name) {
+        std::vector<uint32_t> px(static_cast<size_t>(w) * h);
+        for (uint32_t& p : px) {
+            seed = seed * 1664525u + 1013904223u;
+            const uint32_t kind = seed >> 29; // some texels opaque, some clear, the rest anything
+            p = kind == 0 ? seed | 0xff000000u : kind == 1 ? seed & 0x00ffffffu : seed;
+        }
+        return Texture::FromPixels(w, h, px.data(), name);
+    };
+    const TexturePtr background = noiseTexture(160, 120, 777, "background");
+    const TexturePtr picture = noiseTexture(97, 61, 4242, "picture");
+    std::vector<uint32_t> solid(40 * 30, 0xff3388ccu);
+    const TexturePtr opaque = Texture::FromPixels(40, 30, solid.data(), "opaque");
+    struct Case {
+        const char* what;
+        const Texture* texture;
+        float x, y, w, h;
+        gfx::RectF uv;
+        gfx::Rgba tint;
+        bool clip;
+    } cases[] = {
+        // clang-format off
+        {"opaque fill", nullptr, 10.7f, 5.2f, 60.9f, 33.5f, {0, 0, 1, 1}, {0.9f, 0.2f, 0.4f, 1}, false},
+        {"translucent fill", nullptr, 20.3f, 15.8f, 100.4f, 70.1f, {0, 0, 1, 1}, {0.1f, 0.7f, 0.3f, 0.45f}, false},
+        {"fill past the frame", nullptr, -15.5f, -9.9f, 200.f, 40.f, {0, 0, 1, 1}, {1, 1, 0, 0.8f}, false},
+        {"fill cut by the clip", nullptr, 30.f, 20.f, 90.f, 90.f, {0, 0, 1, 1}, {0.2f, 0.2f, 0.9f, 0.6f}, true},
+        {"plain copy", picture.get(), 12.4f, 9.6f, 97.f, 61.f, {0, 0, 1, 1}, {1, 1, 1, 1}, false},
+        {"tinted copy", picture.get(), 30.f, 40.f, 97.f, 61.f, {0, 0, 1, 1}, {0.8f, 0.5f, 0.3f, 1}, false},
+        {"translucent copy", picture.get(), 5.f, 50.5f, 97.f, 61.f, {0, 0, 1, 1}, {1, 1, 1, 0.6f}, false},
+        {"region copy", picture.get(), 70.f, 10.f, 48.5f, 30.5f, {0.25f, 0.25f, 0.5f, 0.5f}, {0.5f, 1, 0.7f, 0.9f}, false},
+        {"copy past the frame", picture.get(), -40.3f, 80.2f, 97.f, 61.f, {0, 0, 1, 1}, {1, 1, 1, 1}, false},
+        {"plain copy cut by the clip", picture.get(), 20.f, 10.f, 97.f, 61.f, {0, 0, 1, 1}, {1, 1, 1, 1}, true},
+        {"tinted copy cut by the clip", picture.get(), 60.f, 50.f, 97.f, 61.f, {0, 0, 1, 1}, {0.3f, 0.9f, 1, 0.7f}, true},
+        {"opaque copy", opaque.get(), 33.f, 22.f, 40.f, 30.f, {0, 0, 1, 1}, {0.6f, 0.6f, 0.6f, 1}, false},
+        {"opaque scaled up", opaque.get(), 3.5f, 2.5f, 150.f, 110.f, {0, 0, 1, 1}, {1, 0.8f, 0.9f, 1}, false},
+        {"opaque scaled down", opaque.get(), 50.f, 40.f, 25.f, 20.f, {0, 0, 1, 1}, {1, 1, 1, 1}, false},
+        {"translucent scaled", picture.get(), 1.f, 2.f, 150.f, 100.f, {0, 0, 1, 1}, {1, 1, 1, 0.8f}, false},
+        {"scaled past the frame", picture.get(), -20.6f, 30.3f, 130.2f, 140.7f, {0, 0, 1, 1}, {1, 1, 1, 1}, false},
+        {"tinted scaled past the frame", picture.get(), 100.4f, -35.2f, 90.f, 70.f, {0.1f, 0.2f, 0.7f, 0.6f}, {0.9f, 0.4f, 0.8f, 0.75f}, false},
+        {"opaque scaled past the frame", opaque.get(), -60.f, -50.f, 300.f, 250.f, {0, 0, 1, 1}, {1, 1, 1, 1}, false},
+        {"scaled past the frame and the clip", picture.get(), -10.f, 20.f, 120.f, 110.f, {0, 0, 1, 1}, {1, 1, 1, 1}, true},
+        {"scaled up, cut by the clip", picture.get(), 35.3f, 25.8f, 130.f, 90.f, {0, 0, 1, 1}, {1, 1, 1, 1}, true},
+        {"scaled down, cut by the clip", picture.get(), 45.f, 33.f, 60.7f, 41.2f, {0, 0, 1, 1}, {0.7f, 1, 0.9f, 0.8f}, true},
+        {"region scaled, cut by the clip on every side", picture.get(), 20.f, 10.f, 130.f, 100.f, {0.2f, 0.1f, 0.6f, 0.7f}, {1, 0.6f, 0.6f, 1}, true},
+        {"opaque scaled, cut by the clip", opaque.get(), 10.f, 50.f, 100.f, 55.f, {0, 0, 1, 1}, {1, 1, 1, 1}, true},
+        {"near its size, copied", picture.get(), 20.2f, 30.1f, 97.6f, 61.7f, {0, 0, 1, 1}, {1, 1, 1, 1}, false},
+        // clang-format on
+    };
+    const gfx::RectI clip{40, 30, 50, 40};
+    const gfx::Vec2 whole[4] = {{0, 0}, {160, 0}, {160, 120}, {0, 120}};
+    for (const Case& c : cases) {
+        OffscreenRenderer mine(160, 120), sdl(160, 120);
+        const gfx::Vec2 q[4] = {{c.x, c.y}, {c.x + c.w, c.y}, {c.x + c.w, c.y + c.h}, {c.x, c.y + c.h}};
+        for (OffscreenRenderer* r : {&mine, &sdl}) {
+            r->BeginFrame({0, 0, 0, 0});
+            r->SdlRenderer::DrawQuad(background.get(), whole, {0, 0, 1, 1}, {1, 1, 1, 1});
+            r->SetClip(c.clip ? &clip : nullptr);
+        }
+        mine.DrawQuad(c.texture, q, c.uv, c.tint);
+        sdl.SdlRenderer::DrawQuad(c.texture, q, c.uv, c.tint);
+        EXPECT_EQ(mine.DrawCalls(), sdl.DrawCalls()) << c.what;
+        std::vector<uint32_t> a, b;
+        ASSERT_TRUE(mine.ReadPixels(a));
+        ASSERT_TRUE(sdl.ReadPixels(b));
+        const enginetest::ImageDiff d = enginetest::ComparePixels(a, b, 160, 120, 0);
+        EXPECT_EQ(d.pixelsOver, 0) << c.what << ": " << d.message << " (largest step " << d.maxChannelDelta << ")";
+    }
+}
+
 namespace {
 
 std::vector<uint8_t> PngBytesOf(const TexturePtr& t) {
