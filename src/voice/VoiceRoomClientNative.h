@@ -37,6 +37,7 @@ public:
     bool IsConnected() const override { return isConnected_; }
     VoiceConnectionState ConnectionState() const override { return connectionState_; }
     bool IsMicEnabled() const override { return _micEnabled; }
+    bool IsMicWanted() const override { return _micEnabled || micWanted_; }
     bool IsMicTrackPublished() const override { return _micTrackPublished; }
     bool IsRemoteAudioEnabled() const override { return _remoteAudioEnabled; }
     VoiceConnectionQuality ConnectionQuality() const override { return connectionQuality_; }

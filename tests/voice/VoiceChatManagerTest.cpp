@@ -1,6 +1,7 @@
 // The voice chat manager of player A against a real Janus, with player B's room client as the other side: each
 // case starts a match on the match channel and checks what A's manager and both sinks show.
 
+#include "FakeRoomClient.h"
 #include "VoiceTestKit.h"
 
 #include "engine/core/Log.h"
@@ -11,10 +12,12 @@
 #include "net/socket/Match.h"
 #include "tests/foundation/TempFolder.h"
 #include "voice/VoiceChatManager.h"
+#include "voice/VoiceRepairService.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+
 
 namespace pool::testing {
 namespace {
@@ -68,8 +71,12 @@ public:
         Await(loop, peer->ConnectAsync(VoiceTokenInfo(janus.Url(), "tok-b", "m1", "user-b", "m1"), {}));
         Await(loop, peer->SetMicEnabledAsync(true, {}));
         auto config = std::make_shared<VoiceChatConfig>(janus.Url(), true, 3, 1.0f, 5.0f);
-        manager = VoiceChatManager::Create(config, [this] {
+        manager = VoiceChatManager::Create(config, [this]() -> std::shared_ptr<Voice::IVoiceRoomClient> {
             ++clientsMade;
+            if (useFakes) {
+                fakes.push_back(std::make_shared<FakeRoomClient>());
+                return fakes.back();
+            }
             return VoiceRoomClientNative::Create([d = device] { return d; });
         });
         manager->BindMatchChannel(channel);
@@ -117,6 +124,19 @@ public:
     }
     // Runs game time forward in 20 ms frames until `done` (the reconnect loop waits in game time).
     bool Advance(const std::function<bool()>& done) { return loop.PumpAdvancing(done, 0.02, 20000); }
+    // Brings the stopped server back with the match's room and the peer in it.
+    void RestartServer() {
+        janus.Start();
+        rooms = std::make_unique<JanusRooms>(loop, janus);
+        rooms->Create("m1", {"tok-a", "tok-b"});
+        Await(loop, peer->ReconnectAsync({}));
+    }
+    Voice::VoiceRepairResult Repair() {
+        auto* service = engine::GameObject::Create("VoiceRepairService")->AddComponent<Voice::VoiceRepairService>();
+        auto task = service->RepairAsync({});
+        Await(loop, task, 30000);
+        return task.Result();
+    }
 
     foundation::testing::TempFolder data;
     pooltest::FrameLoop loop;
@@ -128,6 +148,8 @@ public:
     std::shared_ptr<GameSockets::Match> channel = std::make_shared<GameSockets::Match>();
     std::shared_ptr<VoiceChatManager> manager;
     int clientsMade = 0;
+    bool useFakes = false;
+    std::vector<std::shared_ptr<FakeRoomClient>> fakes;
     int ready = 0;
     int unexpected = 0;
     int refreshed = 0;
@@ -285,6 +307,87 @@ const Case cases[] = {
          Await(f.loop, repair);
          EXPECT_FALSE(repair.Result());
          EXPECT_EQ(f.failures, std::vector<VoiceTokenErrorKind>{VoiceTokenErrorKind::Network});
+     }},
+    {"RepairAfterServerRestartRestoresMicrophoneAndMutedPlayback",
+     [](ManagerFixture& f) {
+         ASSERT_TRUE(f.StartAndConnect());
+         f.MicOn();
+         EXPECT_FALSE(f.manager->ToggleRemoteAudio());
+         f.janus.Stop();
+         ASSERT_TRUE(f.loop.PumpUntil([&] { return f.unexpected == 1; }));
+         f.RestartServer();
+         engine::LogCapture log(!getenv("VOICE_LOG"));
+         // The reconnect loop is still waiting out its first delay when the player repairs.
+         EXPECT_EQ(f.Repair(), Voice::VoiceRepairResult::Success);
+         EXPECT_TRUE(log.Contains("RepairAsync: preserving micEnabled=True, remoteAudioEnabled=False."));
+         EXPECT_TRUE(log.Contains("Repair complete; state restored."));
+         EXPECT_TRUE(f.manager->IsVoiceActive());
+         EXPECT_TRUE(f.manager->IsMicEnabled());
+         EXPECT_FALSE(f.manager->IsRemoteAudioEnabled());
+         // Past every delay of the loop: it never joins another client.
+         f.loop.Advance(8.0);
+         f.loop.PumpUntil([] { return false; }, 300);
+         EXPECT_EQ(f.clientsMade, 2);
+         EXPECT_FALSE(log.Contains("Reconnect succeeded"));
+         EXPECT_EQ(f.peer->RemoteParticipants().size(), 1u);
+         ASSERT_TRUE(PlayFrames(f.loop, *f.peerDevice, 150));
+         EXPECT_TRUE(f.Hears(*f.peerDevice, A, B));
+         EXPECT_LE(LevelDb(*f.device, B, 0.5), -100.0);
+     }},
+    {"RepairDuringAReconnectAttemptStopsTheLoop",
+     [](ManagerFixture& f) {
+         f.useFakes = true;
+         ASSERT_TRUE(f.StartAndConnect());
+         f.MicOn();
+         auto old = f.fakes[0];
+         old->Drop();
+         f.loop.Advance(1.1);
+         ASSERT_TRUE(f.loop.PumpUntil([&] { return old->reconnects == 1; }));
+         // The loop's first attempt is in flight when the player repairs.
+         EXPECT_EQ(f.Repair(), Voice::VoiceRepairResult::Success);
+         ASSERT_EQ(f.fakes.size(), 2u);
+         auto repaired = f.fakes[1];
+         EXPECT_TRUE(repaired->mic);
+         old->pendingReconnect->TrySetException(std::make_exception_ptr(std::runtime_error("server gone")));
+         for (int i = 0; i < 10; ++i) {
+             f.loop.Advance(1.0);
+         }
+         f.loop.PumpUntil([] { return false; }, 100);
+         // Neither room is joined again behind the repair's back.
+         EXPECT_EQ(repaired->reconnects, 0);
+         EXPECT_EQ(old->reconnects, 1);
+         EXPECT_EQ(f.clientsMade, 2);
+         EXPECT_TRUE(f.manager->IsVoiceActive());
+         EXPECT_TRUE(f.failures.empty());
+     }},
+    {"RepairKeepsAMicrophoneThatWasOff",
+     [](ManagerFixture& f) {
+         ASSERT_TRUE(f.StartAndConnect());
+         EXPECT_EQ(f.Repair(), Voice::VoiceRepairResult::Success);
+         EXPECT_TRUE(f.manager->IsVoiceActive());
+         EXPECT_FALSE(f.manager->IsMicEnabled());
+         EXPECT_TRUE(f.manager->IsRemoteAudioEnabled());
+         EXPECT_EQ(f.published, 0);
+     }},
+    {"RepairWithNothingToRecoverFails",
+     [](ManagerFixture& f) {
+         auto* service = engine::GameObject::Create("repair")->AddComponent<Voice::VoiceRepairService>();
+         std::vector<Voice::VoiceRepairResult> events;
+         service->OnRepairCompleted.Subscribe([&](Voice::VoiceRepairResult r) { events.push_back(r); });
+         auto nothing = service->RepairAsync({});
+         Await(f.loop, nothing);
+         EXPECT_EQ(nothing.Result(), Voice::VoiceRepairResult::ReconnectFailed);
+         // A second repair while one waits for an absent server is refused at once, without an event.
+         events.clear();
+         f.janus.Stop();
+         f.channel->LastStartedMatch = MatchOf("m1", "tok-a");
+         auto first = service->RepairAsync({});
+         auto second = service->RepairAsync({});
+         ASSERT_TRUE(second.IsCompleted());
+         Await(f.loop, first);
+         EXPECT_EQ(first.Result(), Voice::VoiceRepairResult::ReconnectFailed);
+         EXPECT_EQ(second.Result(), Voice::VoiceRepairResult::DuplicateRepairRun);
+         EXPECT_EQ(events, std::vector<Voice::VoiceRepairResult>{Voice::VoiceRepairResult::ReconnectFailed});
      }},
     {"ServerGoneForGoodGivesUpAfterThreeAttempts",
      [](ManagerFixture& f) {
