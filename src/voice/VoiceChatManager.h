@@ -56,6 +56,7 @@ public:
     std::string InactivityReason() const;
     bool IsMicEnabled() const { return _roomClient && _roomClient->IsMicEnabled(); }
     bool IsMicWanted() const { return _roomClient && _roomClient->IsMicWanted(); }
+    bool IsAudioRouteSet() const { return _roomClient && _roomClient->IsAudioRouteSet(); }
     bool IsMicTrackPublished() const { return _roomClient && _roomClient->IsMicTrackPublished(); }
     bool IsRemoteAudioEnabled() const { return _roomClient && _roomClient->IsRemoteAudioEnabled(); }
     VoiceConnectionState ConnectionState() const {

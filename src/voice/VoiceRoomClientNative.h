@@ -38,6 +38,7 @@ public:
     VoiceConnectionState ConnectionState() const override { return connectionState_; }
     bool IsMicEnabled() const override { return _micEnabled; }
     bool IsMicWanted() const override { return _micEnabled || micWanted_; }
+    bool IsAudioRouteSet() override { return _platformAudioController && _platformAudioController->IsRouteApplied(); }
     bool IsMicTrackPublished() const override { return _micTrackPublished; }
     bool IsRemoteAudioEnabled() const override { return _remoteAudioEnabled; }
     VoiceConnectionQuality ConnectionQuality() const override { return connectionQuality_; }

@@ -18,6 +18,7 @@ public:
     bool published = false;
     bool remoteAudio = true;
     bool refuseMic = false; // the room refuses to switch the microphone on
+    bool routeSet = true;
     Voice::VoiceConnectionState state = Voice::VoiceConnectionState::Disabled;
     Voice::VoiceConnectionQuality quality = Voice::VoiceConnectionQuality::Excellent;
     int reconnects = 0;
@@ -28,6 +29,7 @@ public:
     bool IsMicEnabled() const override { return mic; }
     bool IsMicTrackPublished() const override { return published; }
     bool IsRemoteAudioEnabled() const override { return remoteAudio; }
+    bool IsAudioRouteSet() override { return routeSet; }
     Voice::VoiceConnectionQuality ConnectionQuality() const override { return quality; }
     std::string RoomName() const override { return "m1"; }
 
