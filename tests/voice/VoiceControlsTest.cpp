@@ -3,6 +3,7 @@
 #include "FakeVoice.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/MediaFrame.h"
+#include "voice/hud/VoiceParticipantActivityVisualizer.h"
 #include "voice/hud/VoicePTTView.h"
 #include "voice/hud/VoiceStatusHint.h"
 
@@ -291,6 +292,59 @@ TEST(VoiceStatusHint, StaysFiveSecondsThenFadesAndANewTextRestartsIt) {
     VoiceStatusHint::Show("چهار");
     EXPECT_EQ(s.toast->GetText(), "سه");
     EXPECT_EQ(VoiceStatusHint::Instance(), nullptr);
+}
+
+TEST(VoiceParticipantActivityVisualizer, GlowsAndSwellsOnlyForItsPlayerAboveTheGate) {
+    FakeVoice v;
+    v.Connect();
+    auto* avatar = engine::CreateUiObject("OpponentAvatar", engine::GameObject::Create("HUD"));
+    auto* glow = engine::CreateUiObject("Glow", avatar)->AddComponent<engine::Image>();
+    auto* indicator = Voice::VoiceParticipantActivityVisualizer::Attach(*avatar, glow, "user-b");
+    auto* group = glow->GetGameObject()->GetComponent<engine::CanvasGroup>();
+    ASSERT_NE(group, nullptr);
+    auto& m = *v.manager;
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            v.loop.Advance(0.02);
+        }
+    };
+    auto scale = [&] { return avatar->GetTransform()->LocalScale().x; };
+    // Someone else, or nobody followed: nothing moves.
+    m.OnRemoteParticipantVoiceActivityChanged.Raise("user-c", true, 1.0f);
+    frames(10);
+    EXPECT_FLOAT_EQ(group->alpha, 0.0f);
+    EXPECT_FLOAT_EQ(scale(), 1.0f);
+    // Full speech: bright after 1/12 s, the avatar swells towards its full size.
+    m.OnRemoteParticipantVoiceActivityChanged.Raise("user-b", true, 1.0f);
+    frames(5);
+    EXPECT_FLOAT_EQ(group->alpha, 1.0f);
+    EXPECT_FLOAT_EQ(glow->fillAmount, 1.0f);
+    frames(50);
+    EXPECT_NEAR(scale(), 1.15f, 0.01f);
+    // Stopping: the glow falls 4 a second, the avatar eases back to rest.
+    m.OnRemoteParticipantVoiceActivityChanged.Raise("user-b", false, 0.0f);
+    frames(5);
+    EXPECT_NEAR(group->alpha, 0.6f, 1e-4);
+    frames(60);
+    EXPECT_FLOAT_EQ(group->alpha, 0.0f);
+    EXPECT_NEAR(scale(), 1.0f, 0.01f);
+    // A murmur under the gate neither lights nor swells the avatar.
+    m.OnRemoteParticipantVoiceActivityChanged.Raise("user-b", true, 0.05f);
+    frames(60);
+    EXPECT_FLOAT_EQ(group->alpha, 0.0f);
+    EXPECT_NEAR(scale(), 1.0f, 0.001f);
+    // Voice stopped: back to rest at once.
+    m.OnRemoteParticipantVoiceActivityChanged.Raise("user-b", true, 0.8f);
+    frames(20);
+    EXPECT_GT(scale(), 1.05f);
+    m.OnVoiceStopped.Raise();
+    EXPECT_FLOAT_EQ(group->alpha, 0.0f);
+    EXPECT_FLOAT_EQ(scale(), 1.0f);
+    // A new player to follow resets too, and an empty one follows nobody.
+    indicator->SetParticipantIdentity("");
+    m.OnRemoteParticipantVoiceActivityChanged.Raise("", true, 1.0f);
+    frames(10);
+    EXPECT_FLOAT_EQ(group->alpha, 0.0f);
 }
 
 } // namespace
