@@ -72,7 +72,7 @@ private:
     void SendMute(bool muted);
     void HandlePluginEvent(const pool::json::Json& data);
     void HandleRoomLost(const std::string& reason);
-    void HandleActiveSpeakersChanged(const std::vector<std::string>& speakers);
+    void HandleActiveSpeakersChanged(const std::vector<std::string>& speakers, float level);
     void HandleParticipantDisconnected(const std::string& identity);
     void HandleConnectionQualityChanged(VoiceConnectionQuality quality, const std::string& identity);
     void AddParticipants(const pool::json::Json& list);

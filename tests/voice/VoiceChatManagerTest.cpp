@@ -89,7 +89,10 @@ public:
         manager->OnVoiceStopped.Subscribe([this] { ++stopped; });
         manager->OnRemoteParticipantVoiceActivityChanged.Subscribe(
             [this](const std::string& who, bool speaking, float level) {
-                speakers.push_back(who + (speaking ? " on " : " off ") + std::to_string(static_cast<int>(level)));
+                speakers.push_back(who + (speaking ? " on " : " off ") + std::to_string(std::lround(level)));
+                if (speaking) {
+                    levels.push_back(level);
+                }
             });
     }
     ~ManagerFixture() {
@@ -156,6 +159,7 @@ public:
     int published = 0;
     int stopped = 0;
     std::vector<std::string> speakers;
+    std::vector<float> levels;
     std::vector<VoiceTokenErrorKind> failures;
     std::vector<VoiceAvailability> availability;
 };
@@ -184,10 +188,26 @@ const Case cases[] = {
          ASSERT_TRUE(PlayFrames(f.loop, *f.peerDevice, 150));
          EXPECT_TRUE(f.Hears(*f.peerDevice, A, B));
          EXPECT_TRUE(f.Hears(*f.device, B, A));
-         // B talks all along: one speaking event, and its end when the room is torn down.
+         // B talks all along at a steady level: one speaking event, and its end when the room is torn down.
          EXPECT_EQ(f.speakers, std::vector<std::string>{"user-b on 1"});
+         // The level is what was heard (a 0.3 tone), not a mere on.
+         ASSERT_EQ(f.levels.size(), 1u);
+         EXPECT_GT(f.levels[0], 0.3f);
+         EXPECT_LT(f.levels[0], 0.98f);
          f.channel->OnMatchEnd.Raise(MatchOf("m1", "tok-a"));
          EXPECT_EQ(f.speakers, (std::vector<std::string>{"user-b on 1", "user-b off 0"}));
+     }},
+    {"TheOpponentsLevelFollowsTheirVoice",
+     [](ManagerFixture& f) {
+         ASSERT_TRUE(f.StartAndConnect());
+         ASSERT_TRUE(f.loop.PumpUntil([&] { return f.levels.size() == 1; }));
+         const float loud = f.levels[0];
+         // B speaks more softly: a new, lower level while still speaking, then silence ends it.
+         f.peerDevice->SetAmplitude(0.1);
+         ASSERT_TRUE(f.loop.PumpUntil([&] { return f.levels.size() >= 2 && f.levels.back() < loud * 0.6f; }));
+         EXPECT_GT(f.levels.back(), 0.1f);
+         f.peerDevice->SetToneEnabled(false);
+         ASSERT_TRUE(f.loop.PumpUntil([&] { return f.speakers.back() == "user-b off 0"; }));
      }},
     {"MicrophoneOff",
      [](ManagerFixture& f) {
