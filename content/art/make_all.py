@@ -9,7 +9,7 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 GENERATORS = ["make_table.py", "make_ui.py", "make_avatars.py", "make_cues.py", "make_sounds.py", "make_transition.py",
-              "make_inventory.py", "make_splash.py", "make_tutorial.py", "make_previews.py"]
+              "make_inventory.py", "make_splash.py", "make_tutorial.py", "make_voice.py", "make_previews.py"]
 
 for g in GENERATORS:
     path = os.path.join(HERE, g)
