@@ -20,9 +20,10 @@ namespace pool::testing {
 
 namespace GameSockets = Morvix::MorvixApp::Scripts::RedesignScripts::MorvixWebRequest::Sockets::GameSockets;
 
-class FakeVoice {
+// Without a frame loop of its own, for tests whose fixture runs the application.
+class FakeVoiceRoom {
 public:
-    FakeVoice() {
+    FakeVoiceRoom() {
         engine::Log::SetConsoleEnabled(getenv("VOICE_LOG") != nullptr);
         engine::Paths::SetPersistentDataPath(data.Path());
         engine::Prefs::UseFile(data.Path() / "prefs.json");
@@ -41,7 +42,7 @@ public:
         });
         manager->BindMatchChannel(channel);
     }
-    ~FakeVoice() {
+    ~FakeVoiceRoom() {
         if (manager) {
             manager->Destroy();
         }
@@ -85,10 +86,14 @@ public:
     }
 
     foundation::testing::TempFolder data;
-    pooltest::FrameLoop loop;
     std::shared_ptr<GameSockets::Match> channel = std::make_shared<GameSockets::Match>();
     std::vector<std::shared_ptr<FakeRoomClient>> clients;
     std::shared_ptr<Voice::VoiceChatManager> manager;
+};
+
+class FakeVoice : public FakeVoiceRoom {
+public:
+    pooltest::FrameLoop loop;
 };
 
 } // namespace pool::testing

@@ -160,6 +160,9 @@ void VoiceTroubleshooterView::SetResults(const std::string& summary, bool hasPro
 
 void VoiceTroubleshooterDialog::OnEnable() {
     data.Load();
+    if (!view) {
+        view = GetComponent<VoiceTroubleshooterView>();
+    }
     FindWorkers();
     if (auto* v = view.Get()) {
         removers_.push_back(v->OnRunClicked.Remover(v->OnRunClicked.Subscribe([this] { HandleRunClicked(); })));
