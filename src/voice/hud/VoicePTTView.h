@@ -98,15 +98,22 @@ private:
     engine::HandlerId remoteClick_ = 0;
 };
 
-// The open-mic tap target: a press (not a click) on its rectangle taps the view's open microphone.
+// The open-mic tap target: a press (not a click) on its rectangle taps the open microphone of its view (the one
+// set, else the one on the same object).
 class VoiceOpenMicTapTarget final : public engine::Behaviour, public engine::IPointerDownHandler {
 public:
     engine::Ref<VoicePTTView> view;
     void OnPointerDown(engine::PointerEventData&) override {
-        if (auto* v = view.Get()) {
+        auto* v = view ? view.Get() : GetComponent<VoicePTTView>();
+        if (v) {
             v->HandleOpenMicTap();
         }
     }
 };
 
+} // namespace Morvix::MorvixApp::Network::Voice
+
+namespace Morvix::MorvixApp::Network::Voice {
+// Makes the voice strip, toast and speaking indicator known to templates (once).
+void RegisterVoiceHudComponents();
 } // namespace Morvix::MorvixApp::Network::Voice
