@@ -127,6 +127,7 @@ void VoicePTTView::Bind() {
     on(m->OnMicEnabled, [this](bool e) { HandleMicEnabled(e); });
     on(m->OnVoiceConnectionStateChanged, [this](VoiceConnectionState s) { HandleVoiceConnectionStateChanged(s); });
     on(m->OnUnexpectedDisconnect, [this] { HandleUnexpectedDisconnect(); });
+    boundManager_ = m;
     _subscribed = true;
 }
 
@@ -134,12 +135,14 @@ void VoicePTTView::Unbind() {
     if (!_subscribed) {
         return;
     }
-    if (VoiceChatManager::Instance()) {
+    // A manager destroyed since, or replaced by another, has no handlers of ours left to remove.
+    if (VoiceChatManager::Instance() && VoiceChatManager::Instance() == boundManager_) {
         for (auto& remove : removers_) {
             remove();
         }
     }
     removers_.clear();
+    boundManager_ = nullptr;
     _subscribed = false;
 }
 

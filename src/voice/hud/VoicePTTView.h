@@ -94,6 +94,7 @@ private:
     float _remoteSpeakingTarget = 0;
     float _remoteSpeakingVisual = 0;
     std::vector<std::function<void()>> removers_;
+    const void* boundManager_ = nullptr; // the manager whose events the removers reach
     engine::HandlerId micClick_ = 0;
     engine::HandlerId remoteClick_ = 0;
 };

@@ -122,16 +122,19 @@ void VoiceStatusHint::Bind() {
     on(m->OnMicTrackPublished, [this] { HandleMicTrackPublished(); });
     on(m->OnRemoteAudioEnabledChanged, [this](bool e) { HandleRemoteAudioEnabledChanged(e); });
     on(m->OnRemoteSpeakingChanged, [this](bool s) { HandleRemoteSpeakingChanged(s); });
+    boundManager_ = m;
     _subscribed = true;
 }
 
 void VoiceStatusHint::Unbind() {
-    if (_subscribed && VoiceChatManager::Instance()) {
+    // A manager destroyed since, or replaced by another, has no handlers of ours left to remove.
+    if (_subscribed && VoiceChatManager::Instance() && VoiceChatManager::Instance() == boundManager_) {
         for (auto& remove : removers_) {
             remove();
         }
     }
     removers_.clear();
+    boundManager_ = nullptr;
     _subscribed = false;
 }
 

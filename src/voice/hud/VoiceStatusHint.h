@@ -59,6 +59,7 @@ private:
     bool _fadingOut = false;
     bool _visible = false;
     std::vector<std::function<void()>> removers_;
+    const void* boundManager_ = nullptr; // the manager whose events the removers reach
 };
 
 } // namespace Morvix::MorvixApp::Network::Voice

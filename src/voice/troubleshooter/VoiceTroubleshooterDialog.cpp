@@ -165,14 +165,14 @@ void VoiceTroubleshooterDialog::OnEnable() {
     }
     FindWorkers();
     if (auto* v = view.Get()) {
-        removers_.push_back(v->OnRunClicked.Remover(v->OnRunClicked.Subscribe([this] { HandleRunClicked(); })));
-        removers_.push_back(v->OnFixClicked.Remover(v->OnFixClicked.Subscribe([this] { HandleFixClicked(); })));
-        removers_.push_back(v->OnCloseClicked.Remover(v->OnCloseClicked.Subscribe([this] { HandleCloseClicked(); })));
+        viewRemovers_.push_back(v->OnRunClicked.Remover(v->OnRunClicked.Subscribe([this] { HandleRunClicked(); })));
+        viewRemovers_.push_back(v->OnFixClicked.Remover(v->OnFixClicked.Subscribe([this] { HandleFixClicked(); })));
+        viewRemovers_.push_back(v->OnCloseClicked.Remover(v->OnCloseClicked.Subscribe([this] { HandleCloseClicked(); })));
     }
     if (auto* t = _troubleshooter.Get()) {
-        removers_.push_back(t->OnCheckCompleted.Remover(t->OnCheckCompleted.Subscribe(
+        workerRemovers_.push_back(t->OnCheckCompleted.Remover(t->OnCheckCompleted.Subscribe(
             [this](const DiagnosticResult& r, int index) { HandleCheckCompleted(r, index); })));
-        removers_.push_back(t->OnDiagnosticsCompleted.Remover(t->OnDiagnosticsCompleted.Subscribe(
+        workerRemovers_.push_back(t->OnDiagnosticsCompleted.Remover(t->OnDiagnosticsCompleted.Subscribe(
             [this](const Troubleshooter::ResultList& results) { HandleDiagnosticsCompleted(results); })));
     }
     if (auto* v = view.Get()) {
@@ -190,13 +190,19 @@ void VoiceTroubleshooterDialog::OnDestroy() {
 }
 
 void VoiceTroubleshooterDialog::Unbind() {
-    // The workers may already be gone with their scene.
-    if (view || _troubleshooter) {
-        for (auto& remove : removers_) {
+    // Either side may already be gone with its scene.
+    if (view) {
+        for (auto& remove : viewRemovers_) {
             remove();
         }
     }
-    removers_.clear();
+    if (_troubleshooter) {
+        for (auto& remove : workerRemovers_) {
+            remove();
+        }
+    }
+    viewRemovers_.clear();
+    workerRemovers_.clear();
 }
 
 void VoiceTroubleshooterDialog::FindWorkers() {

@@ -115,7 +115,8 @@ private:
     void Unbind();
 
     engine::CancellationTokenSource lifetime_;
-    std::vector<std::function<void()>> removers_;
+    std::vector<std::function<void()>> viewRemovers_;
+    std::vector<std::function<void()>> workerRemovers_;
 };
 
 // Makes the page and its parts known to page templates (once).
