@@ -2,6 +2,7 @@
 // case starts a match on the match channel and checks what A's manager and both sinks show.
 
 #include "FakeRoomClient.h"
+#include "troubleshooter/TroubleshooterPage.h"
 #include "VoiceTestKit.h"
 
 #include "engine/core/Log.h"
@@ -379,6 +380,27 @@ const Case cases[] = {
          EXPECT_EQ(f.clientsMade, 2);
          EXPECT_TRUE(f.manager->IsVoiceActive());
          EXPECT_TRUE(f.failures.empty());
+     }},
+    {"TroubleshooterPageRepairsAfterAServerRestart",
+     [](ManagerFixture& f) {
+         ASSERT_TRUE(f.StartAndConnect());
+         f.MicOn();
+         f.janus.Stop();
+         ASSERT_TRUE(f.loop.PumpUntil([&] { return f.unexpected == 1; }));
+         PageUnderTest page;
+         page.dialog->_troubleshooter->_minCheckDelay = page.dialog->_troubleshooter->_maxCheckDelay = 0.05f;
+         page.run->onClick.Invoke();
+         ASSERT_TRUE(f.loop.PumpAdvancing([&] { return page.run->Interactable(); }, 0.05, 20000));
+         EXPECT_TRUE(page.FixShown());
+         f.RestartServer();
+         page.fix->onClick.Invoke();
+         ASSERT_TRUE(f.loop.PumpAdvancing([&] { return page.run->Interactable(); }, 0.05, 20000));
+         EXPECT_EQ(page.status->GetText(), "همه\u200Cچیز درست است");
+         EXPECT_EQ(page.Row(2), "✓ اتصال ویس: متصل");
+         EXPECT_EQ(page.Row(3), "✓ میکروفون: روشن");
+         EXPECT_TRUE(f.manager->IsMicEnabled());
+         ASSERT_TRUE(PlayFrames(f.loop, *f.peerDevice, 100));
+         EXPECT_TRUE(f.Hears(*f.peerDevice, A, B));
      }},
     {"RepairKeepsAMicrophoneThatWasOff",
      [](ManagerFixture& f) {
