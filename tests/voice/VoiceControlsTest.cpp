@@ -211,7 +211,10 @@ TEST(VoicePTTView, SpritesFollowTheMicrophoneAndEveryConfirmedSwitchOnSends) {
     Strip s;
     s.Enable();
     EXPECT_EQ(s.micImage->sprite, s.micOff);
-    s.view->HandleOpenMicTap();
+    // A press on the strip's tap target (no click needed) taps the open microphone.
+    auto* target = s.view->GetGameObject()->AddComponent<Voice::VoiceOpenMicTapTarget>();
+    engine::PointerEventData press{};
+    target->OnPointerDown(press);
     EXPECT_EQ(s.micImage->sprite, s.micOn);
     s.view->HandleOpenMicTap();
     EXPECT_EQ(s.micImage->sprite, s.micOff);
