@@ -265,6 +265,27 @@ TEST(VoicePTTView, TheBarFollowsTheLoudestSpeakerThroughTheGate) {
     EXPECT_FLOAT_EQ(s.bar->alpha, 0.0f);
 }
 
+TEST(VoiceStatusHint, SaysWhatEachEventMeans) {
+    FakeVoice v;
+    Strip s;
+    auto& m = *v.manager;
+    const std::vector<std::pair<std::function<void()>, std::string>> said = {
+        {[&] { m.OnVoiceAvailabilityChanged.Raise(VoiceAvailability::UnavailableLocalDisabled); }, "ویس خاموش"},
+        {[&] { m.OnVoiceConnectionStateChanged.Raise(VoiceConnectionState::Disabled); }, "غیرفعال"},
+        {[&] { m.OnVoiceConnectionStateChanged.Raise(VoiceConnectionState::Connecting); }, "در حال اتصال..."},
+        {[&] { m.OnVoiceConnectionStateChanged.Raise(VoiceConnectionState::Connected); }, "ویس وصل شد"},
+        {[&] { m.OnVoiceConnectionStateChanged.Raise(VoiceConnectionState::Disconnected); }, "ویس قطع شد"},
+        {[&] { m.OnRemoteAudioEnabledChanged.Raise(true); }, "ویس حریف روشن"},
+        {[&] { m.OnVoiceFailed.Raise(VoiceTokenErrorKind::Rejected); }, "خطای ویس"},
+    };
+    for (const auto& [raise, text] : said) {
+        raise();
+        EXPECT_EQ(s.toast->GetText(), text);
+    }
+    m.OnRemoteSpeakingChanged.Raise(true);
+    EXPECT_EQ(s.toast->GetText(), "خطای ویس");
+}
+
 TEST(VoiceStatusHint, StaysFiveSecondsThenFadesAndANewTextRestartsIt) {
     FakeVoice v;
     Strip s;
