@@ -32,6 +32,10 @@ public:
     virtual bool IsConnected() const = 0;
     virtual VoiceConnectionState ConnectionState() const = 0;
     virtual bool IsMicEnabled() const = 0;
+    // The player's microphone choice, also while a reconnect has the track down.
+    virtual bool IsMicWanted() const { return IsMicEnabled(); }
+    // Whether the room's route control has the call audio where it belongs.
+    virtual bool IsAudioRouteSet() = 0;
     virtual bool IsMicTrackPublished() const = 0;
     virtual bool IsRemoteAudioEnabled() const = 0;
     virtual VoiceConnectionQuality ConnectionQuality() const = 0;

@@ -98,6 +98,25 @@ void PlatformAudioController::ApplyRoute() {
     }
 }
 
+bool PlatformAudioController::IsRouteApplied() {
+    if (!IsInitialized() || disposed_ || !route_) {
+        return false;
+    }
+    try {
+        if (route_->GetMode() != MODE_IN_COMMUNICATION) {
+            return false;
+        }
+        if (AndroidSdkInt() < FirstCommunicationDeviceSdk) {
+            return true;
+        }
+        const auto current = route_->GetCommunicationDevice();
+        return current && RouteRank(current->type) != NotRoutable && !ShouldReapply();
+    } catch (const std::exception& e) {
+        VoiceLog::Warn(Ctx, "Route check failed: " + What(e));
+        return false;
+    }
+}
+
 void PlatformAudioController::CommunicationDeviceListener::onCommunicationDeviceChanged(
     std::optional<IAudioRoute::Device> device) {
     VoiceLog::Info(Ctx, base::Format("Communication device changed (type={0}); re-evaluating route.",

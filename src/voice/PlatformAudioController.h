@@ -85,6 +85,8 @@ public:
     bool IsInitialized() const { return _platformAudio != nullptr; }
     void Initialize();
     void ApplyRoute();
+    // The call route is in force: call mode is on and, where the platform picks devices, the best one carries it.
+    bool IsRouteApplied();
     // Re-applies the route every 1.5 s of game time whenever a better device is available, until disposal.
     engine::Task<void> AndroidRouteWatchdog(engine::CancellationToken ct);
     void Dispose();

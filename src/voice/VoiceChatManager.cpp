@@ -407,7 +407,7 @@ void VoiceChatManager::HandleSceneUnloaded(const std::string& sceneName) {
 void VoiceChatManager::TearDownVoice() {
     VoiceLog::Info(Ctx, "Tearing down voice room.");
     _refreshing = false;
-    _reconnecting = false;
+    StopReconnectLoop();
     _activeVoiceMatchId.clear();
     _currentAvailability = VoiceAvailability::Unknown;
     DropClient();
@@ -441,15 +441,17 @@ engine::Task<void> VoiceChatManager::ReconnectLoopAsync() {
         co_return;
     }
     _reconnecting = true;
+    const int generation = ++reconnectGeneration_;
+    reconnectLoop_ = engine::CancellationTokenSource::CreateLinkedTokenSource({destroyed_.Token()});
     // Without an asset the asset's own defaults apply.
     const int attempts = _config ? _config->MaxReconnectAttempts() : 3;
     const float d0 = _config ? _config->ReconnectInitialDelay() : 1.0f;
     const float dmax = _config ? _config->ReconnectMaxDelay() : 5.0f;
-    const auto ct = destroyed_.Token();
+    const auto ct = reconnectLoop_.Token();
     bool succeeded = false;
     bool left = false;
     for (int n = 1; n <= attempts && !left; ++n) {
-        if (_activeVoiceMatchId.empty() || !_roomClient || !_reconnecting) {
+        if (_activeVoiceMatchId.empty() || !_roomClient || generation != reconnectGeneration_) {
             VoiceLog::Info(Ctx, "Reconnect loop aborted: match ended or room client disposed.");
             left = true;
             break;
@@ -459,17 +461,23 @@ engine::Task<void> VoiceChatManager::ReconnectLoopAsync() {
         auto client = _roomClient;
         try {
             co_await engine::DelaySeconds(delay, engine::DelayType::DeltaTime, ct);
-            if (_activeVoiceMatchId.empty() || !_roomClient || _roomClient != client || !_reconnecting) {
+            if (_activeVoiceMatchId.empty() || !_roomClient || _roomClient != client ||
+                generation != reconnectGeneration_) {
                 VoiceLog::Info(Ctx, "Reconnect loop aborted: match ended during delay.");
                 left = true;
                 break;
             }
             co_await client->ReconnectAsync(ct);
+            if (generation != reconnectGeneration_ || _roomClient != client) {
+                VoiceLog::Info(Ctx, "Reconnect loop aborted: the room was replaced during the attempt.");
+                left = true;
+                break;
+            }
             VoiceLog::Info(Ctx, base::Format("Reconnect succeeded on attempt {0}.", n));
             succeeded = true;
             left = true;
         } catch (const engine::OperationCanceledException&) {
-            VoiceLog::Info(Ctx, "Reconnect loop cancelled (manager disabled/destroyed).");
+            VoiceLog::Info(Ctx, "Reconnect loop cancelled (manager disabled/destroyed or repair).");
             left = true;
         } catch (const std::exception& e) {
             VoiceLog::Warn(Ctx, base::Format("Reconnect attempt {0} failed: {1}", n, e.what()));
@@ -482,6 +490,15 @@ engine::Task<void> VoiceChatManager::ReconnectLoopAsync() {
     if (succeeded && _roomClient) {
         StartWatchdog();
     }
+    if (generation == reconnectGeneration_) {
+        _reconnecting = false;
+    }
+}
+
+void VoiceChatManager::StopReconnectLoop() {
+    // A later loop or a repair owns the room now; the stopped loop must not touch it again.
+    ++reconnectGeneration_;
+    reconnectLoop_.Cancel();
     _reconnecting = false;
 }
 
@@ -545,6 +562,10 @@ engine::Task<bool> VoiceChatManager::ReconnectForRepairAsync(engine::Cancellatio
     auto self = shared_from_this();
     if (!_activeVoiceMatchId.empty() && _tokenManager && _tokenManager->HasActiveToken()) {
         VoiceLog::Info(Ctx, "ReconnectForRepairAsync: tearing down and reconnecting.");
+        if (_reconnecting) {
+            VoiceLog::Info(Ctx, "ReconnectForRepairAsync: stopping the reconnect loop first.");
+        }
+        StopReconnectLoop();
         try {
             DropClient();
             const VoiceTokenInfo token = *_tokenManager->Current();

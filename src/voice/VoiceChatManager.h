@@ -55,6 +55,8 @@ public:
     bool IsVoiceActive() const { return _roomClient && _roomClient->IsConnected(); }
     std::string InactivityReason() const;
     bool IsMicEnabled() const { return _roomClient && _roomClient->IsMicEnabled(); }
+    bool IsMicWanted() const { return _roomClient && _roomClient->IsMicWanted(); }
+    bool IsAudioRouteSet() const { return _roomClient && _roomClient->IsAudioRouteSet(); }
     bool IsMicTrackPublished() const { return _roomClient && _roomClient->IsMicTrackPublished(); }
     bool IsRemoteAudioEnabled() const { return _roomClient && _roomClient->IsRemoteAudioEnabled(); }
     VoiceConnectionState ConnectionState() const {
@@ -102,6 +104,7 @@ private:
     void StartWatchdog();
     void HandleUnexpectedDisconnect();
     engine::Task<void> ReconnectLoopAsync();
+    void StopReconnectLoop();
     void UnbindMatchChannel();
 
     static inline VoiceChatManager* instance_ = nullptr;
@@ -118,6 +121,8 @@ private:
 
     engine::CancellationTokenSource destroyed_;
     engine::CancellationTokenSource watchdog_;
+    engine::CancellationTokenSource reconnectLoop_;
+    int reconnectGeneration_ = 0;
     std::vector<std::function<void()>> clientRemovers_;
     std::weak_ptr<GameSockets::Match> match_;
     std::vector<std::function<void()>> matchRemovers_;

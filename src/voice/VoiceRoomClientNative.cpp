@@ -8,10 +8,14 @@
 #include "voice/media/MediaSession.h"
 #include "voice/media/SdlAudioDevice.h"
 
+#include <cmath>
+
 namespace Morvix::MorvixApp::Network::Voice {
 namespace {
 constexpr std::string_view Ctx = "VoiceRoomClientNative";
 constexpr int UnauthorizedCode = 489;
+constexpr float LevelStep = 0.05f;
+constexpr float MinSpeakingLevel = 0.001f;
 constexpr std::string_view PublishFailed = "PublishTrack failed; the room rejected the local mic track.";
 constexpr std::string_view Published = "Mic track \"mic\" published (muted by default; echo cancellation, noise "
                                        "suppression and gain control on; recording started).";
@@ -135,14 +139,14 @@ engine::Task<void> VoiceRoomClientNative::ConnectCore(VoiceTokenInfo token, engi
         auto media = std::make_unique<Media::MediaSession>(
             *_platformAudio,
             Media::MediaSession::Callbacks{
-                [weak](bool speaking, float) {
-                    engine::MainThread::Post([weak, speaking] {
+                [weak](bool speaking, float level) {
+                    engine::MainThread::Post([weak, speaking, level] {
                         if (auto self = weak.lock(); self && self->isConnected_) {
                             std::vector<std::string> speakers;
                             if (speaking) {
                                 speakers.assign(self->remote_.begin(), self->remote_.end());
                             }
-                            self->HandleActiveSpeakersChanged(speakers);
+                            self->HandleActiveSpeakersChanged(speakers, level);
                         }
                     });
                 },
@@ -389,7 +393,7 @@ void VoiceRoomClientNative::ApplyRemoteAudioMuteState() {
     }
 }
 
-void VoiceRoomClientNative::HandleActiveSpeakersChanged(const std::vector<std::string>& speakers) {
+void VoiceRoomClientNative::HandleActiveSpeakersChanged(const std::vector<std::string>& speakers, float level) {
     if (!_room) {
         return;
     }
@@ -401,9 +405,10 @@ void VoiceRoomClientNative::HandleActiveSpeakersChanged(const std::vector<std::s
         current.insert(identity);
         const auto it = _remoteSpeakerLevels.find(identity);
         const bool held = it != _remoteSpeakerLevels.end() && it->second > 0;
-        _remoteSpeakerLevels[identity] = 1.0f;
-        if (!held) {
-            OnRemoteParticipantVoiceActivityChanged.Raise(identity, true, 1.0f);
+        // Small wobbles of the level are not worth an event each.
+        if (!held || std::abs(it->second - level) >= LevelStep) {
+            _remoteSpeakerLevels[identity] = std::max(level, MinSpeakingLevel);
+            OnRemoteParticipantVoiceActivityChanged.Raise(identity, true, level);
         }
     }
     for (auto it = _remoteSpeakerLevels.begin(); it != _remoteSpeakerLevels.end();) {

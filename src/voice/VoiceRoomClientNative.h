@@ -37,6 +37,8 @@ public:
     bool IsConnected() const override { return isConnected_; }
     VoiceConnectionState ConnectionState() const override { return connectionState_; }
     bool IsMicEnabled() const override { return _micEnabled; }
+    bool IsMicWanted() const override { return _micEnabled || micWanted_; }
+    bool IsAudioRouteSet() override { return _platformAudioController && _platformAudioController->IsRouteApplied(); }
     bool IsMicTrackPublished() const override { return _micTrackPublished; }
     bool IsRemoteAudioEnabled() const override { return _remoteAudioEnabled; }
     VoiceConnectionQuality ConnectionQuality() const override { return connectionQuality_; }
@@ -70,7 +72,7 @@ private:
     void SendMute(bool muted);
     void HandlePluginEvent(const pool::json::Json& data);
     void HandleRoomLost(const std::string& reason);
-    void HandleActiveSpeakersChanged(const std::vector<std::string>& speakers);
+    void HandleActiveSpeakersChanged(const std::vector<std::string>& speakers, float level);
     void HandleParticipantDisconnected(const std::string& identity);
     void HandleConnectionQualityChanged(VoiceConnectionQuality quality, const std::string& identity);
     void AddParticipants(const pool::json::Json& list);

@@ -1,6 +1,8 @@
 // The voice chat manager of player A against a real Janus, with player B's room client as the other side: each
 // case starts a match on the match channel and checks what A's manager and both sinks show.
 
+#include "FakeRoomClient.h"
+#include "troubleshooter/TroubleshooterPage.h"
 #include "VoiceTestKit.h"
 
 #include "engine/core/Log.h"
@@ -11,10 +13,12 @@
 #include "net/socket/Match.h"
 #include "tests/foundation/TempFolder.h"
 #include "voice/VoiceChatManager.h"
+#include "voice/VoiceRepairService.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+
 
 namespace pool::testing {
 namespace {
@@ -68,8 +72,12 @@ public:
         Await(loop, peer->ConnectAsync(VoiceTokenInfo(janus.Url(), "tok-b", "m1", "user-b", "m1"), {}));
         Await(loop, peer->SetMicEnabledAsync(true, {}));
         auto config = std::make_shared<VoiceChatConfig>(janus.Url(), true, 3, 1.0f, 5.0f);
-        manager = VoiceChatManager::Create(config, [this] {
+        manager = VoiceChatManager::Create(config, [this]() -> std::shared_ptr<Voice::IVoiceRoomClient> {
             ++clientsMade;
+            if (useFakes) {
+                fakes.push_back(std::make_shared<FakeRoomClient>());
+                return fakes.back();
+            }
             return VoiceRoomClientNative::Create([d = device] { return d; });
         });
         manager->BindMatchChannel(channel);
@@ -82,7 +90,10 @@ public:
         manager->OnVoiceStopped.Subscribe([this] { ++stopped; });
         manager->OnRemoteParticipantVoiceActivityChanged.Subscribe(
             [this](const std::string& who, bool speaking, float level) {
-                speakers.push_back(who + (speaking ? " on " : " off ") + std::to_string(static_cast<int>(level)));
+                speakers.push_back(who + (speaking ? " on " : " off ") + std::to_string(std::lround(level)));
+                if (speaking) {
+                    levels.push_back(level);
+                }
             });
     }
     ~ManagerFixture() {
@@ -117,6 +128,19 @@ public:
     }
     // Runs game time forward in 20 ms frames until `done` (the reconnect loop waits in game time).
     bool Advance(const std::function<bool()>& done) { return loop.PumpAdvancing(done, 0.02, 20000); }
+    // Brings the stopped server back with the match's room and the peer in it.
+    void RestartServer() {
+        janus.Start();
+        rooms = std::make_unique<JanusRooms>(loop, janus);
+        rooms->Create("m1", {"tok-a", "tok-b"});
+        Await(loop, peer->ReconnectAsync({}));
+    }
+    Voice::VoiceRepairResult Repair() {
+        auto* service = engine::GameObject::Create("VoiceRepairService")->AddComponent<Voice::VoiceRepairService>();
+        auto task = service->RepairAsync({});
+        Await(loop, task, 30000);
+        return task.Result();
+    }
 
     foundation::testing::TempFolder data;
     pooltest::FrameLoop loop;
@@ -128,12 +152,15 @@ public:
     std::shared_ptr<GameSockets::Match> channel = std::make_shared<GameSockets::Match>();
     std::shared_ptr<VoiceChatManager> manager;
     int clientsMade = 0;
+    bool useFakes = false;
+    std::vector<std::shared_ptr<FakeRoomClient>> fakes;
     int ready = 0;
     int unexpected = 0;
     int refreshed = 0;
     int published = 0;
     int stopped = 0;
     std::vector<std::string> speakers;
+    std::vector<float> levels;
     std::vector<VoiceTokenErrorKind> failures;
     std::vector<VoiceAvailability> availability;
 };
@@ -162,10 +189,26 @@ const Case cases[] = {
          ASSERT_TRUE(PlayFrames(f.loop, *f.peerDevice, 150));
          EXPECT_TRUE(f.Hears(*f.peerDevice, A, B));
          EXPECT_TRUE(f.Hears(*f.device, B, A));
-         // B talks all along: one speaking event, and its end when the room is torn down.
+         // B talks all along at a steady level: one speaking event, and its end when the room is torn down.
          EXPECT_EQ(f.speakers, std::vector<std::string>{"user-b on 1"});
+         // The level is what was heard (a 0.3 tone), not a mere on.
+         ASSERT_EQ(f.levels.size(), 1u);
+         EXPECT_GT(f.levels[0], 0.3f);
+         EXPECT_LT(f.levels[0], 0.98f);
          f.channel->OnMatchEnd.Raise(MatchOf("m1", "tok-a"));
          EXPECT_EQ(f.speakers, (std::vector<std::string>{"user-b on 1", "user-b off 0"}));
+     }},
+    {"TheOpponentsLevelFollowsTheirVoice",
+     [](ManagerFixture& f) {
+         ASSERT_TRUE(f.StartAndConnect());
+         ASSERT_TRUE(f.loop.PumpUntil([&] { return f.levels.size() == 1; }));
+         const float loud = f.levels[0];
+         // B speaks more softly: a new, lower level while still speaking, then silence ends it.
+         f.peerDevice->SetAmplitude(0.1);
+         ASSERT_TRUE(f.loop.PumpUntil([&] { return f.levels.size() >= 2 && f.levels.back() < loud * 0.6f; }));
+         EXPECT_GT(f.levels.back(), 0.1f);
+         f.peerDevice->SetToneEnabled(false);
+         ASSERT_TRUE(f.loop.PumpUntil([&] { return f.speakers.back() == "user-b off 0"; }));
      }},
     {"MicrophoneOff",
      [](ManagerFixture& f) {
@@ -285,6 +328,108 @@ const Case cases[] = {
          Await(f.loop, repair);
          EXPECT_FALSE(repair.Result());
          EXPECT_EQ(f.failures, std::vector<VoiceTokenErrorKind>{VoiceTokenErrorKind::Network});
+     }},
+    {"RepairAfterServerRestartRestoresMicrophoneAndMutedPlayback",
+     [](ManagerFixture& f) {
+         ASSERT_TRUE(f.StartAndConnect());
+         f.MicOn();
+         EXPECT_FALSE(f.manager->ToggleRemoteAudio());
+         f.janus.Stop();
+         ASSERT_TRUE(f.loop.PumpUntil([&] { return f.unexpected == 1; }));
+         f.RestartServer();
+         engine::LogCapture log(!getenv("VOICE_LOG"));
+         // The reconnect loop is still waiting out its first delay when the player repairs.
+         EXPECT_EQ(f.Repair(), Voice::VoiceRepairResult::Success);
+         EXPECT_TRUE(log.Contains("RepairAsync: preserving micEnabled=True, remoteAudioEnabled=False."));
+         EXPECT_TRUE(log.Contains("Repair complete; state restored."));
+         EXPECT_TRUE(f.manager->IsVoiceActive());
+         EXPECT_TRUE(f.manager->IsMicEnabled());
+         EXPECT_FALSE(f.manager->IsRemoteAudioEnabled());
+         // Past every delay of the loop: it never joins another client.
+         f.loop.Advance(8.0);
+         f.loop.PumpUntil([] { return false; }, 300);
+         EXPECT_EQ(f.clientsMade, 2);
+         EXPECT_FALSE(log.Contains("Reconnect succeeded"));
+         EXPECT_EQ(f.peer->RemoteParticipants().size(), 1u);
+         ASSERT_TRUE(PlayFrames(f.loop, *f.peerDevice, 150));
+         EXPECT_TRUE(f.Hears(*f.peerDevice, A, B));
+         EXPECT_LE(LevelDb(*f.device, B, 0.5), -100.0);
+     }},
+    {"RepairDuringAReconnectAttemptStopsTheLoop",
+     [](ManagerFixture& f) {
+         f.useFakes = true;
+         ASSERT_TRUE(f.StartAndConnect());
+         f.MicOn();
+         auto old = f.fakes[0];
+         old->Drop();
+         f.loop.Advance(1.1);
+         ASSERT_TRUE(f.loop.PumpUntil([&] { return old->reconnects == 1; }));
+         // The loop's first attempt is in flight when the player repairs.
+         EXPECT_EQ(f.Repair(), Voice::VoiceRepairResult::Success);
+         ASSERT_EQ(f.fakes.size(), 2u);
+         auto repaired = f.fakes[1];
+         EXPECT_TRUE(repaired->mic);
+         old->pendingReconnect->TrySetException(std::make_exception_ptr(std::runtime_error("server gone")));
+         for (int i = 0; i < 10; ++i) {
+             f.loop.Advance(1.0);
+         }
+         f.loop.PumpUntil([] { return false; }, 100);
+         // Neither room is joined again behind the repair's back.
+         EXPECT_EQ(repaired->reconnects, 0);
+         EXPECT_EQ(old->reconnects, 1);
+         EXPECT_EQ(f.clientsMade, 2);
+         EXPECT_TRUE(f.manager->IsVoiceActive());
+         EXPECT_TRUE(f.failures.empty());
+     }},
+    {"TroubleshooterPageRepairsAfterAServerRestart",
+     [](ManagerFixture& f) {
+         ASSERT_TRUE(f.StartAndConnect());
+         f.MicOn();
+         f.janus.Stop();
+         ASSERT_TRUE(f.loop.PumpUntil([&] { return f.unexpected == 1; }));
+         PageUnderTest page;
+         page.dialog->_troubleshooter->_minCheckDelay = page.dialog->_troubleshooter->_maxCheckDelay = 0.05f;
+         page.run->onClick.Invoke();
+         ASSERT_TRUE(f.loop.PumpAdvancing([&] { return page.run->Interactable(); }, 0.05, 20000));
+         EXPECT_TRUE(page.FixShown());
+         f.RestartServer();
+         page.fix->onClick.Invoke();
+         ASSERT_TRUE(f.loop.PumpAdvancing([&] { return page.run->Interactable(); }, 0.05, 20000));
+         EXPECT_EQ(page.status->GetText(), "همه\u200Cچیز درست است");
+         EXPECT_EQ(page.Row(2), "✓ اتصال ویس: متصل");
+         EXPECT_EQ(page.Row(3), "✓ میکروفون: روشن");
+         EXPECT_TRUE(f.manager->IsMicEnabled());
+         ASSERT_TRUE(PlayFrames(f.loop, *f.peerDevice, 100));
+         EXPECT_TRUE(f.Hears(*f.peerDevice, A, B));
+     }},
+    {"RepairKeepsAMicrophoneThatWasOff",
+     [](ManagerFixture& f) {
+         ASSERT_TRUE(f.StartAndConnect());
+         EXPECT_EQ(f.Repair(), Voice::VoiceRepairResult::Success);
+         EXPECT_TRUE(f.manager->IsVoiceActive());
+         EXPECT_FALSE(f.manager->IsMicEnabled());
+         EXPECT_TRUE(f.manager->IsRemoteAudioEnabled());
+         EXPECT_EQ(f.published, 0);
+     }},
+    {"RepairWithNothingToRecoverFails",
+     [](ManagerFixture& f) {
+         auto* service = engine::GameObject::Create("repair")->AddComponent<Voice::VoiceRepairService>();
+         std::vector<Voice::VoiceRepairResult> events;
+         service->OnRepairCompleted.Subscribe([&](Voice::VoiceRepairResult r) { events.push_back(r); });
+         auto nothing = service->RepairAsync({});
+         Await(f.loop, nothing);
+         EXPECT_EQ(nothing.Result(), Voice::VoiceRepairResult::ReconnectFailed);
+         // A second repair while one waits for an absent server is refused at once, without an event.
+         events.clear();
+         f.janus.Stop();
+         f.channel->LastStartedMatch = MatchOf("m1", "tok-a");
+         auto first = service->RepairAsync({});
+         auto second = service->RepairAsync({});
+         ASSERT_TRUE(second.IsCompleted());
+         Await(f.loop, first);
+         EXPECT_EQ(first.Result(), Voice::VoiceRepairResult::ReconnectFailed);
+         EXPECT_EQ(second.Result(), Voice::VoiceRepairResult::DuplicateRepairRun);
+         EXPECT_EQ(events, std::vector<Voice::VoiceRepairResult>{Voice::VoiceRepairResult::ReconnectFailed});
      }},
     {"ServerGoneForGoodGivesUpAfterThreeAttempts",
      [](ManagerFixture& f) {

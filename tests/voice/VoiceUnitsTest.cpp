@@ -245,6 +245,24 @@ TEST(PlatformAudioControllerTest, FailuresAreLoggedAndTheDesktopRouteIsAlreadyAc
     EXPECT_EQ(Voice::PlatformAudioController::RouteRank(1), Voice::PlatformAudioController::NotRoutable);
 }
 
+TEST(PlatformAudioControllerTest, TheRouteIsSetOnlyWhileCallAudioIsOnTheBestDevice) {
+    auto route = std::make_shared<FakeRoute>();
+    route->devices = {{1, 2}};
+    Voice::PlatformAudioController controller(std::make_shared<int>(0), route);
+    EXPECT_FALSE(controller.IsRouteApplied()); // not started yet
+    controller.Initialize();
+    EXPECT_TRUE(controller.IsRouteApplied());
+    route->devices.push_back({2, 3}); // a headset the route has not taken yet
+    EXPECT_FALSE(controller.IsRouteApplied());
+    controller.ApplyRoute();
+    EXPECT_TRUE(controller.IsRouteApplied());
+    route->mode = 0; // something else left call mode
+    EXPECT_FALSE(controller.IsRouteApplied());
+    route->mode = Voice::PlatformAudioController::MODE_IN_COMMUNICATION;
+    controller.Dispose();
+    EXPECT_FALSE(controller.IsRouteApplied());
+}
+
 TEST(PlatformAudioControllerTest, TheWatchdogPinsAHeadsetPluggedInLater) {
     pooltest::FrameLoop loop;
     auto route = std::make_shared<FakeRoute>();

@@ -24,6 +24,8 @@ constexpr int FramesPerWindow = 100; // 2 s
 constexpr float SpeakingLevel = 0.02f;
 constexpr int LoudFramesToSpeak = 3;
 constexpr int QuietFramesToStop = 25;
+constexpr int LevelFrames = 5; // 100 ms
+constexpr float LevelScale = 4.0f; // RMS of loud speech, about 0.25, shows as a full bar
 constexpr int IdleKeepAliveFrames = 25;
 
 bool Resolve(const std::string& host, std::uint16_t port, sockaddr_in& out, std::string& error) {
@@ -254,13 +256,24 @@ void MediaSession::Measure(const std::int16_t* pcm, bool real) {
     }
     if (!speaking_ && loudFrames_ >= LoudFramesToSpeak) {
         speaking_ = true;
+        levelSum_ = 0;
+        levelFrames_ = 0;
         if (callbacks_.onRemoteSpeaking) {
-            callbacks_.onRemoteSpeaking(true, std::min(1.0f, level * 4.0f));
+            callbacks_.onRemoteSpeaking(true, std::min(1.0f, level * LevelScale));
         }
     } else if (speaking_ && quietFrames_ >= QuietFramesToStop) {
         speaking_ = false;
         if (callbacks_.onRemoteSpeaking) {
             callbacks_.onRemoteSpeaking(false, 0.0f);
+        }
+    } else if (speaking_) {
+        levelSum_ += level;
+        if (++levelFrames_ == LevelFrames) {
+            if (callbacks_.onRemoteSpeaking) {
+                callbacks_.onRemoteSpeaking(true, std::min(1.0f, levelSum_ / LevelFrames * LevelScale));
+            }
+            levelSum_ = 0;
+            levelFrames_ = 0;
         }
     }
 

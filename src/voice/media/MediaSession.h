@@ -78,6 +78,9 @@ private:
     int loudFrames_ = 0;
     int quietFrames_ = 0;
     bool speaking_ = false;
+    // While speaking, the level is reported again every few frames, as the mean of those frames.
+    float levelSum_ = 0;
+    int levelFrames_ = 0;
     // Receive statistics over 2 s windows.
     int windowFrames_ = 0;
     int windowPackets_ = 0;

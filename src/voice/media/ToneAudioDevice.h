@@ -33,6 +33,8 @@ public:
 
     // The tone can be switched while capture runs (silence in between); the time of each switch-on is kept.
     void SetToneEnabled(bool enabled);
+    // A softer or louder voice, while capture runs.
+    void SetAmplitude(double amplitude) { amplitude_ = amplitude; }
     // The last `samples` samples played (fewer when less was played).
     std::vector<std::int16_t> Recorded(std::size_t samples) const;
     std::uint64_t FramesPlayed() const { return framesPlayed_; }
@@ -41,7 +43,7 @@ public:
 
 private:
     double frequency_;
-    double amplitude_;
+    std::atomic<double> amplitude_;
     std::size_t keep_;
     std::atomic<bool> recording_{false};
     std::atomic<bool> toneOn_{true};
