@@ -38,6 +38,8 @@
 #include "lobby/settings/SettingsDialog.h"
 #include "lobby/signin/LoginDialog.h"
 #include "lobby/signin/MobileCodeDialog.h"
+#include "voice/hud/VoicePTTView.h"
+#include "voice/troubleshooter/VoiceTroubleshooterDialog.h"
 
 namespace app {
 
@@ -68,6 +70,8 @@ void AppPages::RegisterAll() {
     lobby::RegisterReportUserPage();
     Morvix::UI::MatchMaking::RegisterMatchMakingPage();
     Morvix::UI::MatchResult::RegisterMatchResultPage();
+    Morvix::MorvixApp::Network::Voice::RegisterVoiceHudComponents();
+    Morvix::MorvixApp::UI::Pages::VoiceTroubleshooter::RegisterVoiceTroubleshooterPage();
 }
 
 void AppPages::ConnectHooks(Tavrin::OfferEngine::OfferTriggerEngine::TriggerSources& sources) {

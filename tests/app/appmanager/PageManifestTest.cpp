@@ -22,7 +22,7 @@ using Zolt::UI::Controller::Example::UIType;
 namespace {
 
 // No page of this app: the district intro is named but never built (its intent fails as not implemented).
-const std::set<std::string> kNotYet = {"DistrictIntro", "VoiceTroubleshooter"};
+const std::set<std::string> kNotYet = {"DistrictIntro"};
 // Built before pages had one path each; their templates are under content/templates/pages.
 const std::set<std::string> kOldLayout = {"OkPopup", "YesNoPopup", "ContentLoader", "GetNamePopup"};
 
