@@ -25,6 +25,12 @@ using namespace playtest;
 constexpr int kAcceptX = 770, kExitX = 510, kConsentButtonsY = 651;
 constexpr int kOfflineX = 144, kOfflineY = 672;
 constexpr int kRetryX = 640, kRetryY = 501;
+// The sign-in page: its two ways in, and the digit pad of its mobile panel (digit d at kPad[d]) with the panel's
+// request / confirm button.
+constexpr int kMobileX = 640, kMobileY = 347, kGuestX = 640, kGuestY = 450;
+constexpr int kPad[10][2] = {{410, 492}, {286, 210}, {410, 210}, {534, 210}, {286, 304},
+                             {410, 304}, {534, 304}, {286, 398}, {410, 398}, {534, 398}};
+constexpr int kPanelButtonX = 870, kPanelButtonY = 492;
 
 class AppWindowTest : public WindowTest {
 protected:
@@ -64,6 +70,22 @@ protected:
         ASSERT_TRUE(WaitFor("Showing consent dialog")) << game->Log();
         Pause(700); // its show animation
         Click(kAcceptX, kConsentButtonsY);
+    }
+
+    void Digits(const std::string& digits) {
+        for (char d : digits) {
+            Click(kPad[d - '0'][0], kPad[d - '0'][1]);
+            Pause(100);
+        }
+    }
+    // A fresh install signed in on the sign-in page: the boot goes on to the entry and says so once.
+    void ExpectTheBootToGoOn(const char* shot) {
+        ASSERT_TRUE(WaitFor("[ApplicationManager] Bootstrap complete; OnBootstrapComplete raised.", 1, 40))
+            << game->Log();
+        Pause(1000);
+        Shot(shot);
+        EXPECT_EQ(game->Count("[ApplicationManager] Bootstrap complete; OnBootstrapComplete raised."), 1u);
+        EXPECT_TRUE(game->Running());
     }
 
     std::unique_ptr<GameProcess> game;
@@ -180,6 +202,45 @@ TEST_F(AppWindowTest, TheSplashOfflineButtonPlaysAMatchWithNoServerAtAll) {
     ASSERT_TRUE(racked) << "no racked table after the offline button\n" << game->Log();
     Shot("app-5-offline-match.png");
     EXPECT_NE(game->Log().find("Initial navigation was canceled."), std::string::npos);
+}
+
+// A fresh install: consent, the splash, the sign-in page over it; the guest button signs up and the boot goes on.
+TEST_F(AppWindowTest, AGuestSignsUpOnTheSignInPageAndTheBootGoesOnToTheEntry) {
+    pool::testing::StandInServer server;
+    Launch(server.BaseUrl(), "guest.log");
+    Accept();
+    ASSERT_TRUE(WaitFor("open Login", 1, 40)) << game->Log();
+    Pause(1000);
+    Shot("app-9-sign-in.png");
+    Click(kGuestX, kGuestY);
+    ExpectTheBootToGoOn("app-10-guest-entry.png");
+}
+
+// The mobile road: the number typed on the pad, the one-time code the server handed out typed in, and on.
+TEST_F(AppWindowTest, AMobileNumberAndItsOneTimeCodeSignInAndTheBootGoesOnToTheEntry) {
+    pool::testing::StandInServer server;
+    Launch(server.BaseUrl(), "mobile.log");
+    Accept();
+    ASSERT_TRUE(WaitFor("open Login", 1, 40)) << game->Log();
+    Pause(1000);
+    Click(kMobileX, kMobileY);
+    Pause(800);
+    const std::string mobile = "09120000007";
+    Digits(mobile);
+    Shot("app-11-mobile-number.png");
+    Click(kPanelButtonX, kPanelButtonY);
+    std::string code;
+    const auto until = Clock::now() + std::chrono::seconds(20);
+    while (code.empty() && Clock::now() < until) {
+        code = server.LatestOtp(mobile);
+        Pause(200);
+    }
+    ASSERT_EQ(code.size(), 4u) << game->Log();
+    Pause(800);
+    Digits(code);
+    Shot("app-12-mobile-code.png");
+    Click(kPanelButtonX, kPanelButtonY);
+    ExpectTheBootToGoOn("app-13-mobile-entry.png");
 }
 
 } // namespace
