@@ -317,6 +317,9 @@ TEST_F(ApplicationManagerTest, ASignInOnTheEntrysSignInPageStartsTheSocketAndGoe
     StoredGuestSession();
     Launch();
     ASSERT_TRUE(UntilBootCompletes(1));
+    // The lobby asks for the profile when it shows; that reply sets the session cookie again, so it must be in before
+    // the sign-out below (a guard, not a time).
+    FramesUntil([&] { return Lines("[GetUserProfileApi] body") >= 2; }, 8000);
     // Signed out, the socket down; the boot runs again over a sign-in page of the test's.
     Tavrin::Network::Auth::Authenticator::Reset();
     Tavrin::Network::Auth::SessionCookies::Forget();
