@@ -65,13 +65,15 @@ TEST_F(ProfileServerTest, TheFirstRenameIsFreeTheNextCostsAThousandCoinsAfterThe
 
     page->view->editNameButton->Press();
     EnterName("Darya");
+    ASSERT_TRUE(WaitForTop<ui::Example::OkPopup>());
+    // The reply's identity, read while its popup is up: once the page shows again it loads the stored one anew.
+    EXPECT_EQ(page->view->playerIdText->GetText(), "User ID : " + ServerUser(id)["user"]["username"].get<std::string>())
+        << "after a change: the username";
     CloseOk("موفق | نام شما با موفقیت تغییر کرد.");
     EXPECT_EQ(ServerUser(id)["user"]["name"], "Darya");
     EXPECT_EQ(ServerUser(id)["stats"]["coin"], 5000) << "the first change is free";
     EXPECT_EQ(Coins(), 5000);
     EXPECT_EQ(page->view->playerNameInput->GetText(), "Darya");
-    EXPECT_EQ(page->view->playerIdText->GetText(), "User ID : " + ServerUser(id)["user"]["username"].get<std::string>())
-        << "after a change: the username";
     EXPECT_EQ(page->view->editNamePriceLabel->GetText(), "000,1");
     EXPECT_TRUE(payments.empty());
 
