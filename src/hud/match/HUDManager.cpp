@@ -185,6 +185,7 @@ void HUDManager::SetUpVoice(match::GameplayModel& model, bool online) {
         model.voicePTTView = nullptr;
         return;
     }
+    Voice::RegisterVoiceHudComponents(); // the strip's template names them
     auto& catalogue = engine::ContentCatalogue::Shared();
     if (!model.voicePTTView && model.uiCanvas && catalogue.KeyExists("VoiceStrip", engine::AssetType::Template)) {
         engine::GameObject* strip = catalogue.Instantiate("VoiceStrip", model.uiCanvas.Get());
@@ -543,7 +544,6 @@ void HUDManager::Leave() {
 }
 
 void RegisterHUDComponents() {
-    Voice::RegisterVoiceHudComponents(); // the voice strip's template
     static const bool once = [] {
         auto& components = engine::ComponentRegistry::Shared();
         components.Register<BallInUiView>("BallInUiView")

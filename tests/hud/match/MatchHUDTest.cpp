@@ -323,6 +323,11 @@ TEST_F(MatchHUDTest, OnlyAnOnlineMatchShowsTheVoiceStripAndTheOpponentsGlow) {
         RunFor(0.2);
         auto* strip = model->voicePTTView.Get();
         auto* shown = engine::GameObject::FindObjectOfType<Voice::VoicePTTView>();
+        if ((strip != nullptr) != online) {
+            for (const auto& line : log.Texts(engine::LogLevel::Error)) {
+                ADD_FAILURE() << line;
+            }
+        }
         ASSERT_EQ(strip != nullptr, online);
         EXPECT_EQ(shown != nullptr, online);
         EXPECT_EQ(log.Contains("VoicePTTView located on the gameplay HUD."), online);
