@@ -189,6 +189,13 @@ void HUDManager::SetUpVoice(match::GameplayModel& model, bool online) {
     auto& catalogue = engine::ContentCatalogue::Shared();
     if (!model.voicePTTView && model.uiCanvas && catalogue.KeyExists("VoiceStrip", engine::AssetType::Template)) {
         engine::GameObject* strip = catalogue.Instantiate("VoiceStrip", model.uiCanvas.Get());
+        if (auto* rect = strip != nullptr ? dynamic_cast<engine::RectTransform*>(strip->GetTransform()) : nullptr) {
+            // Below the table between the shot timer and the spin ball, clear of the buttons at the left.
+            rect->SetAnchors({1, 0}, {1, 0});
+            rect->SetPivot({1, 0});
+            rect->SetAnchoredPosition({-148, 8});
+            rect->SetLocalScale({0.74f, 0.74f, 1.0f});
+        }
         if (auto* view = strip != nullptr ? strip->GetComponentInChildren<Voice::VoicePTTView>() : nullptr) {
             view->notifySocialActionUsed = [] {
                 if (SocialActionUsed) {

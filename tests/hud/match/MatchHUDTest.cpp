@@ -374,6 +374,14 @@ protected:
 
 TEST_F(MatchHUDGoldenTest, TheHUDOverTheTable) { Check("hud"); }
 
+TEST_F(MatchHUDGoldenTest, TheHUDOfAnOnlineMatchWithTheVoiceStrip) {
+    provider->online = true;
+    Play(Decided());
+    RunFor(0.5);
+    ASSERT_TRUE(model->voicePTTView);
+    Check("hud_online_voice");
+}
+
 TEST_F(MatchHUDGoldenTest, TheEmotePickerWithItsPreview) {
     OpenPack(*emotes, "INVENTORY_EMOTE_001");
     ASSERT_TRUE(emotes->IsItemPreviewVisible());
