@@ -315,7 +315,7 @@ TEST_F(MatchHUDTest, OnlyAnOnlineMatchShowsTheVoiceStripAndTheOpponentsGlow) {
     namespace Voice = Morvix::MorvixApp::Network::Voice;
     int marks = 0;
     hud::HUDManager::SocialActionUsed = [&] { ++marks; };
-    const auto& players = *view->onlineBaselineRoot->players;
+    const std::string opponent = (*view->onlineBaselineRoot->players)[1].id;
     for (bool online : {false, true, false}) {
         SCOPED_TRACE(online ? "online" : "offline");
         provider->online = online;
@@ -338,7 +338,7 @@ TEST_F(MatchHUDTest, OnlyAnOnlineMatchShowsTheVoiceStripAndTheOpponentsGlow) {
         auto* glow = model->player2Icon->playerProfileImage->GetGameObject()
                          ->GetComponent<Voice::VoiceParticipantActivityVisualizer>();
         ASSERT_NE(glow, nullptr);
-        EXPECT_EQ(glow->ParticipantIdentity(), players[1].id);
+        EXPECT_EQ(glow->ParticipantIdentity(), opponent);
         EXPECT_EQ(model->opponentVoiceVisualizer.Get(), glow->GetGameObject());
         // Without a voice manager a tap explains itself and still counts for the guest prompt.
         shown->HandleMicToggleClicked();
