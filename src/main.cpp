@@ -22,12 +22,15 @@
 namespace {
 
 void Usage() {
-    std::printf("usage: pool [--data-dir PATH] [--content-dir PATH] [--server-url=URL] [--width W] [--height H]\n"
+    std::printf("usage: pool [--data-dir PATH] [--content-dir PATH] [--server-url=URL] [--voice-server-url=URL] [--width W] [--height H]\n"
                 "Starts the game: consent on the first launch, the splash while it connects to the game server,\n"
                 "then sign-in or the lobby. The splash's offline button plays a match against the computer player\n"
                 "with no server at all.\n"
                 "  --server-url=URL  the game server's base URL, ending in \"/\" (else $POOL_SERVER_URL, or\n"
                 "                    \"serverUrl\" in the settings file, or the file named by --config=FILE)\n"
+                "  --voice-server-url=URL  the match voice rooms' server (Janus WebSocket API, ws://host:port/;\n"
+                "                    else $POOL_VOICE_SERVER_URL or \"voiceServerUrl\" in the settings file);\n"
+                "                    without one matches have no voice\n"
                 "  --data-dir PATH   where the game keeps its data (the session, the settings tables, consent)\n");
 }
 
@@ -58,10 +61,13 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "pool: %s takes a size from 320 to 8192 pixels, not '%s'\n", argv[i - 1], argv[i]);
                 return 2;
             }
-        } else if ((a == "--data-dir" || a == "--content-dir" || a == "--server-url" || a == "--config") && hasValue) {
+        } else if ((a == "--data-dir" || a == "--content-dir" || a == "--server-url" || a == "--voice-server-url" ||
+                    a == "--config") &&
+                   hasValue) {
             ++i;
         } else if (a.rfind("--data-dir=", 0) != 0 && a.rfind("--content-dir=", 0) != 0 &&
-                   a.rfind("--server-url=", 0) != 0 && a.rfind("--config=", 0) != 0) {
+                   a.rfind("--server-url=", 0) != 0 && a.rfind("--voice-server-url=", 0) != 0 &&
+                   a.rfind("--config=", 0) != 0) {
             std::fprintf(stderr, "pool: unknown or incomplete argument '%s' (--help lists them)\n", argv[i]);
             return 2;
         }

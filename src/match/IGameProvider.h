@@ -46,6 +46,8 @@ public:
         return 0;
     }
     virtual void RemoveOnDisconnect(engine::HandlerId id) { (void)id; }
+    // A match against another player through the game server (voice and the other social parts need one).
+    virtual bool IsOnline() const { return false; }
 
     // The match channel.
     virtual void SetMatch(std::shared_ptr<GameSockets::Match> value) = 0;

@@ -38,6 +38,7 @@
 #include "lobby/settings/SettingsDialog.h"
 #include "lobby/signin/LoginDialog.h"
 #include "lobby/signin/MobileCodeDialog.h"
+#include "hud/match/HUDManager.h"
 #include "voice/hud/VoicePTTView.h"
 #include "voice/troubleshooter/VoiceTroubleshooterDialog.h"
 
@@ -94,6 +95,7 @@ void AppPages::ConnectHooks(Tavrin::OfferEngine::OfferTriggerEngine::TriggerSour
     Kavo::Navigation::Intents::PostMatchPrompts::ratingDue = [] {
         return lobby::RatingPromptService::IsEligibleForPrompt(lobby::RatingMatchTracker::LastMatchWasWin());
     };
+    hud::HUDManager::SocialActionUsed = [] { lobby::GuestRegistrationPromptService::NotifySocialActionUsed(); };
     lobby::GuestConversionMatchTracker::EnsureCreated();
     lobby::RatingMatchTracker::EnsureCreated();
 }

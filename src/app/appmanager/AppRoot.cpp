@@ -35,7 +35,11 @@
 #include "net/auth/SessionCookies.h"
 #include "net/http/WebCore.h"
 #include "net/socket/MorvixSocket.h"
+#include "engine/core/Settings.h"
+#include "voice/VoiceChatConfig.h"
 #include "voice/VoiceChatManager.h"
+#include "voice/VoiceLog.h"
+#include "voice/VoiceRoomClientNative.h"
 
 namespace app {
 
@@ -75,6 +79,31 @@ void PlaceEffectManager() {
     manager->uiAnnouncerParent = anchor->GetTransform();
 }
 
+namespace Voice = Morvix::MorvixApp::Network::Voice;
+
+// The voice room's server is a deployment setting beside the game server's; without one a match has no voice and
+// the strip says so on a tap.
+constexpr engine::Settings::Key VoiceServerUrlSetting{"voiceServerUrl", "POOL_VOICE_SERVER_URL", "--voice-server-url"};
+
+std::shared_ptr<Voice::VoiceChatManager>& VoiceManager() {
+    static std::shared_ptr<Voice::VoiceChatManager> manager;
+    return manager;
+}
+
+// One voice manager for the process, before the boot ends (its end binds the match events).
+void PlaceVoice() {
+    if (Voice::VoiceChatManager::Instance() != nullptr) {
+        return;
+    }
+    const std::string url = engine::Settings::Get(VoiceServerUrlSetting).value_or("");
+    if (url.empty()) {
+        Voice::VoiceLog::Info("AppRoot", "No voice server configured; voice chat unavailable.");
+        return;
+    }
+    auto config = std::make_shared<Voice::VoiceChatConfig>(url, true, 3, 1.0f, 5.0f);
+    VoiceManager() = Voice::VoiceChatManager::Create(config, [] { return Voice::VoiceRoomClientNative::Create(); });
+}
+
 void PlaceAnalytics() {
     engine::GameObject* sink = engine::GameObject::Create("[GameAnalyticsService]");
     sink->AddComponent<economy::GameAnalyticsService>();
@@ -110,6 +139,7 @@ void AppRoot::SetUpProcess(engine::Renderer* screen) {
     fit->AddComponent<CameraFit>()->screen = screen;
     PlaceEffectManager();
     PlaceAnalytics();
+    PlaceVoice();
     // The rewarded videos of the free-coins page, played by the local player.
     engine::GameObject* ads = engine::GameObject::Create("[TapsellAdNetwork]");
     engine::GameObject::DontDestroyOnLoad(ads);
@@ -119,6 +149,10 @@ void AppRoot::SetUpProcess(engine::Renderer* screen) {
 void AppRoot::OpenBootScene() { engine::SceneManager::LoadSceneAsync(ApplicationManager::SceneName); }
 
 void AppRoot::TearDownProcess() {
+    if (auto& voice = VoiceManager()) {
+        voice->Destroy();
+        voice.reset();
+    }
     Registry::SingletonRegister<Kavo::Navigation::Routing::RouteContext>::instance().reset();
     engine::SceneManager::Reset();
     LoadSceneManager::Reset();

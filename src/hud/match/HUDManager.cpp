@@ -9,6 +9,7 @@
 #include "engine/task/TaskDelay.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/MediaFrame.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "foundation/assets/AssetLoader.h"
@@ -24,6 +25,12 @@
 #include "net/socket/Match.h"
 #include "sim/game/PoolGameManager.h"
 #include "voice/VoiceLog.h"
+#include "voice/hud/VoiceParticipantActivityVisualizer.h"
+#include "voice/hud/VoicePTTView.h"
+#include "engine/content/ContentCatalogue.h"
+#include "engine/render/SpriteAtlas.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 
 #include <algorithm>
 
@@ -39,6 +46,17 @@ constexpr const char* kLeaveQuit = "خروج از بازی";
 
 using Kavo::Navigation::Routing::RouteContext;
 using VoiceLog = Morvix::MorvixApp::Network::Voice::VoiceLog;
+namespace Voice = Morvix::MorvixApp::Network::Voice;
+
+// The identity the HUD binds, handed to the speaking glow on the same avatar.
+class OpponentVoiceIdentity final : public engine::Behaviour, public IVoiceParticipantIdentityTarget {
+public:
+    void SetParticipantIdentity(const std::string& identity) override {
+        if (auto* v = GetComponent<Voice::VoiceParticipantActivityVisualizer>()) {
+            v->SetParticipantIdentity(identity);
+        }
+    }
+};
 
 std::shared_ptr<match::IGameProvider> CurrentProvider() {
     const auto& context = Kavo::EventManager::Simulation::SingletonRegister<RouteContext>::instance();
@@ -125,6 +143,9 @@ void HUDManager::Initialize() {
         subscribedProvider_ = gameProvider;
     }
     engine::Log::Info("HUD Init 4");
+    if (model != nullptr) {
+        SetUpVoice(*model, gameProvider && gameProvider->IsOnline());
+    }
     _voicePTTView = model != nullptr ? model->voicePTTView : nullptr;
     if (!_voicePTTView) {
         VoiceLog::Warn("HUDManager", "VoicePTTView not assigned on GameplayModel; voice chat unavailable.");
@@ -154,6 +175,57 @@ void HUDManager::Initialize() {
     }
     ArrangeBallInUI2().Forget();
     engine::Log::Info("HUD Init Done");
+}
+
+void HUDManager::SetUpVoice(match::GameplayModel& model, bool online) {
+    if (!online) {
+        if (engine::GameObject* strip = model.voicePTTView.Get()) {
+            strip->SetActive(false);
+        }
+        model.voicePTTView = nullptr;
+        return;
+    }
+    Voice::RegisterVoiceHudComponents(); // the strip's template names them
+    auto& catalogue = engine::ContentCatalogue::Shared();
+    if (!model.voicePTTView && model.uiCanvas && catalogue.KeyExists("VoiceStrip", engine::AssetType::Template)) {
+        engine::GameObject* strip = catalogue.Instantiate("VoiceStrip", model.uiCanvas.Get());
+        if (auto* rect = strip != nullptr ? dynamic_cast<engine::RectTransform*>(strip->GetTransform()) : nullptr) {
+            // Below the table between the shot timer and the spin ball, clear of the buttons at the left.
+            rect->SetAnchors({1, 0}, {1, 0});
+            rect->SetPivot({1, 0});
+            rect->SetAnchoredPosition({-148, 8});
+            rect->SetLocalScale({0.74f, 0.74f, 1.0f});
+        }
+        if (auto* view = strip != nullptr ? strip->GetComponentInChildren<Voice::VoicePTTView>() : nullptr) {
+            view->notifySocialActionUsed = [] {
+                if (SocialActionUsed) {
+                    SocialActionUsed();
+                }
+            };
+            model.voicePTTView = strip;
+        }
+    }
+    if (engine::GameObject* strip = model.voicePTTView.Get()) {
+        strip->SetActive(true);
+    }
+    match::PlayerIconVisualizerUI* icon = model.player2Icon.Get();
+    if (model.opponentVoiceVisualizer || icon == nullptr || !icon->playerProfileImage) {
+        return;
+    }
+    engine::GameObject* avatar = icon->playerProfileImage->GetGameObject();
+    // A halo a little larger than the avatar, lit while the opponent speaks.
+    engine::GameObject* glowObject = engine::CreateUiObject("VoiceGlow", avatar);
+    auto* rect = static_cast<engine::RectTransform*>(glowObject->GetTransform());
+    rect->SetAnchors({0, 0}, {1, 1});
+    rect->SetSizeDelta({16, 16});
+    auto* glow = glowObject->AddComponent<engine::Image>();
+    glow->raycastTarget = false;
+    if (auto atlas = AssetLoader::LoadAsset<engine::SpriteAtlas>("voice_hud")) {
+        glow->sprite = atlas->GetSprite("glow");
+    }
+    Voice::VoiceParticipantActivityVisualizer::Attach(*avatar, glow, "");
+    avatar->AddComponent<OpponentVoiceIdentity>();
+    model.opponentVoiceVisualizer = avatar;
 }
 
 void HUDManager::Unsubscribe() {

@@ -6,6 +6,7 @@
 #include "engine/tween/Tween.h"
 #include "sim/state/InterfaceObjects.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -80,12 +81,18 @@ public:
     int Initializations() const { return initializations_; }
     engine::Event<int> OnBallInUI;
 
+    // The voice strip's social-action mark for the guest prompt; the app connects it (the HUD knows no lobby).
+    static inline std::function<void()> SocialActionUsed;
+
 protected:
     void OnDisable() override;
     void OnDestroy() override;
 
 private:
     void Unsubscribe();
+    // Online: the voice strip on the match canvas and the speaking glow on the opponent's avatar, made once per
+    // scene. Offline and in the tutorial the strip stays hidden.
+    void SetUpVoice(match::GameplayModel& model, bool online);
     // The two sides: the local player's on the left whenever the model knows the local index.
     void Sides(const sim::PoolPlayer*& left, const sim::PoolPlayer*& right) const;
 

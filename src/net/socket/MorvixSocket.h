@@ -120,6 +120,7 @@ public:
     void RemoveOnDisconnect(engine::HandlerId id) override { OnDisconnect.Unsubscribe(id); }
     void SetMatch(std::shared_ptr<Match> value) override { match = std::move(value); }
     Match* GetMatch() const override { return match.get(); }
+    bool IsOnline() const override { return true; }
     void SetUpdateView(std::shared_ptr<UpdateViewSocket> value) override { updateView = std::move(value); }
     UpdateViewSocket* GetUpdateView() const override { return updateView.get(); }
     void SendLeaveRequest(match::AckCallback callback) override;

@@ -5,6 +5,7 @@
 #include "StandInServer.h"
 
 #include "app/appmanager/AppRoot.h"
+#include "voice/VoiceChatManager.h"
 #include "app/appmanager/ApplicationManager.h"
 #include "app/consent/ConsentDialog.h"
 #include "app/launch/AppLaunchContext.h"
@@ -218,6 +219,9 @@ TEST_F(ApplicationManagerTest, AStoredSessionBootsThroughTheStepsToTheLobbyAndSa
     EXPECT_EQ(router->LastIntentId(), "open_claimables");
     EXPECT_EQ(Kavo::Navigation::Routing::RouteContext::ActiveSceneName(), "MainMenu");
     EXPECT_TRUE(MorvixSocket::Instance().IsConnected());
+    // No voice server in the settings: no voice, said once, and no error for it.
+    EXPECT_EQ(Morvix::MorvixApp::Network::Voice::VoiceChatManager::Instance(), nullptr);
+    EXPECT_EQ(Lines("No voice server configured; voice chat unavailable."), 1u);
     // The currencies of the sign-in, at the app's limits.
     auto coin = Qarn::Economy::Configuration::Load().GetCurrency("COIN");
     auto cash = Qarn::Economy::Configuration::Load().GetCurrency("CASH");
@@ -235,6 +239,25 @@ TEST_F(ApplicationManagerTest, AStoredSessionBootsThroughTheStepsToTheLobbyAndSa
     EXPECT_EQ(app::ApplicationManager::Instance(), first);
     EXPECT_EQ(engine::GameObject::FindObjectsOfType<app::ApplicationManager>().size(), 1u);
     EXPECT_EQ(Lines("All steps completed"), 1u);
+}
+
+TEST_F(ApplicationManagerTest, AConfiguredVoiceServerGivesOneVoiceManagerThatFollowsTheMatchesFromTheBoot) {
+    const std::string voice = "--voice-server-url=ws://127.0.0.1:9/";
+    const char* argv[] = {"pool", url.c_str(), voice.c_str()};
+    engine::Settings::ParseCommandLine(3, argv);
+    Consent();
+    StoredGuestSession();
+    Launch();
+    ASSERT_TRUE(UntilBootCompletes(1));
+    auto* manager = Morvix::MorvixApp::Network::Voice::VoiceChatManager::Instance();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(Lines("Initialized. ServerUrl=ws://127.0.0.1:9/"), 1u);
+    EXPECT_EQ(Lines("Bootstrap complete; subscribed to Match.OnMatchStart / OnMatchPlayed / OnMatchEnd."), 1u);
+    EXPECT_EQ(Lines("cannot bind match events"), 0u);
+    app::AppRoot::TearDownProcess();
+    launched = false;
+    engine::ContentCatalogue::Shared().Close();
+    EXPECT_EQ(Morvix::MorvixApp::Network::Voice::VoiceChatManager::Instance(), nullptr);
 }
 
 TEST_F(ApplicationManagerTest, AVpnShowsItsPopupBeforeAnyRequestAndItGoesWithinHalfASecondOfTheVpnGoingOff) {

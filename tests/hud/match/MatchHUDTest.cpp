@@ -21,6 +21,8 @@
 #include "hud/interactions/SentenceSelectPanel.h"
 #include "hud/match/BallInUiView.h"
 #include "hud/match/HUDManager.h"
+#include "voice/hud/VoiceParticipantActivityVisualizer.h"
+#include "voice/hud/VoicePTTView.h"
 #include "hud/match/MatchObjectivesHUDView.h"
 #include "hud/match/TutorialHUDManager.h"
 #include "match/offline/OfflineGameProvider.h"
@@ -44,6 +46,7 @@ public:
     void RemoveOnConnect(engine::HandlerId id) override { connect.Unsubscribe(id); }
     engine::HandlerId AddOnDisconnect(std::function<void()> h) override { return disconnect.Subscribe(std::move(h)); }
     void RemoveOnDisconnect(engine::HandlerId id) override { disconnect.Unsubscribe(id); }
+    bool IsOnline() const override { return online; }
     void SendLeaveRequest(AckCallback callback) override {
         ++leaves;
         leave = std::move(callback);
@@ -72,6 +75,7 @@ public:
     }
 
     engine::Event<> connect, disconnect;
+    bool online = false;
     int leaves = 0;
     AckCallback leave;
     bool refuse = false;
@@ -307,6 +311,43 @@ TEST_F(MatchHUDTest, TheOpponentsSpeakingIndicatorFollowsTheirUserId) {
     EXPECT_EQ(hud::HUDManager::ResolvePlayerIdentityByIndex(*view->onlineBaselineRoot, 7), std::nullopt);
 }
 
+TEST_F(MatchHUDTest, OnlyAnOnlineMatchShowsTheVoiceStripAndTheOpponentsGlow) {
+    namespace Voice = Morvix::MorvixApp::Network::Voice;
+    int marks = 0;
+    hud::HUDManager::SocialActionUsed = [&] { ++marks; };
+    const std::string opponent = (*view->onlineBaselineRoot->players)[1].id;
+    for (bool online : {false, true, false}) {
+        SCOPED_TRACE(online ? "online" : "offline");
+        provider->online = online;
+        Play(Decided());
+        RunFor(0.2);
+        auto* strip = model->voicePTTView.Get();
+        auto* shown = engine::GameObject::FindObjectOfType<Voice::VoicePTTView>();
+        if ((strip != nullptr) != online) {
+            for (const auto& line : log.Texts(engine::LogLevel::Error)) {
+                ADD_FAILURE() << line;
+            }
+        }
+        ASSERT_EQ(strip != nullptr, online);
+        EXPECT_EQ(shown != nullptr, online);
+        EXPECT_EQ(log.Contains("VoicePTTView located on the gameplay HUD."), online);
+        if (!online) {
+            continue;
+        }
+        EXPECT_EQ(strip->GetComponentInChildren<Voice::VoicePTTView>(), shown);
+        auto* glow = model->player2Icon->playerProfileImage->GetGameObject()
+                         ->GetComponent<Voice::VoiceParticipantActivityVisualizer>();
+        ASSERT_NE(glow, nullptr);
+        EXPECT_EQ(glow->ParticipantIdentity(), opponent);
+        EXPECT_EQ(model->opponentVoiceVisualizer.Get(), glow->GetGameObject());
+        // Without a voice manager a tap explains itself and still counts for the guest prompt.
+        shown->HandleMicToggleClicked();
+        EXPECT_EQ(marks, 1);
+        log.Clear();
+    }
+    hud::HUDManager::SocialActionUsed = nullptr;
+}
+
 TEST_F(MatchHUDTest, AWatcherCannotLeave) {
     model->myServerIndex = -1;
     hudManager->OnLeaveClicked();
@@ -332,6 +373,14 @@ protected:
 };
 
 TEST_F(MatchHUDGoldenTest, TheHUDOverTheTable) { Check("hud"); }
+
+TEST_F(MatchHUDGoldenTest, TheHUDOfAnOnlineMatchWithTheVoiceStrip) {
+    provider->online = true;
+    Play(Decided());
+    RunFor(0.5);
+    ASSERT_TRUE(model->voicePTTView);
+    Check("hud_online_voice");
+}
 
 TEST_F(MatchHUDGoldenTest, TheEmotePickerWithItsPreview) {
     OpenPack(*emotes, "INVENTORY_EMOTE_001");
