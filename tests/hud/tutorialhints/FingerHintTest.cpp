@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -250,6 +252,39 @@ TEST_F(FingerHintTest, TheSettingsAssetReadsItsSequencesAndRejectsBadOnes) {
                             R"([{"gestures": []}])", R"([{"step": 1, "gestures": [{"gesture": 1, "advanceMode": 7}]}])"}) {
         (*set)(s, nlohmann::json::parse(bad), ctx);
         EXPECT_TRUE(s.stepSequences.empty()) << bad;
+    }
+}
+
+TEST_F(FingerHintTest, TheShippedSequencesTeachEachStepsGesturesAndEndOnThePower) {
+    FingerGestureHintSettings::RegisterContentType();
+    std::ifstream file(std::filesystem::path(POOL_SOURCE_DIR) / "content/pages/hud/tutorialhints/FingerGestureHintSettings.json");
+    ASSERT_TRUE(file);
+    const nlohmann::json j = nlohmann::json::parse(file);
+    FingerGestureHintSettings shipped;
+    engine::TemplateContext ctx;
+    ASSERT_TRUE((*engine::DataAssetRegistry::Shared().Find("FingerGestureHintSettings")->Field("stepSequences"))(
+        shipped, j["stepSequences"], ctx));
+    const std::vector<std::pair<TutorialStep, std::vector<G>>> expected = {
+        {TutorialStep::Shot1_Straight, {G::TableDragUp, G::PowerSet}},
+        {TutorialStep::Shot2_Cut30, {G::TableDragDown, G::FineTuneWheel, G::PowerSet}},
+        {TutorialStep::Shot3_Cut60, {G::TableDragUp, G::FineTuneWheel, G::PowerSet}},
+        {TutorialStep::Shot4_TopSpin, {G::TableDragUp, G::SpinSelect, G::SpinSet, G::PowerSet}},
+        {TutorialStep::Shot5_Distance, {G::TableDragUp, G::PowerSet}},
+        {TutorialStep::Pro_Shot6_Bank, {G::TableDragUp, G::FineTuneWheel, G::PowerSet}},
+        {TutorialStep::Pro_Shot7_Kick, {G::TableDragUp, G::FineTuneWheel, G::PowerSet}},
+        {TutorialStep::Pro_Shot8_Kiss, {G::TableDragUp, G::FineTuneWheel, G::PowerSet}},
+        {TutorialStep::Pro_Shot9_Carrom, {G::TableDragUp, G::FineTuneWheel, G::PowerSet}},
+    };
+    for (const auto& [step, gestures] : expected) {
+        std::vector<G> got;
+        for (const auto& e : shipped.GetSequenceForStep(step)) {
+            got.push_back(e.gesture);
+            // The pro steps have no aim target: an aim-match entry there would never advance.
+            EXPECT_FALSE(step >= TutorialStep::Pro_Shot6_Bank && e.advanceMode == A::OnAimMatch) << hud::ToString(step);
+        }
+        EXPECT_EQ(got, gestures) << hud::ToString(step);
+        // The power entry gives way as soon as the player starts pulling.
+        EXPECT_EQ(shipped.GetSequenceForStep(step).back().advanceMode, A::OnInteractStart) << hud::ToString(step);
     }
 }
 
