@@ -26,6 +26,8 @@
 #include "lobby/events/OnGamesRedTimer.h"
 #include "hud/tutorial/TutorialModeService.h"
 #include "engine/ui/WorldRenderers.h"
+#include "hud/tutorialhints/FingerGestureHint.h"
+#include "hud/tutorialhints/FingerHintCoordinator.h"
 #include "match/aim/TutorialTrajectoryHint.h"
 #include "match/balls/BallView.h"
 #include "match/balls/BallViewManager.h"
@@ -326,6 +328,30 @@ TEST_F(SceneTest, TutorialStepOneDrawsTheIdealShotGreenWhenAimedAlongIt) {
     view->VisualizeAim();
     EXPECT_GT(ring->color.g, blue.g) << "green once aimed along the ideal line";
     EXPECT_LT(ring->color.b, blue.b);
+}
+
+TEST_F(SceneTest, TutorialStepOneShowsTheDragFingerUntilThePlayerAims) {
+    SignIn("p1", true);
+    Load();
+    ASSERT_EQ(view->CurrentMode(), GameMode::Tutorial);
+    auto* fingers = engine::GameObject::FindObjectOfType<hud::FingerGestureHint>();
+    ASSERT_NE(fingers, nullptr);
+    auto* coordinator = engine::GameObject::FindObjectOfType<hud::FingerHintCoordinator>();
+    ASSERT_NE(coordinator, nullptr);
+    // This scene runs without the content: the sequence comes in as an edit of the settings.
+    auto settings = std::make_shared<hud::FingerGestureHintSettings>();
+    coordinator->settings = settings;
+    coordinator->Initialize(view->TutorialService(), model);
+    settings->stepSequences = {{hud::TutorialStep::Shot1_Straight,
+                                {{hud::FingerGestureHint::GestureType::TableDragUp,
+                                  hud::FingerGestureHintSettings::AdvanceMode::OnInteractEnd, 0}}}};
+    settings->OnSettingsChanged.Invoke();
+    view->GetInputState()->Mode = InputMode::None;
+    Frame();
+    EXPECT_EQ(fingers->ActiveGesture(), hud::FingerGestureHint::GestureType::TableDragUp);
+    view->GetInputState()->Mode = InputMode::Aiming;
+    Frame();
+    EXPECT_EQ(fingers->ActiveGesture(), hud::FingerGestureHint::GestureType::None) << "hidden while the player drags";
 }
 
 // ---- Offline end ------------------------------------------------------------------------------------------------
