@@ -45,7 +45,7 @@ def press_ring(size=64):
     return downsample(L, size, size)
 
 
-def mouse(lit, w=64, h=96):
+def mouse(lit, up=False, w=64, h=96):
     L = A.Layer(w * 4, h * 4, ppu=4)
     x, y = L.grid()
     body = A.rounded_box(x, y, 0, -2, 20, 30, 18)
@@ -60,7 +60,10 @@ def mouse(lit, w=64, h=96):
         L.over(LIT, A.cover(left, 4) * 0.85)
     wheel = A.rounded_box(x, y, 0, 15, 3.2, 7, 3)
     L.over(LIT if lit == "wheel" else A.hex_rgb("#55626C"), A.cover(wheel, 4))
-    arrows = [(0, 35, 1), (0, -39, -1)] if lit == "wheel" else [(0, -39, -1)]
+    if lit == "wheel":
+        arrows = [(0, 35, 1), (0, -39, -1)]
+    else:
+        arrows = [(0, 35, 1)] if up else [(0, -39, -1)]
     for ax, ay, d in arrows:
         tri = A.polygon_sdf(x, y, [(ax - 7, ay), (ax + 7, ay), (ax, ay + 8 * d)])
         L.over(LIT, A.cover(tri, 4))
@@ -73,5 +76,5 @@ def downsample(L, w, h):
 
 
 items = [("finger", finger(), (0.42, 0.92)), ("press_ring", press_ring(), (0.5, 0.5)),
-         ("mouse_drag", mouse("button"), (0.5, 0.5)), ("mouse_wheel", mouse("wheel"), (0.5, 0.5))]
+         ("mouse_drag", mouse("button"), (0.5, 0.5)), ("mouse_drag_up", mouse("button", up=True), (0.5, 0.5)), ("mouse_wheel", mouse("wheel"), (0.5, 0.5))]
 A.update_catalogue({"tutorial_fingers": A.write_atlas("tutorial_fingers", items, folder="pages/hud/tutorialhints")})

@@ -25,7 +25,7 @@ struct Placement {
 };
 
 constexpr Placement Places[] = {
-    {"TableDragUp", {120, -120}, {120, 60}, "mouse_drag"},
+    {"TableDragUp", {120, -120}, {120, 60}, "mouse_drag_up"},
     {"TableDragDown", {120, 60}, {120, -120}, "mouse_drag"},
     {"FineTuneWheel", {-520, 40}, {-520, -60}, "mouse_wheel"},
     {"SpinSelect", {560, -250}, {560, -250}, nullptr},
