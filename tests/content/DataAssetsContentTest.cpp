@@ -4,6 +4,7 @@
 #include "foundation/effects/EffectContentTypes.h"
 #include "foundation/widgets/WidgetComponents.h"
 #include "hud/emotes/EmotePlayers.h"
+#include "hud/tutorialhints/FingerGestureHint.h"
 #include "lobby/achievements/AchievementsDialog.h"
 #include "lobby/leaderboard/LeaderboardDialog.h"
 #include "match/pocket/PocketSelectionVisualSettings.h"
@@ -27,6 +28,7 @@ TEST(DataAssetsContentTest, EveryShippedDataAssetLoads) {
     hud::RegisterEmoteContentTypes();
     economy::RegisterItemCellContentTypes();
     match::PocketSelectionVisualSettings::RegisterContentType();
+    hud::FingerGestureHintSettings::RegisterContentType();
     foundation::RegisterWidgetComponents();
     lobby::RegisterLeaderboardPage();
     lobby::RegisterAchievementsPage();

@@ -25,6 +25,9 @@
 #include "hud/tutorial/ITutorialService.h"
 #include "lobby/events/OnGamesRedTimer.h"
 #include "hud/tutorial/TutorialModeService.h"
+#include "engine/ui/WorldRenderers.h"
+#include "hud/tutorialhints/FingerGestureHint.h"
+#include "hud/tutorialhints/FingerHintCoordinator.h"
 #include "match/aim/TutorialTrajectoryHint.h"
 #include "match/balls/BallView.h"
 #include "match/balls/BallViewManager.h"
@@ -302,6 +305,53 @@ TEST_F(SceneTest, TheTutorialHintIsSwitchedThroughTheAimingAid) {
     view->SetTutorialTrajectoryHintEnabled(hud::TutorialStep::Shot1_Straight, true);
     EXPECT_EQ(calls, (std::vector<std::string>{std::string(hud::ToString(hud::TutorialStep::Shot2_Cut30)) + " off",
                                                std::string(hud::ToString(hud::TutorialStep::Shot1_Straight)) + " on"}));
+}
+
+TEST_F(SceneTest, TutorialStepOneDrawsTheIdealShotGreenWhenAimedAlongIt) {
+    SignIn("p1", true);
+    Load();
+    ASSERT_EQ(view->CurrentMode(), GameMode::Tutorial);
+    engine::GameObject* hint = model->GetGameObject()->FindDescendant("TutorialTrajectoryHint");
+    ASSERT_NE(hint, nullptr);
+    engine::GameObject* cueLine = hint->FindDescendant("CueToGhostLine");
+    engine::GameObject* ghost = hint->FindDescendant("GhostBall");
+    ASSERT_TRUE(cueLine && ghost);
+    view->GetInputState()->AimDirection = {0, 1};
+    view->VisualizeAim();
+    ASSERT_TRUE(hint->ActiveSelf());
+    const auto* line = cueLine->GetComponent<engine::LineShape>();
+    const auto* ring = ghost->GetComponent<engine::DiscShape>();
+    const engine::Color blue = ring->color;
+    const engine::Vector2 ideal{line->end.x - line->start.x, line->end.y - line->start.y};
+    view->GetInputState()->AimDirection = ideal.Normalized();
+    view->GetInputState()->PreciseAngle = 0;
+    view->VisualizeAim();
+    EXPECT_GT(ring->color.g, blue.g) << "green once aimed along the ideal line";
+    EXPECT_LT(ring->color.b, blue.b);
+}
+
+TEST_F(SceneTest, TutorialStepOneShowsTheDragFingerUntilThePlayerAims) {
+    SignIn("p1", true);
+    Load();
+    ASSERT_EQ(view->CurrentMode(), GameMode::Tutorial);
+    auto* fingers = engine::GameObject::FindObjectOfType<hud::FingerGestureHint>();
+    ASSERT_NE(fingers, nullptr);
+    auto* coordinator = engine::GameObject::FindObjectOfType<hud::FingerHintCoordinator>();
+    ASSERT_NE(coordinator, nullptr);
+    // This scene runs without the content: the sequence comes in as an edit of the settings.
+    auto settings = std::make_shared<hud::FingerGestureHintSettings>();
+    coordinator->settings = settings;
+    coordinator->Initialize(view->TutorialService(), model);
+    settings->stepSequences = {{hud::TutorialStep::Shot1_Straight,
+                                {{hud::FingerGestureHint::GestureType::TableDragUp,
+                                  hud::FingerGestureHintSettings::AdvanceMode::OnInteractEnd, 0}}}};
+    settings->OnSettingsChanged.Invoke();
+    view->GetInputState()->Mode = InputMode::None;
+    Frame();
+    EXPECT_EQ(fingers->ActiveGesture(), hud::FingerGestureHint::GestureType::TableDragUp);
+    view->GetInputState()->Mode = InputMode::Aiming;
+    Frame();
+    EXPECT_EQ(fingers->ActiveGesture(), hud::FingerGestureHint::GestureType::None) << "hidden while the player drags";
 }
 
 // ---- Offline end ------------------------------------------------------------------------------------------------

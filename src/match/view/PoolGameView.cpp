@@ -21,6 +21,8 @@
 #include "hud/match/HUDManager.h"
 #include "hud/match/MatchObjectivesHUDView.h"
 #include "hud/match/TutorialHUDManager.h"
+#include "hud/tutorialhints/FingerHintCoordinator.h"
+#include "hud/tutorialhints/FingerHintsView.h"
 #include "hud/tutorial/ITutorialService.h"
 #include "match/aim/AimVisualizerModule.h"
 #include "match/balls/BallViewManager.h"
@@ -325,6 +327,7 @@ void PoolGameView::InitializeGame(MatchRootPtr root) {
             if (auto* hud = copy->GetComponentInChildren<hud::TutorialHUDManager>(true)) {
                 tutorialService->SetHUD(hud);
                 hud->Initialize(*tutorialService);
+                hud::CreateFingerHints(hud->GetGameObject())->Initialize(tutorialService.get(), model);
             }
         }
         networkSync.reset();

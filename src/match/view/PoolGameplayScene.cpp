@@ -15,6 +15,7 @@
 #include "hud/match/MatchHUDLayout.h"
 #include "hud/match/TutorialHUDManager.h"
 #include "hud/tutorialcompletion/TutorialCompletionPopup.h"
+#include "hud/tutorialhints/TutorialTrajectoryHintController.h"
 #include "match/cue/CueView.h"
 #include "match/cueeffects/CueShotEffectController.h"
 #include "match/cueeffects/CueShotEffectHudWidget.h"
@@ -192,6 +193,10 @@ void PoolGameplayScene::Build(engine::Scene&) {
     }
     tutorialTemplate->SetActive(false);
     model->tutorialHUDManager = tutorialTemplate;
+    // The aiming aid draws the tutorial's ideal shot; a test's own hint maker stays.
+    if (!TutorialTrajectoryHint::Factory()) {
+        hud::InstallTutorialTrajectoryHint();
+    }
 
     model->cancellatonTokenGO = GameObject::Create("CancellationTokenGameObject");
     model->cancellatonTokenGO->AddComponent<CancellationTokenGameObject>();
