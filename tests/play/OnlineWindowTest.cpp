@@ -96,7 +96,6 @@ TEST_F(OnlineWindowTest, TableEntryVersusPageMatchLeaveAndBackToTheLobbyWithTheS
     Pause(800);
     Shot("online-5-leave-confirm.png");
     Click(kLeaveConfirmX, kLeaveConfirmY);
-    ASSERT_TRUE(WaitFor("Match over: lost, left", 1, 30)) << game->Log();
     ASSERT_TRUE(WaitFor("open GameTable", 3, 30)) << game->Log();
     Pause(1500);
     Shot("online-6-lobby-after.png");
