@@ -25,12 +25,14 @@ constexpr int kTable01EntryX = 654, kTable01EntryY = 532;
 constexpr int kLeaveX = 52, kLeaveY = 679;
 constexpr int kEmoteX = 124, kEmoteY = 679;
 constexpr int kLeaveConfirmX = 500, kLeaveConfirmY = 480;
+constexpr int kResultContinueX = 800, kResultContinueY = 668;
 
 class OnlineWindowTest : public WindowTest {
 protected:
     OnlineWindowTest() : WindowTest("pool-online-test") {}
     void TearDown() override {
         game.reset();
+        server.reset();
         WindowTest::TearDown();
     }
     void Click(int x, int y) {
@@ -53,39 +55,46 @@ protected:
         }
         return false;
     }
+    // Boots a returning player's stored session against the server with `serverArgs`, closes the lobby's first
+    // prompts (the welcome reward in the inbox, then the pending offer), taps table01's entry button and waits
+    // through the versus page for the racked table. Shots are named after `prefix`.
+    void ToTheMatch(std::vector<std::string> serverArgs, const std::string& prefix) {
+        server = std::make_unique<pool::testing::StandInServer>(
+            pool::testing::StandInServer::Options{{}, std::move(serverArgs)});
+        ASSERT_TRUE(SeedStoredSession(*server, data / "data", "Arya"));
+        // A returning player: the tutorial match is behind them, so leaving a match goes to the lobby.
+        std::ofstream(data / "data" / "appstate") << R"({"TutorialCompleted": true})";
+        game = std::make_unique<GameProcess>(data / "online.log", data);
+        ASSERT_TRUE(game->Start(POOL_GAME_PATH, xserver->Display(),
+                                {"--data-dir=" + (data / "data").string(),
+                                 std::string("--content-dir=") + POOL_SOURCE_DIR + "/content",
+                                 "--server-url=" + server->BaseUrl()}));
+
+        ASSERT_TRUE(WaitFor("All steps completed", 1, 40)) << game->Log();
+        ASSERT_TRUE(WaitFor("open SkyRewards")) << game->Log();
+        Pause(1200);
+        screen->Key(XK_Escape);
+        ASSERT_TRUE(WaitFor("open VIPOffer")) << game->Log();
+        Pause(800);
+        Click(kOfferCloseX, kOfferCloseY);
+        ASSERT_TRUE(WaitFor("close VIPOffer")) << game->Log();
+        Pause(800);
+        Shot((prefix + "-1-lobby.png").c_str());
+
+        Click(kTable01EntryX, kTable01EntryY);
+        ASSERT_TRUE(WaitFor("open MatchMaking")) << game->Log();
+        Pause(1500);
+        Shot((prefix + "-2-versus.png").c_str());
+        ASSERT_TRUE(WaitForRack(40)) << "no racked table after the versus page\n" << game->Log();
+        Shot((prefix + "-3-match.png").c_str());
+    }
+
+    std::unique_ptr<pool::testing::StandInServer> server;
     std::unique_ptr<GameProcess> game;
 };
 
 TEST_F(OnlineWindowTest, TableEntryVersusPageMatchLeaveAndBackToTheLobbyWithTheStakeGone) {
-    pool::testing::StandInServer server({{}, {"--bot-after-ms", "1500"}});
-    ASSERT_TRUE(SeedStoredSession(server, data / "data", "Arya"));
-    // A returning player: the tutorial match is behind them, so leaving a match goes to the lobby.
-    std::ofstream(data / "data" / "appstate") << R"({"TutorialCompleted": true})";
-    game = std::make_unique<GameProcess>(data / "online.log", data);
-    ASSERT_TRUE(game->Start(POOL_GAME_PATH, xserver->Display(),
-                            {"--data-dir=" + (data / "data").string(),
-                             std::string("--content-dir=") + POOL_SOURCE_DIR + "/content",
-                             "--server-url=" + server.BaseUrl()}));
-
-    // The lobby's first prompts: the welcome reward in the inbox, then the pending offer.
-    ASSERT_TRUE(WaitFor("All steps completed", 1, 40)) << game->Log();
-    ASSERT_TRUE(WaitFor("open SkyRewards")) << game->Log();
-    Pause(1200);
-    screen->Key(XK_Escape);
-    ASSERT_TRUE(WaitFor("open VIPOffer")) << game->Log();
-    Pause(800);
-    Click(kOfferCloseX, kOfferCloseY);
-    ASSERT_TRUE(WaitFor("close VIPOffer")) << game->Log();
-    Pause(800);
-    Shot("online-1-lobby.png");
-
-    Click(kTable01EntryX, kTable01EntryY);
-    ASSERT_TRUE(WaitFor("open MatchMaking")) << game->Log();
-    Pause(1500);
-    Shot("online-2-versus.png");
-    ASSERT_TRUE(WaitForRack(40)) << "no racked table after the versus page\n" << game->Log();
-    Shot("online-3-match.png");
-
+    ASSERT_NO_FATAL_FAILURE(ToTheMatch({"--bot-after-ms", "1500"}, "online"));
     Click(kEmoteX, kEmoteY);
     Pause(800);
     Shot("online-4-emote-picker.png");
@@ -102,6 +111,23 @@ TEST_F(OnlineWindowTest, TableEntryVersusPageMatchLeaveAndBackToTheLobbyWithTheS
     EXPECT_EQ(game->Count("open MatchMaking"), 1u) << "leaving the match queued the player again\n" << game->Log();
     // The stake of table01 (100 of the seeded 5000) is gone from the balance the lobby shows.
     EXPECT_TRUE(WaitFor("set text='4,900' for currencyId='COIN'")) << game->Log();
+}
+
+// The player lets the turn run out: a short turn with no extra time loses the match on the server, the result page
+// says "باخت" with its XP rows and its continue button goes back to the lobby.
+TEST_F(OnlineWindowTest, ATurnLetRunOutLosesTheMatchAndTheResultPageSaysSo) {
+    ASSERT_NO_FATAL_FAILURE(
+        ToTheMatch({"--bot-after-ms", "1500", "--turn-seconds", "4", "--extra-seconds", "0"}, "timeout"));
+    ASSERT_TRUE(WaitFor("open MatchResult", 1, 40)) << game->Log();
+    Pause(2500);
+    Shot("timeout-4-result.png");
+    EXPECT_TRUE(WaitFor("isWinner=False")) << game->Log();
+    Click(kResultContinueX, kResultContinueY);
+    ASSERT_TRUE(WaitFor("close MatchResult")) << game->Log();
+    ASSERT_TRUE(WaitFor("open GameTable", 3, 30)) << game->Log();
+    EXPECT_TRUE(WaitFor("set text='4,900' for currencyId='COIN'")) << game->Log();
+    Pause(1500);
+    Shot("timeout-5-lobby-after.png");
 }
 
 } // namespace
