@@ -21,10 +21,13 @@ using namespace playtest;
 
 // Where the pages put their buttons on the 1280 x 720 screen (the canvases scale 1:1 there).
 constexpr int kOfferCloseX = 176, kOfferCloseY = 86;
+constexpr int kGuestLaterX = 500, kGuestLaterY = 494;
 constexpr int kTable01EntryX = 654, kTable01EntryY = 532;
 constexpr int kLeaveX = 52, kLeaveY = 679;
 constexpr int kEmoteX = 124, kEmoteY = 679;
 constexpr int kLeaveConfirmX = 500, kLeaveConfirmY = 480;
+constexpr int kFirstPackX = 492, kPacksY = 578;
+constexpr int kFirstEmoteX = 248, kFirstEmoteY = 462;
 constexpr int kResultContinueX = 800, kResultContinueY = 668;
 
 class OnlineWindowTest : public WindowTest {
@@ -57,11 +60,21 @@ protected:
     }
     // Boots a returning player's stored session against the server with `serverArgs`, closes the lobby's first
     // prompts (the welcome reward in the inbox, then the pending offer), taps table01's entry button and waits
-    // through the versus page for the racked table. Shots are named after `prefix`.
-    void ToTheMatch(std::vector<std::string> serverArgs, const std::string& prefix) {
+    // through the versus page for the racked table. Shots are named after `prefix`; the player holds `emotes` of the
+    // first emote pack.
+    void ToTheMatch(std::vector<std::string> serverArgs, const std::string& prefix, int emotes = 0) {
         server = std::make_unique<pool::testing::StandInServer>(
             pool::testing::StandInServer::Options{{}, std::move(serverArgs)});
-        ASSERT_TRUE(SeedStoredSession(*server, data / "data", "Arya"));
+        ASSERT_TRUE(SeedStoredSession(*server, data / "data", "Arya", &userId));
+        if (emotes > 0) {
+            std::string reply;
+            ASSERT_EQ(server->Http("POST", "/__test/match/consumables",
+                                   nlohmann::json({{"userId", userId}, {"key", "INVENTORY_EMOTE_001"}, {"amount", emotes}})
+                                       .dump(),
+                                   &reply),
+                      200)
+                << reply;
+        }
         // A returning player: the tutorial match is behind them, so leaving a match goes to the lobby.
         std::ofstream(data / "data" / "appstate") << R"({"TutorialCompleted": true})";
         game = std::make_unique<GameProcess>(data / "online.log", data);
@@ -74,10 +87,20 @@ protected:
         ASSERT_TRUE(WaitFor("open SkyRewards")) << game->Log();
         Pause(1200);
         screen->Key(XK_Escape);
-        ASSERT_TRUE(WaitFor("open VIPOffer")) << game->Log();
+        // The lobby's one prompt: the VIP offer, or the guest prompt for a player who holds what it sells.
+        const auto until = Clock::now() + std::chrono::seconds(20);
+        while (Clock::now() < until && game->Count("open VIPOffer") + game->Count("open GuestRegistrationPopup") == 0) {
+            Pause(50);
+        }
+        const bool offer = game->Count("open VIPOffer") > 0;
+        ASSERT_TRUE(offer || game->Count("open GuestRegistrationPopup") > 0) << game->Log();
         Pause(800);
-        Click(kOfferCloseX, kOfferCloseY);
-        ASSERT_TRUE(WaitFor("close VIPOffer")) << game->Log();
+        if (offer) {
+            Click(kOfferCloseX, kOfferCloseY);
+        } else {
+            Click(kGuestLaterX, kGuestLaterY);
+        }
+        ASSERT_TRUE(WaitFor(offer ? "close VIPOffer" : "close GuestRegistrationPopup")) << game->Log();
         Pause(800);
         Shot((prefix + "-1-lobby.png").c_str());
 
@@ -90,6 +113,7 @@ protected:
     }
 
     std::unique_ptr<pool::testing::StandInServer> server;
+    std::string userId;
     std::unique_ptr<GameProcess> game;
 };
 
@@ -128,6 +152,27 @@ TEST_F(OnlineWindowTest, ATurnLetRunOutLosesTheMatchAndTheResultPageSaysSo) {
     EXPECT_TRUE(WaitFor("set text='4,900' for currencyId='COIN'")) << game->Log();
     Pause(1500);
     Shot("timeout-5-lobby-after.png");
+}
+
+// With emotes in hand: the HUD's emote button opens the picker, a pack and an emote in it are tapped, the emote
+// plays and the server spent one.
+TEST_F(OnlineWindowTest, AnEmotePickedInTheMatchPlaysAndSpendsOne) {
+    ASSERT_NO_FATAL_FAILURE(ToTheMatch({"--bot-after-ms", "1500"}, "emote", 3));
+    Click(kEmoteX, kEmoteY);
+    Pause(800);
+    Shot("emote-4-picker.png");
+    Click(kFirstPackX, kPacksY);
+    Pause(1000);
+    Shot("emote-5-pack.png");
+    Click(kFirstEmoteX, kFirstEmoteY);
+    // The server's push of the sent emote comes back to the sender, whose side plays it.
+    ASSERT_TRUE(WaitFor("Root Socket---> interact:")) << game->Log();
+    Pause(600);
+    Shot("emote-6-playing.png");
+    std::string reply;
+    ASSERT_EQ(server->Http("POST", "/__test/match/consumables", nlohmann::json({{"userId", userId}}).dump(), &reply),
+              200);
+    EXPECT_NE(reply.find("\"amount\":2"), std::string::npos) << reply;
 }
 
 } // namespace
