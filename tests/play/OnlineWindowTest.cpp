@@ -108,6 +108,10 @@ protected:
         ASSERT_TRUE(WaitFor("open MatchMaking")) << game->Log();
         Pause(1500);
         Shot((prefix + "-2-versus.png").c_str());
+        // Paired: the opponent and the rolled pot on the versus page, then READY.
+        ASSERT_TRUE(WaitFor("---------- Sending Ready With This Data", 1, 30)) << game->Log();
+        Shot((prefix + "-2-versus-paired.png").c_str());
+        ASSERT_TRUE(WaitFor("Ready request ACK received")) << game->Log();
         ASSERT_TRUE(WaitForRack(40)) << "no racked table after the versus page\n" << game->Log();
         Shot((prefix + "-3-match.png").c_str());
     }
