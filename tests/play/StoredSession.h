@@ -12,16 +12,19 @@
 
 namespace playtest {
 
-// False when the server refused the sign-up.
+// False when the server refused the sign-up. The new player's id goes to `userId` when given.
 inline bool SeedStoredSession(const pool::testing::StandInServer& server, const std::filesystem::path& dataFolder,
-                              const std::string& name) {
+                              const std::string& name, std::string* userId = nullptr) {
     std::string reply;
     if (server.Http("POST", "/v1/api/app/auth/signup", nlohmann::json({{"name", name}}).dump(), &reply) != 200) {
         return false;
     }
-    const std::string userId = nlohmann::json::parse(reply)["data"]["user"]["id"];
+    const std::string id = nlohmann::json::parse(reply)["data"]["user"]["id"];
+    if (userId != nullptr) {
+        *userId = id;
+    }
     reply.clear();
-    if (server.Http("POST", "/__test/socket/session", nlohmann::json({{"userId", userId}}).dump(), &reply) != 200) {
+    if (server.Http("POST", "/__test/socket/session", nlohmann::json({{"userId", id}}).dump(), &reply) != 200) {
         return false;
     }
     const std::string cookie = nlohmann::json::parse(reply)["cookie"]; // "sid=..."

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/render/SpriteAtlas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
 #include "foundation/assets/AssetLoader.h"
 #include "foundation/storage/LocalDB.h"
@@ -112,6 +113,10 @@ engine::Task<void> EmotePreviewPanel::ShowAsync(std::string packId) {
             button = player->GetGameObject()->AddComponent<engine::Button>();
         }
         const std::string emote = std::to_string(i);
+        // The pooled player's picture takes no taps (it also plays over the table); in the preview it is a button.
+        if (auto* picture = player->GetComponent<engine::Image>()) {
+            picture->raycastTarget = true;
+        }
         button->onClick.AddListener([self, packId, emote] {
             if (self) {
                 self->EmoteClicked.Raise(packId, emote);

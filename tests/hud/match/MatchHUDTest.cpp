@@ -7,7 +7,9 @@
 
 #include "economy/cells/ItemCells.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/WorldRenderers.h"
@@ -482,6 +484,20 @@ TEST_F(PickerTest, AnEmoteIsSentOnceAndAnnouncedOnlyWhenTheServerAcceptsIt) {
     provider->Answer(1, false, "INVENTORY_EMOTE_001", 2);
     EXPECT_EQ(events.size(), 1u) << "a refused send is not announced";
     EXPECT_FALSE(emotes->IsSending());
+}
+
+// A player's tap goes through the event system's hit test, not straight to the button.
+TEST_F(PickerTest, APreviewEmoteIsWhatATapAtItsCentreHits) {
+    OpenPack(*emotes, "INVENTORY_EMOTE_001");
+    auto& players = emotes->previewPanel->Players();
+    ASSERT_EQ(players.size(), 4u);
+    for (auto& player : players) {
+        engine::Vector3 c[4];
+        player->GetGameObject()->GetComponent<engine::RectTransform>()->GetWorldCorners(c);
+        const engine::Graphic* hit = engine::EventSystem::RaycastTopmost({(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2});
+        ASSERT_NE(hit, nullptr);
+        EXPECT_EQ(hit->GetGameObject(), player->GetGameObject());
+    }
 }
 
 TEST_F(PickerTest, ATimeOutClearsOnlyItsOwnSend) {
