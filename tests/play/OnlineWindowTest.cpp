@@ -3,15 +3,11 @@
 // the match racks, the emote picker opens, the player leaves through the leave button and its confirmation (a
 // match left has no result page) and the lobby comes back with the stake gone from the balance. Screenshots are kept beside the build
 // (test-artifacts/play) for a look; they are not goldens.
-#include "tests/play/GameWindow.h"
-
-#include "StandInServer.h"
-#include "tests/play/StoredSession.h"
+#include "tests/play/LobbyWindowTest.h"
 
 #include <gtest/gtest.h>
 #include <X11/keysym.h>
 
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -20,9 +16,6 @@ namespace {
 using namespace playtest;
 
 // Where the pages put their buttons on the 1280 x 720 screen (the canvases scale 1:1 there).
-constexpr int kOfferCloseX = 176, kOfferCloseY = 86;
-constexpr int kGuestLaterX = 500, kGuestLaterY = 494;
-constexpr int kTable01EntryX = 654, kTable01EntryY = 532;
 constexpr int kLeaveX = 52, kLeaveY = 679;
 constexpr int kEmoteX = 124, kEmoteY = 679;
 constexpr int kLeaveConfirmX = 500, kLeaveConfirmY = 480;
@@ -30,24 +23,9 @@ constexpr int kFirstPackX = 492, kPacksY = 578;
 constexpr int kFirstEmoteX = 248, kFirstEmoteY = 462;
 constexpr int kResultContinueX = 800, kResultContinueY = 668;
 
-class OnlineWindowTest : public WindowTest {
+class OnlineWindowTest : public LobbyWindowTest {
 protected:
-    OnlineWindowTest() : WindowTest("pool-online-test") {}
-    void TearDown() override {
-        game.reset();
-        server.reset();
-        WindowTest::TearDown();
-    }
-    void Click(int x, int y) {
-        screen->MoveTo(x, y);
-        Pause(150);
-        screen->Left(true);
-        Pause(100);
-        screen->Left(false);
-    }
-    bool WaitFor(const std::string& text, size_t times = 1, double seconds = 20) {
-        return game->WaitForLog(text, times, seconds);
-    }
+    OnlineWindowTest() : LobbyWindowTest("pool-online-test") {}
     bool WaitForRack(double seconds) {
         const auto until = Clock::now() + std::chrono::duration<double>(seconds);
         while (Clock::now() < until) {
@@ -63,9 +41,7 @@ protected:
     // through the versus page for the racked table. Shots are named after `prefix`; the player holds `emotes` of the
     // first emote pack.
     void ToTheMatch(std::vector<std::string> serverArgs, const std::string& prefix, int emotes = 0) {
-        server = std::make_unique<pool::testing::StandInServer>(
-            pool::testing::StandInServer::Options{{}, std::move(serverArgs)});
-        ASSERT_TRUE(SeedStoredSession(*server, data / "data", "Arya", &userId));
+        ASSERT_NO_FATAL_FAILURE(StartServer(std::move(serverArgs)));
         if (emotes > 0) {
             std::string reply;
             ASSERT_EQ(server->Http("POST", "/__test/match/consumables",
@@ -75,33 +51,7 @@ protected:
                       200)
                 << reply;
         }
-        // A returning player: the tutorial match is behind them, so leaving a match goes to the lobby.
-        std::ofstream(data / "data" / "appstate") << R"({"TutorialCompleted": true})";
-        game = std::make_unique<GameProcess>(data / "online.log", data);
-        ASSERT_TRUE(game->Start(POOL_GAME_PATH, xserver->Display(),
-                                {"--data-dir=" + (data / "data").string(),
-                                 std::string("--content-dir=") + POOL_SOURCE_DIR + "/content",
-                                 "--server-url=" + server->BaseUrl()}));
-
-        ASSERT_TRUE(WaitFor("All steps completed", 1, 40)) << game->Log();
-        ASSERT_TRUE(WaitFor("open SkyRewards")) << game->Log();
-        Pause(1200);
-        screen->Key(XK_Escape);
-        // The lobby's one prompt: the VIP offer, or the guest prompt for a player who holds what it sells.
-        const auto until = Clock::now() + std::chrono::seconds(20);
-        while (Clock::now() < until && game->Count("open VIPOffer") + game->Count("open GuestRegistrationPopup") == 0) {
-            Pause(50);
-        }
-        const bool offer = game->Count("open VIPOffer") > 0;
-        ASSERT_TRUE(offer || game->Count("open GuestRegistrationPopup") > 0) << game->Log();
-        Pause(800);
-        if (offer) {
-            Click(kOfferCloseX, kOfferCloseY);
-        } else {
-            Click(kGuestLaterX, kGuestLaterY);
-        }
-        ASSERT_TRUE(WaitFor(offer ? "close VIPOffer" : "close GuestRegistrationPopup")) << game->Log();
-        Pause(800);
+        ASSERT_NO_FATAL_FAILURE(BootToLobby("online.log"));
         Shot((prefix + "-1-lobby.png").c_str());
 
         Click(kTable01EntryX, kTable01EntryY);
@@ -115,10 +65,6 @@ protected:
         ASSERT_TRUE(WaitForRack(40)) << "no racked table after the versus page\n" << game->Log();
         Shot((prefix + "-3-match.png").c_str());
     }
-
-    std::unique_ptr<pool::testing::StandInServer> server;
-    std::string userId;
-    std::unique_ptr<GameProcess> game;
 };
 
 TEST_F(OnlineWindowTest, TableEntryVersusPageMatchLeaveAndBackToTheLobbyWithTheStakeGone) {

@@ -1,0 +1,84 @@
+#pragma once
+// A window test against the local game server: a returning player's stored session booted to the lobby with the
+// lobby's first prompts closed, the mouse clicks and the log waits the walks from there use.
+#include "tests/play/GameWindow.h"
+
+#include "StandInServer.h"
+#include "tests/play/StoredSession.h"
+
+#include <gtest/gtest.h>
+#include <X11/keysym.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace playtest {
+
+// Where the lobby's first prompts put their close buttons on the 1280 x 720 screen.
+constexpr int kOfferCloseX = 176, kOfferCloseY = 86;
+constexpr int kGuestLaterX = 500, kGuestLaterY = 494;
+constexpr int kTable01EntryX = 654, kTable01EntryY = 532;
+
+class LobbyWindowTest : public WindowTest {
+protected:
+    using WindowTest::WindowTest;
+    void TearDown() override {
+        game.reset();
+        server.reset();
+        WindowTest::TearDown();
+    }
+    void Click(int x, int y) {
+        screen->MoveTo(x, y);
+        Pause(150);
+        screen->Left(true);
+        Pause(100);
+        screen->Left(false);
+    }
+    bool WaitFor(const std::string& text, size_t times = 1, double seconds = 20) {
+        return game->WaitForLog(text, times, seconds);
+    }
+
+    // The server started with `serverArgs` and the player "Arya" signed up on it, their session stored.
+    void StartServer(std::vector<std::string> serverArgs) {
+        server = std::make_unique<pool::testing::StandInServer>(
+            pool::testing::StandInServer::Options{{}, std::move(serverArgs)});
+        ASSERT_TRUE(SeedStoredSession(*server, data / "data", "Arya", &userId));
+    }
+    // The game booted on the stored session (its log in `logName`), the welcome reward in the inbox and then the
+    // lobby's one prompt (the VIP offer, or the guest prompt for a player who holds what it sells) closed.
+    void BootToLobby(const std::string& logName) {
+        // A returning player: the tutorial match is behind them, so leaving a match goes to the lobby.
+        std::ofstream(data / "data" / "appstate") << R"({"TutorialCompleted": true})";
+        game = std::make_unique<GameProcess>(data / logName, data);
+        ASSERT_TRUE(game->Start(POOL_GAME_PATH, xserver->Display(),
+                                {"--data-dir=" + (data / "data").string(),
+                                 std::string("--content-dir=") + POOL_SOURCE_DIR + "/content",
+                                 "--server-url=" + server->BaseUrl()}));
+        ASSERT_TRUE(WaitFor("All steps completed", 1, 40)) << game->Log();
+        ASSERT_TRUE(WaitFor("open SkyRewards")) << game->Log();
+        Pause(1200);
+        screen->Key(XK_Escape);
+        const auto until = Clock::now() + std::chrono::seconds(20);
+        while (Clock::now() < until && game->Count("open VIPOffer") + game->Count("open GuestRegistrationPopup") == 0) {
+            Pause(50);
+        }
+        const bool offer = game->Count("open VIPOffer") > 0;
+        ASSERT_TRUE(offer || game->Count("open GuestRegistrationPopup") > 0) << game->Log();
+        Pause(800);
+        if (offer) {
+            Click(kOfferCloseX, kOfferCloseY);
+        } else {
+            Click(kGuestLaterX, kGuestLaterY);
+        }
+        ASSERT_TRUE(WaitFor(offer ? "close VIPOffer" : "close GuestRegistrationPopup")) << game->Log();
+        Pause(800);
+    }
+
+    std::unique_ptr<pool::testing::StandInServer> server;
+    std::string userId;
+    std::unique_ptr<GameProcess> game;
+};
+
+} // namespace playtest
