@@ -2,7 +2,7 @@
 // server: a stored session boots to the lobby, the lobby's inventory button opens the page, the oak cue is bought
 // with coins and equipped, the page closes, table01's entry leads through the versus page to a match against the
 // server's computer opponent, and the table shows the oak cue at the player's first shot. Screenshots are kept
-// beside the build (test-artifacts/play); those of the buy, the equip and the table are in tests/play/screens.
+// beside the build (test-artifacts/play); those of the chip, the buy, the equip and the table are in tests/play/screens.
 #include "tests/play/LobbyWindowTest.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +19,8 @@ constexpr int kInventoryX = 890, kInventoryY = 664;
 constexpr int kOakCueCellX = 890, kOakCueCellY = 310;
 constexpr int kActionX = 295, kActionY = 625;
 constexpr int kCloseX = 60, kCloseY = 50;
+constexpr int kCueTabX = 1160, kAvatarTabX = 998, kTabsY = 122;
+constexpr int kVipChipX = 1027, kChipsY = 181;
 
 class InventoryWindowTest : public LobbyWindowTest {
 protected:
@@ -65,6 +67,24 @@ TEST_F(InventoryWindowTest, ACueBoughtAndEquippedInTheInventoryIsTheCueOnTheTabl
     ASSERT_TRUE(WaitFor("open Inventory")) << game->Log();
     Pause(1500);
     Shot("inventory-2-page.png");
+    // The tabs and chips answer the mouse: the avatars, back to the cues, the VIP chip narrows the grid to the one
+    // VIP cue and a second tap on it lets every cue back.
+    Click(kAvatarTabX, kTabsY);
+    ASSERT_TRUE(WaitFor("OnTabSelected('Avatar')")) << game->Log();
+    Pause(800);
+    Shot("inventory-2-avatars.png");
+    Click(kCueTabX, kTabsY);
+    ASSERT_TRUE(WaitFor("OnTabSelected('Cue')", 2)) << game->Log();
+    Pause(800);
+    Click(kVipChipX, kChipsY);
+    ASSERT_TRUE(WaitFor("ApplyFilters('Cue') — 1 items, filters: [VIP]")) << game->Log();
+    Pause(800);
+    Shot("inventory-2-vip-chip.png");
+    const std::string everyCue = "ApplyFilters('Cue') — 3 items, filters: []";
+    const size_t shown = game->Count(everyCue);
+    Click(kVipChipX, kChipsY);
+    ASSERT_TRUE(WaitFor(everyCue, shown + 1)) << game->Log();
+    Pause(800);
 
     Click(kOakCueCellX, kOakCueCellY);
     Pause(800);
