@@ -2,7 +2,7 @@
 // server: a stored session boots to the lobby, the lobby's inventory button opens the page, the oak cue is bought
 // with coins and equipped, the page closes, table01's entry leads through the versus page to a match against the
 // server's computer opponent, and the table shows the oak cue at the player's first shot. Screenshots are kept
-// beside the build (test-artifacts/play); those of the chip, the buy, the equip and the table are in tests/play/screens.
+// beside the build (test-artifacts/play); those of the chip, the buy, the equip and the table in tests/play/screens.
 #include "tests/play/LobbyWindowTest.h"
 
 #include <gtest/gtest.h>
