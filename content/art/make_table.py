@@ -2,7 +2,7 @@
 """The table skin, the balls and the marks drawn on the table.
 
 Rebuild: /usr/bin/python3 content/art/make_table.py   (python3-numpy, python3-pil)
-Writes content/sprites/TABLE_OFFLINE_BOT.png, content/atlases/balls.*, content/atlases/ball_surfaces.*,
+Writes content/sprites/TABLE_OFFLINE_BOT.png and table01.png .. table04.png, content/atlases/balls.*, content/atlases/ball_surfaces.*,
 content/atlases/table_marks.*,
 content/atlases/spin_control.* and their catalogue entries. The cushions and pockets come from the
 simulation's constants (src/sim/table/PoolConstants.h), so what is drawn is where the balls bounce and drop.
@@ -28,6 +28,12 @@ CORNER_HOLE_R, MIDDLE_HOLE_R = 0.098, 0.077
 SKINS = {
     # key: felt, felt dark, wood light, wood dark
     "TABLE_OFFLINE_BOT": ("#2f8f4e", "#1d6a38", "#8a4f2a", "#4a2613"),
+    # The online tables by the keys the server sends, in the lobby cards' colours, toned so that the balls of
+    # the felt's own colour still stand out.
+    "table01": ("#23925a", "#17663d", "#9a5a30", "#52291a"),
+    "table02": ("#2a6fb0", "#1a4679", "#6e4424", "#3a2112"),
+    "table03": ("#a83a48", "#6e1f2b", "#4f321f", "#22140b"),
+    "table04": ("#6c4ab0", "#42297a", "#4a4a56", "#17171c"),
 }
 
 

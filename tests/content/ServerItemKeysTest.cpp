@@ -1,6 +1,6 @@
 // Every item key the local game server hands out (its catalogue, level rewards, offer bundles, a new player's
 // items) names art the game ships, looked up the way the client looks it up: a key the art does not know shows as
-// a blank square, or as the default cue.
+// a blank square, or as the default cue. So does every table key it sends.
 #include "StandInServer.h"
 #include "foundation/assets/PackAddressResolver.h"
 #include "match/cueeffects/CueShotEffectRegistry.h"
@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
@@ -25,6 +26,12 @@ class ShippedArt {
 public:
     ShippedArt() : entries_(json::parse(std::ifstream(kContent / "catalogue.json"))["entries"]) {}
 
+    std::optional<fs::path> FileOf(const std::string& address) const {
+        if (!entries_.contains(address) || !entries_[address].contains("file")) {
+            return std::nullopt;
+        }
+        return kContent / entries_[address]["file"].get<std::string>();
+    }
     bool HasEntry(const std::string& address, const char* type) const {
         return entries_.contains(address) && entries_[address].value("type", "") == type;
     }
@@ -137,5 +144,25 @@ TEST(ServerItemKeysTest, KeysWithoutShippedArtAreCaught) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(art.Missing(c.key, c.family), c.missing) << c.key;
+    }
+}
+
+// The match scene loads the table's skin by the key of the started match's table: a key without art leaves the
+// offline table's felt under an online match.
+TEST(ServerItemKeysTest, EveryTableTheServerSendsHasASkinOfItsOwn) {
+    pool::testing::StandInServer server;
+    const json tables = Data(server, "GET", "/v1/api/public/settings", "")["items"]["tables"];
+    ASSERT_GE(tables.size(), 4u);
+    const ShippedArt art;
+    const auto offline = art.FileOf("TABLE_OFFLINE_BOT");
+    ASSERT_TRUE(offline && fs::exists(*offline));
+    std::set<std::string> files{offline->string()};
+    for (const auto& table : tables) {
+        const std::string key = table["key"];
+        EXPECT_TRUE(art.HasEntry(key, "sprite")) << key;
+        const auto file = art.FileOf(key);
+        ASSERT_TRUE(file) << key;
+        EXPECT_TRUE(fs::exists(*file)) << *file;
+        EXPECT_TRUE(files.insert(file->string()).second) << key << " shares its picture with another table";
     }
 }
