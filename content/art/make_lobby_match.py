@@ -192,7 +192,6 @@ def matchmaking_template():
                                          "sprite": {"atlas": "ui_skin", "sprite": "coin_small"}}])
     root = page_root("MatchMaking", {}, [
         node("Background", [rect(stretch=([0, 0], [1, 1]), size=(0, 0)), image(art, "versus_bg")]),
-        node("Title", [rect(size=(600, 56), pos=(0, 300)), text("در جستجوی حریف", 36, "#FFE7A3")]),
         avatar("Local", (330, 70), True, art),
         avatar("Opponent", (-330, 70), False, art),
         node("Vs", [rect(size=(150, 150), pos=(0, 80)), image(art, "vs_emblem")],
@@ -205,8 +204,11 @@ def matchmaking_template():
         node("FreePrize", [rect(size=(320, 72), pos=(0, -120)), image("ui_skin", "title_bar_medium")],
              [node("Label", [rect(stretch=([0, 0], [1, 1]), size=(0, 0)), text("بازی رایگان", 32, "#B9F6CA")])],
              active=False),
-        node("Tips", [rect(size=(760, 96), pos=(0, -200)), image(art, "tips_panel")],
-             [node("Text", [rect(stretch=([0, 0], [1, 1]), size=(-40, 0)), text("", 24, "#E8EEF6")])]),
+        # The title and the tip stand while the search runs; the pot takes their place once paired.
+        node("Searching", [rect(stretch=([0, 0], [1, 1]), size=(0, 0))], [
+            node("Title", [rect(size=(600, 56), pos=(0, 300)), text("در جستجوی حریف", 36, "#FFE7A3")]),
+            node("Tips", [rect(size=(760, 96), pos=(0, -200)), image(art, "tips_panel")],
+                 [node("Text", [rect(stretch=([0, 0], [1, 1]), size=(-40, 0)), text("", 24, "#E8EEF6")])])]),
         button("Cancel", (0, -300), "انصراف", "button_secondary"),
         button("Close", (0, -300), "بستن", "button_secondary", onclick="CloseClicked", active=False),
     ])
@@ -216,7 +218,7 @@ def matchmaking_template():
         "type": "MatchMakingView", "totalBet": "BetPrize/Amount", "cancelButton": "Cancel", "closeButton": "Close",
         "freeModePrize": "FreePrize", "betModePrize": "BetPrize", "usernameText": "Local/Name",
         "opponentNameText": "Opponent/Name", "playerCoins": "BetPrize/PlayerCoins",
-        "opponentCoins": "BetPrize/OpponentCoins", "tipsContainer": "Tips", "tipsText": "Tips/Text",
+        "opponentCoins": "BetPrize/OpponentCoins", "tipsContainer": "Searching", "tipsText": "Searching/Tips/Text",
         "gameTips": TIPS})
     return root
 

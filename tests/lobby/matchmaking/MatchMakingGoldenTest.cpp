@@ -76,6 +76,15 @@ protected:
         ASSERT_TRUE(diff.sameSize) << diff.message;
         EXPECT_LE(diff.pixelsOver, 60) << diff.message << " max delta " << diff.maxChannelDelta;
     }
+    // "در جستجوی حریف" over the page, as a player sees it or not.
+    bool SearchingTitleShows() {
+        for (const engine::Text* text : page->GetGameObject()->GetComponentsInChildren<engine::Text>()) {
+            if (text->GetText() == "در جستجوی حریف") {
+                return true;
+            }
+        }
+        return false;
+    }
     foundation::testing::TempFolder data;
     MatchMaking* page = nullptr;
 };
@@ -83,6 +92,7 @@ protected:
 TEST_F(MatchMakingGoldenTest, WaitingShowsBothSidesATipAndTheCancelButton) {
     EXPECT_FALSE(page->view->tipsText->GetText().empty());
     EXPECT_EQ(page->view->usernameText->GetText(), "آرش");
+    EXPECT_TRUE(SearchingTitleShows());
     Expect("versus_waiting.png");
 }
 
@@ -104,6 +114,7 @@ TEST_F(MatchMakingGoldenTest, APairedMatchShowsTheOpponentAndRollsThePotToThePri
     MorvixSocket::Instance().match->HandleResponse(pool::json::Write(m));
     Frame();
     EXPECT_EQ(page->CurrentState(), MatchMakingState::STARTED);
+    EXPECT_FALSE(SearchingTitleShows()) << "still searching once the opponent is there";
     Run(4.5);
     EXPECT_EQ(page->view->totalBet->GetText(), "800,1"); // the digit groups reordered for right-to-left text
     EXPECT_EQ(page->view->opponentNameText->GetText(), "سارا");
