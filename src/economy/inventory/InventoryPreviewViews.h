@@ -90,7 +90,7 @@ private:
     template <class T>
     struct Owned : std::unique_ptr<T> {
         Owned() = default;
-        Owned(const Owned&) {}
+        Owned(const Owned&) : std::unique_ptr<T>() {}
         Owned& operator=(const Owned&) { return *this; }
     };
     engine::Task<void> Load();
