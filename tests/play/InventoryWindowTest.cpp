@@ -64,7 +64,7 @@ TEST_F(InventoryWindowTest, ACueBoughtAndEquippedInTheInventoryIsTheCueOnTheTabl
     Shot("inventory-1-lobby.png");
 
     Click(kInventoryX, kInventoryY);
-    ASSERT_TRUE(WaitFor("open Inventory")) << game->Log();
+    ASSERT_TRUE(WaitFor("Show Inventory")) << game->Log();
     Pause(1500);
     Shot("inventory-2-page.png");
     // The tabs and chips answer the mouse: the avatars, back to the cues, the VIP chip narrows the grid to the one
@@ -90,6 +90,7 @@ TEST_F(InventoryWindowTest, ACueBoughtAndEquippedInTheInventoryIsTheCueOnTheTabl
     Pause(800);
     Shot("inventory-3-oak-cue.png");
     Click(kActionX, kActionY);
+    ASSERT_TRUE(WaitFor("Processing purchase for چوب بلوط")) << "not the oak cue's buy button\n" << game->Log();
     ASSERT_TRUE(WaitFor("Successfully bought")) << game->Log();
     // The lobby's balance under the page counts down to what the server holds.
     ASSERT_TRUE(WaitFor("set text='3,500' for currencyId='COIN'")) << game->Log();
