@@ -308,6 +308,7 @@ void RewardManager::RemapReferences(const engine::CloneMap& map) {
 } // namespace economy
 
 #include "economy/skyrewards/RewardPreviewItemViews.h"
+#include "economy/skyrewards/RewardPreviewPackViews.h"
 #include "economy/skyrewards/RewardPreviewViews.h"
 #include "economy/skyrewards/SkyRewardsDialog.h"
 #include "engine/content/ComponentRegistry.h"
@@ -320,6 +321,7 @@ void RegisterSkyRewardsComponents() {
         engine::ComponentRegistry& r = engine::ComponentRegistry::Shared();
         Zolt::UI::Controller::RegisterPageComponents();
         RegisterRewardPreviewItemViews();
+        RegisterRewardPreviewPackViews();
         {
             auto b = r.Register<SkyRewardsDialog>("SkyRewardsDialog");
             Zolt::UI::Controller::PageFields(b);
