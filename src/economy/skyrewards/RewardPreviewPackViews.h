@@ -25,6 +25,14 @@ public:
     std::string Address() const override { return InventoryPreviewCueView::Address(); }
     // The cue whose picture and effect show for a pack: its definition's cue, else the pack key itself.
     static std::string CueKeyOf(const std::string& effectPackKey);
+
+protected:
+    std::string EffectWarning(const std::string& effectId) const override {
+        return "[RewardPreviewCueEffectView] Failed to load VFX prefab: " + effectId;
+    }
+    std::string TextureWarning() const override {
+        return std::string("[RewardPreviewCueEffectView] Failed to load render texture: ") + ParticlePreviewRTAddress;
+    }
 };
 
 // An emote pack: every emote of the pack playing, and how many of them the reward brings.
@@ -38,6 +46,9 @@ public:
     using InventoryPreviewEmoteView::Show;
     void Show(const RewardPreviewData& d) override;
     std::string Address() const override { return InventoryPreviewEmoteView::Address(); }
+
+protected:
+    const char* LogName() const override { return "[RewardPreviewEmoteView]"; }
 };
 
 // The inbox's texts of the two packs.

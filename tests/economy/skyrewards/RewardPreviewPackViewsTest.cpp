@@ -116,6 +116,30 @@ TEST_F(RewardPreviewPackViewsTest, AnEmotePackPlaysEachOfItsEmotesOnce) {
     EXPECT_EQ(view->Players(), 4u) << "an entry without a pack changes nothing";
 }
 
+// What an emote preview cannot load is a warning under the inbox view's own name, and no player is made.
+TEST_F(RewardPreviewPackViewsTest, AMissingPoolOrPackIsAWarningOfTheEmotePreview) {
+    struct Case {
+        const char* pool;
+        const char* pack;
+        const char* warning;
+    } cases[] = {
+        {"EmoteImagePlayerItemPoolSO", "INVENTORY_EMOTE_404",
+         "[RewardPreviewEmoteView] Failed to load emote atlas: INVENTORY_EMOTE_404"},
+        {"NoSuchPool", "INVENTORY_EMOTE_001", "[RewardPreviewEmoteView] Failed to load EmoteImagePlayer pool: NoSuchPool"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.warning);
+        auto* view = Make<RewardPreviewEmoteView>("INVENTORY_EMOTE_RewardPreviewItem");
+        ASSERT_TRUE(view);
+        view->emotePlayerPoolAddress = c.pool;
+        log->Clear();
+        view->Show(Pack(c.pack, "", 1));
+        Run(0.3);
+        EXPECT_TRUE(log->Contains(engine::LogLevel::Warning, c.warning));
+        EXPECT_EQ(view->Players(), 0u);
+    }
+}
+
 // A pack with a definition shows its cue and plays its effect; a key without one names its own sprite (missing
 // from the cue atlas: a coloured placeholder) and plays nothing.
 TEST_F(RewardPreviewPackViewsTest, AShotEffectPackShowsItsCueAndPlaysItsEffect) {
