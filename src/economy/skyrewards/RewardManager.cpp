@@ -1,5 +1,6 @@
 #include "economy/skyrewards/RewardManager.h"
 
+#include "economy/rewards/ProgressNotifRewardChecker.h"
 #include "economy/skyrewards/RewardEntries.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -91,6 +92,13 @@ void RewardManager::Update() {
 void RewardManager::Open() {
     emptyCloseIn_ = -1.f;
     rewards = RewardEntries::Load();
+    std::vector<std::string> notices;
+    for (const Reward& r : rewards) {
+        if (r.source == RewardSource::ProgressNotif) {
+            notices.push_back(r.id);
+        }
+    }
+    ProgressNotifRewardChecker::MarkShown(notices);
     if (rewards.empty()) {
         emptyCloseIn_ = 1.f; // nothing waits: the page goes after a moment
         return;
