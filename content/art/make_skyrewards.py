@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """The rewards inbox's preview art: the stage behind every preview, the sunburst behind a reward, a pile of coins,
-a stack of banknotes, and the level-up atlas (the list row's small badge and the preview's large one).
+a stack of banknotes, a speech bubble for sentence packs, and the level-up atlas (the list row's small badge and the preview's large one).
 
 Writes content/pages/economy/skyrewards/*.png|json and their catalogue entries; the preview templates beside them
 are written by hand.
@@ -111,7 +111,7 @@ def level_badge(size):
 def main():
     entries = {}
     pictures = [("preview_stage", stage(660, 230)), ("preview_rays", rays(260)), ("coin_pile", coin_pile()),
-                ("cash_stack", cash_stack())]
+                ("cash_stack", cash_stack()), ("sentence_bubble", inv.bubble(150, inv.BUBBLES[0]))]
     entries["skyrewards_previews"] = A.write_atlas("skyrewards_previews", [(n, i, (0.5, 0.5)) for n, i in pictures],
                                                    folder=FOLDER)
     # The row loads "levelup_icon" by its own name, the level preview "badges_levelup" from the same atlas.

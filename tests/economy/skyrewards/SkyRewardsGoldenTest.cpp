@@ -82,6 +82,9 @@ void StoreSettings() {
         return i;
     };
     inventory.avatar.push_back(item("INVENTORY_AVATAR_003", "پلنگ"));
+    inventory.frame.push_back(item("INVENTORY_FRAME_002", "قاب نقره"));
+    inventory.cue.push_back(item("INVENTORY_CUE_004", "چوب بلوط"));
+    inventory.sentence.push_back(item("INVENTORY_SENTENCE_002", "سلام و احوال"));
     inventory.emote.push_back(item("INVENTORY_EMOTE_001", "شادی"));
     inventory.cueEffect.push_back(item("INVENTORY_CUE_EFFECT_001", "شعله آتش"));
     SettingsQ::UpdateInventorySettings(inventory);
@@ -114,6 +117,19 @@ TEST_F(SkyRewardsGoldenTest, EachKindOfEntryShowsItsPreviewAsTheGolden) {
          }},
         {"sky_rewards_emote", [] {
              UserQ::UpdateClaimables(Claimables{Claimable("c1", "INVENTORY_EMOTE_001", "INVENTORY_EMOTE", 3)}, true);
+         }},
+        {"sky_rewards_cash", [] {
+             UserQ::UpdateClaimables(Claimables{Claimable("c1", "WALLET_CASH", "WALLET", 5)}, true);
+         }},
+        {"sky_rewards_frame", [] {
+             UserQ::UpdateClaimables(Claimables{Claimable("c1", "INVENTORY_FRAME_002", "INVENTORY_FRAME", 1)}, true);
+         }},
+        {"sky_rewards_cue", [] {
+             UserQ::UpdateClaimables(Claimables{Claimable("c1", "INVENTORY_CUE_004", "INVENTORY_CUE", 1)}, true);
+         }},
+        {"sky_rewards_sentence", [] {
+             UserQ::UpdateClaimables(Claimables{Claimable("c1", "INVENTORY_SENTENCE_002", "INVENTORY_SENTENCE", 2)},
+                                     true);
          }},
         {"sky_rewards_cue_effect", [] {
              UserQ::UpdateClaimables(
