@@ -109,11 +109,13 @@ protected:
         ASSERT_TRUE(WaitFor("open SkyRewards", 2, 60)) << "no inbox after the level-up\n" << game->Log();
         Pause(1500);
         Shot((prefix + "-2-lobby-inbox.png").c_str());
-        for (int taps = 0; taps < 3 && !LevelBadgeShows(); ++taps) {
+        // Each tap shows the next entry once its template has loaded and its scale-in has run.
+        bool shows = WaitUntil([&] { return LevelBadgeShows(); }, 2);
+        for (int taps = 0; taps < 2 && !shows; ++taps) {
             Click(kInboxNextX, kInboxButtonsY);
-            Pause(900);
+            shows = WaitUntil([&] { return LevelBadgeShows(); }, 4);
         }
-        ASSERT_TRUE(LevelBadgeShows()) << "the next button never reached the level-up preview\n" << game->Log();
+        ASSERT_TRUE(shows) << "the next button never reached the level-up preview\n" << game->Log();
         Shot((prefix + "-3-levelup-preview.png").c_str());
     }
 
