@@ -192,7 +192,7 @@ def main():
     dot.over((1, 1, 1), A.cover(np.hypot(x, y) - 8, 1))
     ui[-1] = ("state_dot", dot.image())
     entries["inventory_ui"] = A.write_atlas("inventory_ui", [(n, i, (0.5, 0.5)) for n, i in ui], folder=FOLDER)
-    for key, img in (("COIN", coin()), ("CASH", cash()), ("levelup_icon", levelup(56))):
+    for key, img in (("COIN", coin()), ("CASH", cash())):
         A.save_png(img, os.path.join(OUT, key + ".png"))
         entries[key] = {"type": "sprite", "file": FOLDER + "/" + key + ".png", "pivot": [0.5, 0.5]}
     icons = [(f"INVENTORY_EMOTE_{n:03d}", face(128, *FACES[n - 1]), (0.5, 0.5)) for n in range(1, 5)]

@@ -144,7 +144,7 @@ engine::Task<void> InventoryPreviewCueView::Load() {
         co_return;
     }
     if (!handle->Succeeded() || !handle->Result()) {
-        engine::Log::Warning("[InventoryPreviewCueView] Failed to instantiate effect: " + def->effectId);
+        engine::Log::Warning(EffectWarning(def->effectId));
         _vfxHandle = nullptr;
         co_return;
     }
@@ -186,8 +186,7 @@ void InventoryPreviewCueView::EnsureStage() {
         _rt->camera.orthographicSize = StageHalfHeight;
         _rt->camera.cullingMask = engine::LayerMask::GetMask({"TransparentFX"});
         if (!_rt->Ok()) {
-            engine::Log::Warning(std::string("[InventoryPreviewCueView] Failed to create render texture: ") +
-                                 ParticlePreviewRTAddress);
+            engine::Log::Warning(TextureWarning());
             _rt.reset();
         }
     }
@@ -271,7 +270,7 @@ engine::Task<void> InventoryPreviewEmoteView::Load() {
             co_return;
         }
         if (!pool) {
-            engine::Log::Warning("[InventoryPreviewEmoteView] Failed to load EmoteImagePlayer pool: " +
+            engine::Log::Warning(std::string(LogName()) + " Failed to load EmoteImagePlayer pool: " +
                                  emotePlayerPoolAddress);
             co_return;
         }
@@ -282,7 +281,7 @@ engine::Task<void> InventoryPreviewEmoteView::Load() {
         co_return;
     }
     if (!atlas) {
-        engine::Log::Warning("[InventoryPreviewEmoteView] Failed to load emote atlas: " + id);
+        engine::Log::Warning(std::string(LogName()) + " Failed to load emote atlas: " + id);
         co_return;
     }
     engine::Transform* parent = container ? static_cast<engine::Transform*>(container.Get()) : GetTransform();

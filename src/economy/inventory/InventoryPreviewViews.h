@@ -84,6 +84,13 @@ protected:
     void LateUpdate() override;
     void OnDisable() override;
     void OnDestroy() override;
+    // Views built on this one report under their own names.
+    virtual std::string EffectWarning(const std::string& effectId) const {
+        return "[InventoryPreviewCueView] Failed to instantiate effect: " + effectId;
+    }
+    virtual std::string TextureWarning() const {
+        return std::string("[InventoryPreviewCueView] Failed to create render texture: ") + ParticlePreviewRTAddress;
+    }
 
 private:
     // Owned by one view: a copy of the view starts without a stage or texture of its own.
@@ -122,6 +129,7 @@ public:
 
 protected:
     void OnDestroy() override;
+    virtual const char* LogName() const { return "[InventoryPreviewEmoteView]"; }
 
 private:
     engine::Task<void> Load();

@@ -2,6 +2,7 @@
 
 #include "app/routing/AppRouter.h"
 #include "app/routing/Intent.h"
+#include "base/StaticResets.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "foundation/events/Simulation.h"
@@ -9,6 +10,9 @@
 #include "foundation/ui/UIController.h"
 
 #include <algorithm>
+#include <memory>
+#include <set>
+#include <string>
 
 namespace economy {
 
@@ -29,6 +33,23 @@ bool InLobby() {
     return scene && scene->Name() == Kavo::Navigation::Intents::MainMenuScene;
 }
 
+std::set<std::string>& Shown() {
+    static std::set<std::string> ids;
+    return ids;
+}
+
+// One check waits for the running navigation at a time.
+bool& Deferred() {
+    static bool deferred = false;
+    return deferred;
+}
+
+engine::Task<void> CheckAfterNavigation(std::shared_ptr<Kavo::Navigation::Routing::AppRouter> router) {
+    co_await router->WaitForNavigationCompleteAsync();
+    Deferred() = false;
+    ProgressNotifRewardChecker::MaybeShowSkyRewards();
+}
+
 } // namespace
 
 void ProgressNotifRewardChecker::SyncAndMaybeShow(const std::optional<std::vector<Api::UserProgressNotif>>& notifs) {
@@ -37,20 +58,16 @@ void ProgressNotifRewardChecker::SyncAndMaybeShow(const std::optional<std::vecto
     }
     try {
         auto stored = UserQ::GetProgressNotifs().value_or(std::vector<Api::UserProgressNotif>{});
-        bool fresh = false;
         for (const auto& n : *notifs) {
             auto it = std::find_if(stored.begin(), stored.end(), [&](const auto& s) { return s.id == n.id; });
             if (it != stored.end()) {
                 *it = n;
             } else {
                 stored.push_back(n);
-                fresh = true;
             }
         }
         UserQ::UpdateProgressNotifs(stored);
-        if (fresh) {
-            MaybeShowSkyRewards();
-        }
+        MaybeShowSkyRewards();
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("[ProgressNotifRewardChecker] ") + e.what());
     }
@@ -59,7 +76,22 @@ void ProgressNotifRewardChecker::SyncAndMaybeShow(const std::optional<std::vecto
 void ProgressNotifRewardChecker::MaybeShowSkyRewards() {
     try {
         auto stored = UserQ::GetProgressNotifs();
-        if (!stored || stored->empty() || UIController::IsDialogShowing(PageName) || NavigationRuns() || !InLobby()) {
+        const bool unseen = stored && std::any_of(stored->begin(), stored->end(),
+                                                  [](const auto& n) { return !Shown().count(n.id); });
+        if (!unseen || UIController::IsDialogShowing(PageName)) {
+            return;
+        }
+        if (NavigationRuns()) {
+            // Notices that come in while the app moves (back from a match) wait for where it arrives.
+            if (!Deferred()) {
+                Deferred() = true;
+                CheckAfterNavigation(
+                    Kavo::EventManager::Simulation::SingletonRegister<Kavo::Navigation::Routing::AppRouter>::instance())
+                    .Forget();
+            }
+            return;
+        }
+        if (!InLobby()) {
             return;
         }
         engine::Log::Info("[ProgressNotifRewardChecker] Found " + std::to_string(stored->size()) +
@@ -70,4 +102,14 @@ void ProgressNotifRewardChecker::MaybeShowSkyRewards() {
     }
 }
 
+void ProgressNotifRewardChecker::MarkShown(const std::vector<std::string>& ids) { Shown().insert(ids.begin(), ids.end()); }
+
 } // namespace economy
+
+namespace {
+// Each test starts with no notice shown and no check waiting.
+const bool resetAfterEachTest = base::StaticResets::Add("ProgressNotifRewardChecker", [] {
+    economy::Shown().clear();
+    economy::Deferred() = false;
+});
+} // namespace

@@ -1,5 +1,6 @@
 #include "economy/skyrewards/RewardManager.h"
 
+#include "economy/rewards/ProgressNotifRewardChecker.h"
 #include "economy/skyrewards/RewardEntries.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -91,6 +92,13 @@ void RewardManager::Update() {
 void RewardManager::Open() {
     emptyCloseIn_ = -1.f;
     rewards = RewardEntries::Load();
+    std::vector<std::string> notices;
+    for (const Reward& r : rewards) {
+        if (r.source == RewardSource::ProgressNotif) {
+            notices.push_back(r.id);
+        }
+    }
+    ProgressNotifRewardChecker::MarkShown(notices);
     if (rewards.empty()) {
         emptyCloseIn_ = 1.f; // nothing waits: the page goes after a moment
         return;
@@ -308,6 +316,7 @@ void RewardManager::RemapReferences(const engine::CloneMap& map) {
 } // namespace economy
 
 #include "economy/skyrewards/RewardPreviewItemViews.h"
+#include "economy/skyrewards/RewardPreviewPackViews.h"
 #include "economy/skyrewards/RewardPreviewViews.h"
 #include "economy/skyrewards/SkyRewardsDialog.h"
 #include "engine/content/ComponentRegistry.h"
@@ -320,6 +329,7 @@ void RegisterSkyRewardsComponents() {
         engine::ComponentRegistry& r = engine::ComponentRegistry::Shared();
         Zolt::UI::Controller::RegisterPageComponents();
         RegisterRewardPreviewItemViews();
+        RegisterRewardPreviewPackViews();
         {
             auto b = r.Register<SkyRewardsDialog>("SkyRewardsDialog");
             Zolt::UI::Controller::PageFields(b);

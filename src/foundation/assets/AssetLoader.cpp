@@ -32,6 +32,11 @@ void AssetLoader::Uncache(const std::string& key, const engine::ContentHandlePtr
 
 engine::Task<std::shared_ptr<engine::Sprite>> AssetLoader::LoadIconAsync(std::string key, std::string category) {
     if (category.empty()) {
+        // One address can serve as a row's icon and as a preview's atlas: the icon is the atlas's sprite of that name.
+        if (engine::ContentCatalogue::Shared().KeyExists(key, engine::AssetType::Atlas)) {
+            std::shared_ptr<engine::SpriteAtlas> atlas = co_await LoadAssetAsync<engine::SpriteAtlas>(key);
+            co_return atlas ? atlas->GetSprite(key) : nullptr;
+        }
         co_return co_await LoadAssetAsync<engine::Sprite>(key);
     }
     const std::optional<std::string> address = PackAddressResolver::ResolveAddress(key, category);

@@ -1,5 +1,6 @@
 #include "match/view/PoolGameView.h"
 #include "net/http/LogRedaction.h"
+#include "match/view/MatchRewardsStore.h"
 
 #include "app/routing/AppRouter.h"
 #include "app/routing/PostMatchIntentResolver.h"
@@ -959,6 +960,7 @@ void PoolGameView::GotoMatchResult(MatchRootPtr matchRoot) {
     if (myPlayer != nullptr && myPlayer->updates) {
         const auto& u = *myPlayer->updates;
         claimables = (u.claimables && !u.claimables->empty()) || (u.progressNotifs && !u.progressNotifs->empty());
+        StoreMatchRewards(u);
     }
     if (state != nullptr) {
         state->SetUserHasClaimables(claimables);

@@ -4,6 +4,7 @@
 #include "app/routing/AppRouter.h"
 #include "app/routing/StartMatchIntent.h"
 #include "app/state/AppState.h"
+#include "base/StaticResets.h"
 #include "economy/rewards/ProgressNotifRewardChecker.h"
 #include "engine/core/Paths.h"
 #include "engine/core/SceneManager.h"
@@ -78,23 +79,29 @@ TEST_F(ProgressNotifRewardCheckerTest, OpensTheInboxOnlyInAnIdleLobbyForNoticesN
         bool inboxShowing;
         bool navigating;
         Notifs stored;
+        std::vector<std::string> shown; // notices the inbox listed before
         std::optional<Notifs> incoming;
         bool opens;
+        bool opensAfterNavigation = false;
     } cases[] = {
-        {"new notice in the idle lobby", "MainMenu", false, false, {}, Notifs{N("n1")}, true},
-        {"a new one beside stored ones", "MainMenu", false, false, {N("n1")}, Notifs{N("n1"), N("n2")}, true},
-        {"only notices already stored", "MainMenu", false, false, {N("n1")}, Notifs{N("n1")}, false},
-        {"an empty list while notices are stored", "MainMenu", false, false, {N("n1")}, Notifs{}, false},
-        {"no list at all", "MainMenu", false, false, {N("n1")}, std::nullopt, false},
-        {"the inbox is the current page", "MainMenu", true, false, {}, Notifs{N("n1")}, false},
-        {"a navigation runs", "MainMenu", false, true, {}, Notifs{N("n1")}, false},
-        {"in the match scene", "PoolGameplayScene", false, false, {}, Notifs{N("n1")}, false},
+        {"new notice in the idle lobby", "MainMenu", false, false, {}, {}, Notifs{N("n1")}, true},
+        {"a new one beside shown ones", "MainMenu", false, false, {N("n1")}, {"n1"}, Notifs{N("n1"), N("n2")}, true},
+        {"only notices already shown", "MainMenu", false, false, {N("n1")}, {"n1"}, Notifs{N("n1")}, false},
+        {"a stored notice the inbox never listed", "MainMenu", false, false, {N("n1")}, {}, Notifs{N("n1")}, true},
+        {"an empty list while notices are stored", "MainMenu", false, false, {N("n1")}, {}, Notifs{}, false},
+        {"no list at all", "MainMenu", false, false, {N("n1")}, {}, std::nullopt, false},
+        {"the inbox is the current page", "MainMenu", true, false, {}, {}, Notifs{N("n1")}, false},
+        {"a navigation runs: the check waits for its end", "MainMenu", false, true, {}, {}, Notifs{N("n1")}, false,
+         true},
+        {"in the match scene", "PoolGameplayScene", false, false, {}, {}, Notifs{N("n1")}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        base::StaticResets::RunAll();
         ASSERT_TRUE(engine::SceneManager::LoadSceneNow(c.scene));
         ui::UIController::uiFactory();
         UserQ::UpdateProgressNotifs(c.stored);
+        ProgressNotifRewardChecker::MarkShown(c.shown);
         engine::Ref<TestPage> inbox;
         if (c.inboxShowing) {
             inbox = engine::Ref<TestPage>(MakePage("SkyRewards"));
@@ -112,10 +119,14 @@ TEST_F(ProgressNotifRewardCheckerTest, OpensTheInboxOnlyInAnIdleLobbyForNoticesN
         EXPECT_EQ(opened, c.opens ? std::vector<std::string>{"SkyRewards"} : std::vector<std::string>{});
         EXPECT_EQ(log->Contains(engine::LogLevel::Info, "[ProgressNotifRewardChecker] Found"), c.opens);
         if (c.navigating) {
+            Run(0.3);
+            EXPECT_EQ(opened, std::vector<std::string>{}) << "not while the navigation runs";
             scenes->held["PoolGameplayScene"].TrySetResult();
             scenes->held.clear();
         }
         Run(0.3);
+        EXPECT_EQ(opened, c.opens || c.opensAfterNavigation ? std::vector<std::string>{"SkyRewards"}
+                                                            : std::vector<std::string>{});
         if (inbox) {
             engine::Object::Destroy(inbox->GetGameObject());
         }

@@ -104,6 +104,13 @@ protected:
         return n;
     }
     long long Coin() { return Qarn::Economy::Economy::GetCurrencyBalance("COIN")->Balance; }
+    // The preview template loads from the catalogue, whose loads are stepped by hand here.
+    bool PreviewShows() {
+        return RunUntil([&] {
+            engine::ContentCatalogue::Shared().Update();
+            return bool(manager->activePreviewView);
+        });
+    }
 
     RewardManager* manager = nullptr;
     engine::HandlerId loads = 0, claimed = 0, closing = 0, loadsNoted = 0;
@@ -124,7 +131,8 @@ TEST_F(RewardManagerTest, ClaimAllSendsTheClaimAndTheNoticeDeletionAndClosesWhen
     EXPECT_EQ(manager->rewards[1].key, "WALLET_COIN");
     EXPECT_EQ(manager->rewards[2].source, RewardSource::ProgressNotif);
     EXPECT_EQ(Rows(), (std::vector<std::string>{"x 500", "x 500", "2"}));
-    EXPECT_TRUE(manager->activePreviewView) << "an entry without a preview template shows the fallback";
+    ASSERT_TRUE(PreviewShows());
+    EXPECT_TRUE(manager->activePreviewView->GetComponent<economy::RewardPreviewCoinView>()) << "the coins' preview";
     long long before = Coin();
 
     manager->OnClaimAllClicked();
@@ -141,7 +149,41 @@ TEST_F(RewardManagerTest, ClaimAllSendsTheClaimAndTheNoticeDeletionAndClosesWhen
     EXPECT_EQ(opened, std::vector<std::string>{});
 }
 
-// The page from the content catalogue, as the app opens it: the welcome claimable in its row, the fallback preview.
+// An entry no preview template serves (a notice of another type, a category without one) shows the fallback.
+TEST_F(RewardManagerTest, AnEntryWithoutAPreviewTemplateShowsTheFallback) {
+    struct Case {
+        const char* name;
+        std::vector<Api::UserClaimables> claimables;
+        std::vector<Api::UserProgressNotif> notices;
+    } cases[] = {
+        {"a notice of another type", {}, {[] {
+             Api::UserProgressNotif n;
+             n.id = "n1";
+             n.type = "STREAK";
+             return n;
+         }()}},
+        {"a category without a template", {[] {
+             Api::UserClaimables c;
+             c.id = "c1";
+             c.key = "TABLE_007";
+             c.itemKey = "GAME_TABLE";
+             return c;
+         }()}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UserQ::UpdateClaimables(c.claimables, true);
+        UserQ::UpdateProgressNotifs(c.notices);
+        ui::UserInterface* page = MakeInbox();
+        ui::UIController::ShowDialog(page, ui::UIShowType::STACK);
+        ASSERT_TRUE(PreviewShows());
+        EXPECT_EQ(manager->activePreviewView->Name(), "Fallback(Clone)");
+        engine::Object::Destroy(page->GetGameObject());
+        RunUntil([] { return true; });
+    }
+}
+
+// The page from the content catalogue, as the app opens it: the welcome claimable in its row, the coins' preview.
 TEST_F(RewardManagerTest, TheCataloguePageListsTheWelcomeClaimable) {
     SignIn();
     auto task = ui::UIController::GetDialogAsync("SkyRewards");
@@ -157,7 +199,8 @@ TEST_F(RewardManagerTest, TheCataloguePageListsTheWelcomeClaimable) {
     ui::UIController::ShowDialog(page, ui::UIShowType::STACK);
     ASSERT_EQ(manager->rewards.size(), 1u);
     EXPECT_EQ(Rows(), std::vector<std::string>{"x 500"});
-    EXPECT_TRUE(manager->activePreviewView);
+    ASSERT_TRUE(PreviewShows());
+    EXPECT_TRUE(manager->activePreviewView->GetComponent<economy::RewardPreviewCoinView>()) << "the coins' preview";
     ASSERT_TRUE(manager->claimAllButton);
 }
 

@@ -2,19 +2,23 @@
 
 #include "economy/skyrewards/SkyRewardsDialog.h"
 #include "engine/core/Paths.h"
+#include "engine/core/Random.h"
 #include "foundation/storage/LocalDB.h"
 #include "tests/engine/render/support/GoldenImage.h"
 
 #include <filesystem>
+#include <functional>
 
 using namespace pagetest;
 namespace fs = std::filesystem;
 namespace Api = Tavrin::Network::Api;
 using UserQ = foundation::LocalDB::Queries::User;
+using SettingsQ = foundation::LocalDB::Queries::Settings;
 
 namespace {
 
-// The rewards inbox from its template over stored claimables and a level-up notice, drawn at 1280 x 720.
+// The rewards inbox from its template over stored claimables and notices, drawn at 1280 x 720 with the first
+// entry's preview.
 class SkyRewardsGoldenTest : public PageFixture {
 protected:
     void SetUp() override {
@@ -25,6 +29,7 @@ protected:
         data = fs::temp_directory_path() / ("pool_skyrewards_golden_" + std::to_string(::getpid()));
         fs::remove_all(data);
         engine::Paths::SetPersistentDataPath(data);
+        engine::Random::InitState(7); // the shot effect's particles
     }
     void TearDown() override {
         engine::Paths::Reset();
@@ -34,37 +39,118 @@ protected:
     fs::path data;
 };
 
-Api::UserClaimables Claimable(const char* id, const char* key, int amount) {
+Api::UserClaimables Claimable(const char* id, const char* key, const char* category, int amount) {
     Api::UserClaimables c;
     c.id = id;
     c.key = key;
-    c.itemKey = "WALLET";
-    c.itemCategoryKey = "WALLET";
+    c.itemKey = category;
+    c.itemCategoryKey = category;
     c.amount = amount;
     return c;
 }
 
+Api::UserProgressNotif Notice(const char* type, const char* item, int from, int to) {
+    Api::UserProgressNotif n;
+    n.id = "n1";
+    n.type = type;
+    n.item = item;
+    n.from = from;
+    n.to = to;
+    return n;
+}
+
+void StoreSettings() {
+    Api::LevelItem two;
+    two.key = "level2";
+    two.level = 2;
+    SettingsQ::UpdateLevelSettings(std::vector<Api::LevelItem>{two});
+    Api::TaskAchievementItem wins;
+    wins.id = "ach_wins";
+    wins.title = "برنده";
+    wins.description = "بازی ببر";
+    Api::TaskAchievementTier tier;
+    tier.level = 1;
+    tier.target = 10;
+    tier.rewards = Api::TaskReward{0, 500, 0};
+    wins.tiers = Api::TaskAchievementTiers{tier, std::nullopt, std::nullopt};
+    SettingsQ::UpdateTaskAchievementsSettings(std::vector<Api::TaskAchievementItem>{wins});
+    Api::Inventory inventory;
+    auto item = [](const char* key, const char* name) {
+        Api::InventoryItemAPI i;
+        i.key = key;
+        i.name = name;
+        return i;
+    };
+    inventory.avatar.push_back(item("INVENTORY_AVATAR_003", "پلنگ"));
+    inventory.frame.push_back(item("INVENTORY_FRAME_002", "قاب نقره"));
+    inventory.cue.push_back(item("INVENTORY_CUE_004", "چوب بلوط"));
+    inventory.sentence.push_back(item("INVENTORY_SENTENCE_002", "سلام و احوال"));
+    inventory.emote.push_back(item("INVENTORY_EMOTE_001", "شادی"));
+    inventory.cueEffect.push_back(item("INVENTORY_CUE_EFFECT_001", "شعله آتش"));
+    SettingsQ::UpdateInventorySettings(inventory);
+}
+
 } // namespace
 
-TEST_F(SkyRewardsGoldenTest, TheWelcomeCoinsCashAndALevelUpMatchTheGolden) {
-    UserQ::UpdateClaimables(std::vector<Api::UserClaimables>{Claimable("c1", "WALLET_COIN", 500),
-                                                              Claimable("c2", "WALLET_CASH", 5)},
-                            true);
-    Api::UserProgressNotif level;
-    level.id = "n1";
-    level.type = std::string(Api::UserProgressNotif::Types::LEVEL);
-    level.item = "level2";
-    level.from = 1;
-    level.to = 2;
-    UserQ::UpdateProgressNotifs(std::vector<Api::UserProgressNotif>{level});
-    auto* page = Load<economy::SkyRewardsDialog>("SkyRewards");
-    ASSERT_TRUE(page);
-    ui::UIController::ShowDialog(page, ui::UIShowType::STACK);
-    Run(1.5);
-    const auto diff = enginetest::CompareWithGolden(
-        *renderer, POOL_SOURCE_DIR "/tests/economy/skyrewards/golden/sky_rewards.png", 8, 60);
-    ASSERT_TRUE(diff.sameSize) << diff.message;
-    EXPECT_LE(diff.pixelsOver, 60) << diff.message << " max delta " << diff.maxChannelDelta;
-    engine::Object::Destroy(page->GetGameObject());
-    Frame();
+TEST_F(SkyRewardsGoldenTest, EachKindOfEntryShowsItsPreviewAsTheGolden) {
+    using Claimables = std::vector<Api::UserClaimables>;
+    struct Case {
+        const char* golden;
+        std::function<void()> store;
+    } cases[] = {
+        // The welcome coins first, then cash and a level-up in the row.
+        {"sky_rewards",
+         [] {
+             UserQ::UpdateClaimables(Claimables{Claimable("c1", "WALLET_COIN", "WALLET", 500),
+                                                Claimable("c2", "WALLET_CASH", "WALLET", 5)},
+                                     true);
+             UserQ::UpdateProgressNotifs(std::vector<Api::UserProgressNotif>{Notice("LEVEL", "level2", 1, 2)});
+         }},
+        {"sky_rewards_level", [] {
+             UserQ::UpdateProgressNotifs(std::vector<Api::UserProgressNotif>{Notice("LEVEL", "level2", 1, 2)});
+         }},
+        {"sky_rewards_badge", [] {
+             UserQ::UpdateProgressNotifs(std::vector<Api::UserProgressNotif>{Notice("ACHIEVEMENT", "ach_wins", 0, 1)});
+         }},
+        {"sky_rewards_avatar", [] {
+             UserQ::UpdateClaimables(Claimables{Claimable("c1", "INVENTORY_AVATAR_003", "INVENTORY_AVATAR", 1)}, true);
+         }},
+        {"sky_rewards_emote", [] {
+             UserQ::UpdateClaimables(Claimables{Claimable("c1", "INVENTORY_EMOTE_001", "INVENTORY_EMOTE", 3)}, true);
+         }},
+        {"sky_rewards_cash", [] {
+             UserQ::UpdateClaimables(Claimables{Claimable("c1", "WALLET_CASH", "WALLET", 5)}, true);
+         }},
+        {"sky_rewards_frame", [] {
+             UserQ::UpdateClaimables(Claimables{Claimable("c1", "INVENTORY_FRAME_002", "INVENTORY_FRAME", 1)}, true);
+         }},
+        {"sky_rewards_cue", [] {
+             UserQ::UpdateClaimables(Claimables{Claimable("c1", "INVENTORY_CUE_004", "INVENTORY_CUE", 1)}, true);
+         }},
+        {"sky_rewards_sentence", [] {
+             UserQ::UpdateClaimables(Claimables{Claimable("c1", "INVENTORY_SENTENCE_002", "INVENTORY_SENTENCE", 2)},
+                                     true);
+         }},
+        {"sky_rewards_cue_effect", [] {
+             UserQ::UpdateClaimables(
+                 Claimables{Claimable("c1", "INVENTORY_CUE_EFFECT_001", "INVENTORY_CUE_EFFECT", 20)}, true);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.golden);
+        UserQ::UpdateClaimables(Claimables{}, true);
+        UserQ::UpdateProgressNotifs(std::vector<Api::UserProgressNotif>{});
+        StoreSettings();
+        c.store();
+        auto* page = Load<economy::SkyRewardsDialog>("SkyRewards");
+        ASSERT_TRUE(page);
+        ui::UIController::ShowDialog(page, ui::UIShowType::STACK);
+        Run(1.5);
+        const auto diff = enginetest::CompareWithGolden(
+            *renderer, std::string(POOL_SOURCE_DIR "/tests/economy/skyrewards/golden/") + c.golden + ".png", 8, 60);
+        EXPECT_TRUE(diff.sameSize) << diff.message;
+        EXPECT_LE(diff.pixelsOver, 60) << diff.message << " max delta " << diff.maxChannelDelta;
+        engine::Object::Destroy(page->GetGameObject());
+        Run(0.5);
+    }
 }

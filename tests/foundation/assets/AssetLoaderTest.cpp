@@ -91,11 +91,14 @@ protected:
                                                               "INVENTORY_AVATAR_5": {"x": 16, "y": 0, "w": 16, "h": 16}}})");
         Write("atlases/avatar_pack_2.json", R"({"sprites": {"INVENTORY_AVATAR_17": {"x": 0, "y": 0, "w": 16, "h": 16}}})");
         Write("atlases/frame_pack_2.json", R"({"sprites": {"INVENTORY_FRAME_5": {"x": 0, "y": 0, "w": 16, "h": 16}}})");
+        Write("atlases/levelup_icon.json", R"({"sprites": {"levelup_icon": {"x": 0, "y": 0, "w": 16, "h": 16},
+                                                             "badges_levelup": {"x": 16, "y": 0, "w": 32, "h": 16}}})");
         Picture("sprites/mainmenuBG.png", 8, 8);
         OpenCatalogue(R"(
             "avatar_pack_1": {"type": "atlas", "file": "atlases/pack.png", "regions": "atlases/avatar_pack_1.json"},
             "avatar_pack_2": {"type": "atlas", "file": "atlases/pack.png", "regions": "atlases/avatar_pack_2.json"},
             "frame_pack_2": {"type": "atlas", "file": "atlases/pack.png", "regions": "atlases/frame_pack_2.json"},
+            "levelup_icon": {"type": "atlas", "file": "atlases/pack.png", "regions": "atlases/levelup_icon.json"},
             "mainmenuBG": {"type": "sprite", "file": "sprites/mainmenuBG.png"},
             "broken": {"type": "sprite", "file": "sprites/none.png"})");
     }
@@ -165,6 +168,24 @@ TEST_F(AssetLoaderTest, OneEntryPerAddressWithATypeTestOnReuse) {
     EXPECT_EQ(asSprite.Result(), nullptr);
     EXPECT_EQ(AssetLoader::LoadAsset<engine::Sprite>("avatar_pack_1"), nullptr);
     EXPECT_EQ(AssetLoader::LoadAsset<engine::SpriteAtlas>("avatar_pack_1"), atlas.Result());
+}
+
+// The level-up icon's address is an atlas the level preview reads by category and the inbox row by its key alone.
+TEST_F(AssetLoaderTest, AnIconWithoutCategoryAtAnAtlasAddressIsTheAtlasSpriteOfThatName) {
+    auto icon = AssetLoader::LoadIconAsync("avatar_pack_2", "");
+    ASSERT_TRUE(RunUntil(icon));
+    EXPECT_EQ(icon.Result(), nullptr); // the atlas holds no sprite of its own name
+    auto level = AssetLoader::LoadIconAsync("levelup_icon", "");
+    ASSERT_TRUE(RunUntil(level));
+    ASSERT_TRUE(level.Result());
+    EXPECT_EQ(level.Result()->Name(), "levelup_icon");
+    auto big = AssetLoader::LoadIconAsync("badges_levelup", "LEVELUP_ICONS");
+    ASSERT_TRUE(RunUntil(big));
+    ASSERT_TRUE(big.Result());
+    EXPECT_EQ(big.Result()->Name(), "badges_levelup");
+    auto plain = AssetLoader::LoadIconAsync("mainmenuBG", "");
+    ASSERT_TRUE(RunUntil(plain));
+    EXPECT_TRUE(plain.Result());
 }
 
 TEST_F(AssetLoaderTest, ReleaseGivesTheHandleBackAndTheNextLoadStartsAfresh) {
