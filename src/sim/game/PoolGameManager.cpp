@@ -294,8 +294,6 @@ void PoolGameManager::BuildRack() {
 }
 
 void PoolGameManager::BuildCushions() {
-    railCapsules = CushionSegments();
-
     const F64 r = C::BALL_RADIUS;
     const F64 halfW = C::TABLE_WIDTH / 2;
     const F64 halfH = C::TABLE_HEIGHT / 2;

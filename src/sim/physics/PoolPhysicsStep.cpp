@@ -155,7 +155,9 @@ void PoolPhysicsStep::ResolveBoundaryCollisions(F64 dt) {
     static constexpr int64_t kStandardNear = (C::BALL_RADIUS + C::fakeBallRadius + kSkipMargin).Raw;
     static const CushionGrid standard(CushionSegments(), kStandardNear);
     const std::vector<F64Vec4>& rails = gm.railCapsules;
-    const bool gridServes = standard.Serves(rails, kStandardNear);
+    if (gridServes < 0) { // the rails cannot change: once per table
+        gridServes = standard.Serves(rails, kStandardNear) ? 1 : 0;
+    }
     for (PoolBall* ball : gm.balls) {
         if (ball->onHole || ball->IsPocketed) {
             continue;
@@ -165,7 +167,7 @@ void PoolPhysicsStep::ResolveBoundaryCollisions(F64 dt) {
         // A segment can only be chosen when it is nearer than reach; those whose bounding box is farther
         // (with a margin far above the table-free root's error) are skipped without changing the result.
         const int64_t near = (reach + kSkipMargin).Raw;
-        const bool standardScan = gridServes && near == kStandardNear;
+        const bool standardScan = gridServes == 1 && near == kStandardNear;
         if (standardScan && ball->cushionsClear && ball->cushionsClearAt == p) {
             continue; // the same centre against the same cushions: nothing within reach again
         }

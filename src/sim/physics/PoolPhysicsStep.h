@@ -38,6 +38,7 @@ private:
 
     PoolGameManager& gm;
     std::vector<Hot> hot;
+    int gridServes = -1; // whether the standard cushion grid serves this table's rails; -1 until asked
 };
 
 } // namespace sim
