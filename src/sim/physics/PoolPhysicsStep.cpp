@@ -242,8 +242,59 @@ void PoolPhysicsStep::BounceOffTowardsPoint(F64 dt, PoolBall& ball, F64Vec2 poin
     ball.RotationSpeed = w;
 }
 
+// Whether a pair of rows would be pushed apart: the separation's own test, told without the root.
+bool PoolPhysicsStep::Touching(const Hot& a, const Hot& b, F64Vec3& d, int64_t& square) {
+    d = F64Vec3(Fixed64::Sub(b.x, a.x), Fixed64::Sub(b.y, a.y), Fixed64::Sub(b.z, a.z));
+    // overlap = BALL_DIAMETER - Length(d) > 0 exactly when the square is below the bound, so the root is
+    // taken only for touching pairs; one axis past kApart already puts the square above it
+    const uint64_t gx = Magnitude(d.RawX), gy = Magnitude(d.RawY), gz = Magnitude(d.RawZ);
+    const bool apart = (gx | gy | gz) < kNoWrap && (gy >= kApart || gx >= kApart);
+    if (apart) {
+        return false;
+    }
+    square = F64Vec3::LengthSqr(d).Raw;
+    return square < 0 || square < SqrtBelow<C::BALL_DIAMETER.Raw>::bound;
+}
+
+// True when no pair of rows in x order touches, so the separation would change nothing. Only pairs closer
+// than kApart along x are tested: with every coordinate below 2^44 no difference wraps, and a row that far
+// along x from row i leaves every later row at least as far, all of them apart from i.
+bool PoolPhysicsStep::NothingTouches() const {
+    const size_t n = hot.size();
+    const Hot* const rows = hot.data();
+    constexpr uint64_t kRange = uint64_t(1) << 44;
+    for (size_t i = 0; i < n; ++i) {
+        const Hot& a = rows[i];
+        if (a.onHole) {
+            continue;
+        }
+        if ((Magnitude(a.x) | Magnitude(a.y) | Magnitude(a.z)) >= kRange) {
+            return false;
+        }
+        for (size_t j = i + 1; j < n; ++j) {
+            const Hot& b = rows[j];
+            if (b.onHole) {
+                continue;
+            }
+            if (static_cast<uint64_t>(Fixed64::Sub(b.x, a.x)) >= static_cast<uint64_t>(kApart)) {
+                break;
+            }
+            F64Vec3 d;
+            int64_t square;
+            if (Touching(a, b, d, square)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 void PoolPhysicsStep::PushBallsApart() {
     SortByX();
+    // Without a touching pair the sweep below pushes nothing and leaves its rows in order.
+    if (NothingTouches()) {
+        return;
+    }
     const F64 reach = 2 * C::BALL_RADIUS;
     const size_t n = hot.size();
     Hot* const rows = hot.data();
@@ -262,14 +313,9 @@ void PoolPhysicsStep::PushBallsApart() {
             if (b.onHole) {
                 continue;
             }
-            const F64Vec3 d(Fixed64::Sub(b.x, a.x), Fixed64::Sub(b.y, a.y), Fixed64::Sub(b.z, a.z));
-            // overlap = BALL_DIAMETER - Length(d) > 0 exactly when the square is below the bound, so the
-            // root is taken only for touching pairs; one axis past kApart already puts the square above it
-            const uint64_t gx = Magnitude(d.RawX), gy = Magnitude(d.RawY), gz = Magnitude(d.RawZ);
-            const bool apart = (gx | gy | gz) < kNoWrap && (gy >= kApart || gx >= kApart);
-            const int64_t square = apart ? 0 : F64Vec3::LengthSqr(d).Raw;
-            const bool touching = !apart && (square < 0 || square < SqrtBelow<C::BALL_DIAMETER.Raw>::bound);
-            const F64 overlap = touching ? C::BALL_DIAMETER - F64(Fixed64::Sqrt(square)) : F64();
+            F64Vec3 d;
+            int64_t square;
+            const F64 overlap = Touching(a, b, d, square) ? C::BALL_DIAMETER - F64(Fixed64::Sqrt(square)) : F64();
             if (overlap > 0) {
                 PoolBall* ba = a.ball;
                 PoolBall* bb = b.ball;

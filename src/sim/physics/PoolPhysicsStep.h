@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "sim/math/F64Vec3.h"
 #include "sim/physics/CollisionInfo.h"
 
 namespace sim {
@@ -35,6 +36,9 @@ private:
 
     // `hot` = the live balls by raw x (stable), refreshed on every call.
     void SortByX();
+    // The separation's test of a pair (d = b - a, its square when not plainly apart).
+    static bool Touching(const Hot& a, const Hot& b, F64Vec3& d, int64_t& square);
+    bool NothingTouches() const;
 
     PoolGameManager& gm;
     std::vector<Hot> hot;
