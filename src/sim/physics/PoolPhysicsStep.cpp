@@ -263,12 +263,13 @@ bool PoolPhysicsStep::NothingTouches() const {
     const size_t n = hot.size();
     const Hot* const rows = hot.data();
     constexpr uint64_t kRange = uint64_t(1) << 44;
+    const auto inRange = [](int64_t v) { return static_cast<uint64_t>(v) + kRange < 2 * kRange; }; // |v| < 2^44
     for (size_t i = 0; i < n; ++i) {
         const Hot& a = rows[i];
         if (a.onHole) {
             continue;
         }
-        if ((Magnitude(a.x) | Magnitude(a.y) | Magnitude(a.z)) >= kRange) {
+        if (!(inRange(a.x) && inRange(a.y) && inRange(a.z))) {
             return false;
         }
         for (size_t j = i + 1; j < n; ++j) {
