@@ -243,7 +243,7 @@ void PoolPhysicsStep::BounceOffTowardsPoint(F64 dt, PoolBall& ball, F64Vec2 poin
 }
 
 // Whether a pair of rows would be pushed apart: the separation's own test, told without the root.
-bool PoolPhysicsStep::Touching(const Hot& a, const Hot& b, F64Vec3& d, int64_t& square) {
+[[gnu::always_inline]] inline bool PoolPhysicsStep::Touching(const Hot& a, const Hot& b, F64Vec3& d, int64_t& square) {
     d = F64Vec3(Fixed64::Sub(b.x, a.x), Fixed64::Sub(b.y, a.y), Fixed64::Sub(b.z, a.z));
     // overlap = BALL_DIAMETER - Length(d) > 0 exactly when the square is below the bound, so the root is
     // taken only for touching pairs; one axis past kApart already puts the square above it
@@ -256,21 +256,26 @@ bool PoolPhysicsStep::Touching(const Hot& a, const Hot& b, F64Vec3& d, int64_t& 
     return square < 0 || square < SqrtBelow<C::BALL_DIAMETER.Raw>::bound;
 }
 
-// True when no pair of rows in x order touches, so the separation would change nothing. Only pairs closer
-// than kApart along x are tested: with every coordinate below 2^44 no difference wraps, and a row that far
-// along x from row i leaves every later row at least as far, all of them apart from i.
-bool PoolPhysicsStep::NothingTouches() const {
+// The first row in x order with a touching pair, n when none touches and the separation would change nothing.
+// Only pairs closer than kApart along x are tested: with every coordinate below 2^44 no difference wraps, and
+// a row that far along x from row i leaves every later row at least as far, all of them apart from i. The
+// sweep pushes nothing in the rows before the one returned, so it may start there; it starts from the first
+// row when a coordinate is out of range.
+size_t PoolPhysicsStep::FirstTouchingRow() const {
     const size_t n = hot.size();
     const Hot* const rows = hot.data();
     constexpr uint64_t kRange = uint64_t(1) << 44;
-    const auto inRange = [](int64_t v) { return static_cast<uint64_t>(v) + kRange < 2 * kRange; }; // |v| < 2^44
+    const auto inRange = [](const Hot& h) { // |v| < 2^44 for the three coordinates
+        return ((static_cast<uint64_t>(h.x) + kRange) | (static_cast<uint64_t>(h.y) + kRange) |
+                (static_cast<uint64_t>(h.z) + kRange)) < 2 * kRange;
+    };
     for (size_t i = 0; i < n; ++i) {
         const Hot& a = rows[i];
         if (a.onHole) {
             continue;
         }
-        if (!(inRange(a.x) && inRange(a.y) && inRange(a.z))) {
-            return false;
+        if (!inRange(a)) {
+            return 0;
         }
         for (size_t j = i + 1; j < n; ++j) {
             const Hot& b = rows[j];
@@ -283,19 +288,21 @@ bool PoolPhysicsStep::NothingTouches() const {
             F64Vec3 d;
             int64_t square;
             if (Touching(a, b, d, square)) {
-                return false;
+                // the rows before i are settled only if no later row is out of range either
+                for (size_t k = i + 1; k < n; ++k) {
+                    if (!rows[k].onHole && !inRange(rows[k])) {
+                        return 0;
+                    }
+                }
+                return i;
             }
         }
     }
-    return true;
+    return n;
 }
 
 void PoolPhysicsStep::PushBallsApart() {
     SortByX();
-    // Without a touching pair the sweep below pushes nothing and leaves its rows in order.
-    if (NothingTouches()) {
-        return;
-    }
     const F64 reach = 2 * C::BALL_RADIUS;
     const size_t n = hot.size();
     Hot* const rows = hot.data();
@@ -304,7 +311,7 @@ void PoolPhysicsStep::PushBallsApart() {
         h.y = h.ball->Position.RawY;
         h.z = h.ball->Position.RawZ;
     };
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = FirstTouchingRow(); i < n; ++i) {
         Hot& a = rows[i];
         if (a.onHole) {
             continue; // every pair of the row is skipped

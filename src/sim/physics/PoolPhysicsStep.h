@@ -38,7 +38,7 @@ private:
     void SortByX();
     // The separation's test of a pair (d = b - a, its square when not plainly apart).
     static bool Touching(const Hot& a, const Hot& b, F64Vec3& d, int64_t& square);
-    bool NothingTouches() const;
+    size_t FirstTouchingRow() const;
 
     PoolGameManager& gm;
     std::vector<Hot> hot;
