@@ -171,6 +171,12 @@ void PoolPhysicsStep::ResolveBoundaryCollisions(F64 dt) {
         if (standardScan && ball->cushionsClear && ball->cushionsClearAt == p) {
             continue; // the same centre against the same cushions: nothing within reach again
         }
+        const uint64_t gridCandidates = standardScan ? standard.Candidates(p) : 0;
+        if (standardScan && gridCandidates == 0) { // no segment near: the scan below would find none
+            ball->cushionsClear = true;
+            ball->cushionsClearAt = p;
+            continue;
+        }
         F64 best = F64::MaxValue;
         F64Vec2 contact;
         F64Vec2 normal;
@@ -197,7 +203,7 @@ void PoolPhysicsStep::ResolveBoundaryCollisions(F64 dt) {
         };
         if (standardScan) {
             // the candidates in segment order: lowest bit first
-            for (uint64_t candidates = standard.Candidates(p); candidates != 0; candidates &= candidates - 1) {
+            for (uint64_t candidates = gridCandidates; candidates != 0; candidates &= candidates - 1) {
                 visit(rails[static_cast<size_t>(std::countr_zero(candidates))]);
             }
         } else {
