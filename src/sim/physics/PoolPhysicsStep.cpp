@@ -96,6 +96,7 @@ std::vector<CollisionInfo>& PoolPhysicsStep::FindFutureCollisions(F64 dt) {
     const size_t n = hot.size();
     const Hot* const rows = hot.data(); // not resized below: locals spare reloads after the event calls
     const bool unboundedStep = dt == F64::MaxValue;
+    const bool boxServes = PoolCollision2D::BoxServes(C::BALL_RADIUS, dt);
     for (size_t i = 0; i < n; ++i) {
         if (rows[i].onHole) {
             continue; // every pair of the row is skipped, and a skipped pair does not prune the row
@@ -106,19 +107,20 @@ std::vector<CollisionInfo>& PoolPhysicsStep::FindFutureCollisions(F64 dt) {
             if (b.onHole) {
                 continue;
             }
+            const F64Vec2 dv(Fixed64::Sub(b.vx, avx), Fixed64::Sub(b.vy, avy));
             // equal velocities (two resting balls among them) never meet: no need to ask
-            if (avx != b.vx || avy != b.vy || unboundedStep) {
+            if ((dv.RawX | dv.RawY) != 0 || unboundedStep) {
                 const F64Vec2 dp(Fixed64::Sub(b.x, ax), Fixed64::Sub(b.y, ay));
-                const F64Vec2 dv(Fixed64::Sub(b.vx, avx), Fixed64::Sub(b.vy, avy));
-                F64Vec2 point;
-                F64 time;
-                if (!PoolCollision2D::SurelyMisses(dp, dv, C::BALL_RADIUS, dt) &&
-                    PoolCollision2D::WillCollide(F64Vec2(ax, ay), F64Vec2(avx, avy), F64Vec2(b.x, b.y),
-                                                 F64Vec2(b.vx, b.vy), C::BALL_RADIUS, dt, point, time)) {
-                    collisions.push_back({rows[i].ball, b.ball, point, time});
-                    rows[i].ball->Collision(CollisonType::Ball);
-                    b.ball->Collision(CollisonType::Ball);
-                    continue;
+                if (!(boxServes && PoolCollision2D::SurelyMissesInStep(dp, dv, dt))) {
+                    F64Vec2 point;
+                    F64 time;
+                    if (PoolCollision2D::WillCollide(F64Vec2(ax, ay), F64Vec2(avx, avy), F64Vec2(b.x, b.y),
+                                                     F64Vec2(b.vx, b.vy), C::BALL_RADIUS, dt, point, time)) {
+                        collisions.push_back({rows[i].ball, b.ball, point, time});
+                        rows[i].ball->Collision(CollisonType::Ball);
+                        b.ball->Collision(CollisonType::Ball);
+                        continue;
+                    }
                 }
             }
             if (F64::Abs(F64(b.x) - F64(ax)) > reach) {
