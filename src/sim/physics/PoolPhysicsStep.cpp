@@ -117,8 +117,6 @@ std::vector<CollisionInfo>& PoolPhysicsStep::FindFutureCollisions(F64 dt) {
                     if (PoolCollision2D::WillCollide(F64Vec2(ax, ay), F64Vec2(avx, avy), F64Vec2(b.x, b.y),
                                                      F64Vec2(b.vx, b.vy), C::BALL_RADIUS, dt, point, time)) {
                         collisions.push_back({rows[i].ball, b.ball, point, time});
-                        rows[i].ball->Collision(CollisonType::Ball);
-                        b.ball->Collision(CollisonType::Ball);
                         continue;
                     }
                 }

@@ -16,7 +16,9 @@ class PoolPhysicsStep {
 public:
     explicit PoolPhysicsStep(PoolGameManager& gm) : gm(gm) {}
 
-    // Sweep and prune over the live balls sorted by x; fills and returns `collisions`.
+    // Sweep and prune over the live balls sorted by x; fills and returns `collisions`, in the order their
+    // ball events are due (raised by the caller: the search reads only its own rows, no handler can change
+    // what it finds).
     std::vector<CollisionInfo>& FindFutureCollisions(F64 dt);
     void ResolveCollisions();
     void ResolveBoundaryCollisions(F64 dt);
