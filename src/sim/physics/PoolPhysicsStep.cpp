@@ -291,6 +291,9 @@ size_t PoolPhysicsStep::FirstTouchingRow() const {
             if (static_cast<uint64_t>(Fixed64::Sub(b.x, a.x)) >= static_cast<uint64_t>(kApart)) {
                 break;
             }
+            if (Magnitude(Fixed64::Sub(b.y, a.y)) >= static_cast<uint64_t>(kApart)) {
+                continue; // apart along y, no difference wrapping
+            }
             F64Vec3 d;
             int64_t square;
             if (Touching(a, b, d, square)) {
