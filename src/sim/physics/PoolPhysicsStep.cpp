@@ -39,7 +39,7 @@ constexpr uint64_t Magnitude(int64_t v) { return v < 0 ? 0 - static_cast<uint64_
 
 } // namespace
 
-void PoolPhysicsStep::SortByX() {
+template <bool kVelocities> void PoolPhysicsStep::SortByX() {
     // The stable sort of the live list by raw x is the sort by (x, list index), a strict order with one
     // answer, so it may start from the last answer: balls move little between two sorts.
     const std::vector<PoolBall*>& live = gm.balls;
@@ -49,8 +49,10 @@ void PoolPhysicsStep::SortByX() {
         h.x = b.Position.RawX;
         h.y = b.Position.RawY;
         h.z = b.Position.RawZ;
-        h.vx = b.Velocity.RawX;
-        h.vy = b.Velocity.RawY;
+        if (kVelocities) {
+            h.vx = b.Velocity.RawX;
+            h.vy = b.Velocity.RawY;
+        }
         h.onHole = b.onHole;
     };
     const auto before = [](const Hot& a, const Hot& b) { return a.x < b.x || (a.x == b.x && a.index < b.index); };
@@ -91,7 +93,7 @@ void PoolPhysicsStep::SortByX() {
 
 std::vector<CollisionInfo>& PoolPhysicsStep::FindFutureCollisions(F64 dt) {
     collisions.clear();
-    SortByX();
+    SortByX<true>();
     const F64 reach = 2 * C::BALL_RADIUS;
     const size_t n = hot.size();
     const Hot* const rows = hot.data(); // not resized below: locals spare reloads after the event calls
@@ -311,7 +313,7 @@ size_t PoolPhysicsStep::FirstTouchingRow() const {
 }
 
 void PoolPhysicsStep::PushBallsApart() {
-    SortByX();
+    SortByX<false>();
     const F64 reach = 2 * C::BALL_RADIUS;
     const size_t n = hot.size();
     Hot* const rows = hot.data();

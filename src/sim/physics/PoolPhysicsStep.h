@@ -36,8 +36,9 @@ private:
         bool onHole;
     };
 
-    // `hot` = the live balls by raw x (stable), refreshed on every call.
-    void SortByX();
+    // `hot` = the live balls by raw x (stable), refreshed on every call; the velocities only when asked (the
+    // separation reads none).
+    template <bool kVelocities> void SortByX();
     // The separation's test of a pair (d = b - a, its square when not plainly apart).
     static bool Touching(const Hot& a, const Hot& b, F64Vec3& d, int64_t& square);
     size_t FirstTouchingRow() const;
