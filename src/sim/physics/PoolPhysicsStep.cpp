@@ -96,7 +96,7 @@ std::vector<CollisionInfo>& PoolPhysicsStep::FindFutureCollisions(F64 dt) {
     SortByX<true>();
     const F64 reach = 2 * C::BALL_RADIUS;
     const size_t n = hot.size();
-    const Hot* const rows = hot.data(); // not resized below: locals spare reloads after the event calls
+    const Hot* const rows = hot.data(); // not resized below
     const bool unboundedStep = dt == F64::MaxValue;
     const bool boxServes = PoolCollision2D::BoxServes(C::BALL_RADIUS, dt);
     for (size_t i = 0; i < n; ++i) {
