@@ -199,22 +199,35 @@ base::Result<void> PoolGameManager::LoadMatchState(const GameSockets::MatchRoot&
 void PoolGameManager::Update() {
     const F64 dt = C::PHYSICS_TIMESTEP;
     shotCleanup.BallInHandUpdate();
-    for (PoolBall* ball : balls) {
-        ball->frameRemainingTime = dt;
-    }
-    for (const CollisionInfo& c : physics.FindFutureCollisions(dt)) {
-        if (c.ballA->Id == 0 && firstHitBall == nullptr) {
-            firstHitBall = c.ballB;
-        } else if (c.ballB->Id == 0 && firstHitBall == nullptr) {
-            firstHitBall = c.ballA;
+    // The search reads no remaining time and raises no event, so each ball's whole step may be set after it.
+    const std::vector<CollisionInfo>& contacts = physics.FindFutureCollisions(dt);
+    if (contacts.empty()) {
+        for (PoolBall* ball : balls) {
+            ball->frameRemainingTime = dt;
+            ball->Update(dt);
         }
-        // a ball in several contacts advances once per contact, by that contact's whole time
-        c.ballA->Update(c.collisionTime);
-        c.ballB->Update(c.collisionTime);
-    }
-    physics.ResolveCollisions();
-    for (PoolBall* ball : balls) {
-        ball->Update(ball->frameRemainingTime); // zero or less when contacts used the step up
+    } else {
+        for (PoolBall* ball : balls) {
+            ball->frameRemainingTime = dt;
+        }
+        for (const CollisionInfo& c : contacts) {
+            c.ballA->Collision(CollisonType::Ball);
+            c.ballB->Collision(CollisonType::Ball);
+        }
+        for (const CollisionInfo& c : contacts) {
+            if (c.ballA->Id == 0 && firstHitBall == nullptr) {
+                firstHitBall = c.ballB;
+            } else if (c.ballB->Id == 0 && firstHitBall == nullptr) {
+                firstHitBall = c.ballA;
+            }
+            // a ball in several contacts advances once per contact, by that contact's whole time
+            c.ballA->Update(c.collisionTime);
+            c.ballB->Update(c.collisionTime);
+        }
+        physics.ResolveCollisions();
+        for (PoolBall* ball : balls) {
+            ball->Update(ball->frameRemainingTime); // zero or less when contacts used the step up
+        }
     }
     pocketing.CheckPockets();
     physics.ResolveBoundaryCollisions(dt);
@@ -294,8 +307,6 @@ void PoolGameManager::BuildRack() {
 }
 
 void PoolGameManager::BuildCushions() {
-    railCapsules = CushionSegments();
-
     const F64 r = C::BALL_RADIUS;
     const F64 halfW = C::TABLE_WIDTH / 2;
     const F64 halfH = C::TABLE_HEIGHT / 2;

@@ -16,6 +16,7 @@
 #include "sim/physics/PoolShotCleanup.h"
 #include "sim/rules/PoolTurnResolver.h"
 #include "sim/state/InterfaceObjects.h"
+#include "sim/table/CushionSegments.h"
 #include "sim/table/Event.h"
 #include "sim/table/PoolBall.h"
 
@@ -72,7 +73,8 @@ public:
     std::vector<PoolBall*> balls;
     std::vector<PoolBall*> allBalls;
     std::vector<PoolBall*> ballsInRack;
-    std::vector<F64Vec4> railCapsules;
+    // Fixed for the table's life, so the physics step may keep what it worked out from them.
+    const std::vector<F64Vec4> railCapsules = CushionSegments();
     std::vector<F64Vec4> hitBoundries;
     std::vector<F64Vec3> pocketPositions;
     bool ballInHand = false;

@@ -14,7 +14,15 @@ struct PoolCollision2D {
     // no contact, told from a box per axis without the root; false when it cannot tell. Serves the table's
     // ball radius, steps of 0 to 1 s, |dp| up to 4 m and |dv| up to 64 m/s per axis, and relative speeds of
     // at least 1/256 m/s along one axis (slower pairs take the full test).
-    static constexpr bool SurelyMisses(F64Vec2 dp, F64Vec2 dv, F64 radius, F64 deltaTime);
+    static constexpr bool SurelyMisses(F64Vec2 dp, F64Vec2 dv, F64 radius, F64 deltaTime) {
+        return BoxServes(radius, deltaTime) && SurelyMissesInStep(dp, dv, deltaTime);
+    }
+    // The two parts of SurelyMisses, for a loop over pairs in one step: whether the box serves this radius and
+    // step, and then its verdict on one pair.
+    static constexpr bool BoxServes(F64 radius, F64 deltaTime) {
+        return radius == PoolConstants::BALL_RADIUS && static_cast<uint64_t>(deltaTime.Raw) <= Fixed64::One;
+    }
+    static constexpr bool SurelyMissesInStep(F64Vec2 dp, F64Vec2 dv, F64 deltaTime);
 
 private:
     // powers of two, so that one test of (|x| | |y|) bounds both axes
@@ -37,13 +45,12 @@ private:
 // 8e-6; P moves by under u (2a' + |b'|) <= 17500u < 4.1e-6 from u_ to t' (|dv| <= 64 m/s); so |Q(t')| < 1.3e-5
 // m^2 and |dp + dv t'| < s + 1.3e-5 / 2s < s + 9e-5 m. On each axis |dp_x| <= s + 9e-5 + |dv_x| dt follows for
 // any contact the root reports, so a gap wider than s + Mul(|dv_x|, dt) + u + 0.001 m on x or y has none.
-constexpr bool PoolCollision2D::SurelyMisses(F64Vec2 dp, F64Vec2 dv, F64 radius, F64 deltaTime) {
+constexpr bool PoolCollision2D::SurelyMissesInStep(F64Vec2 dp, F64Vec2 dv, F64 deltaTime) {
     const uint64_t vx = Abs(dv.RawX);
     const uint64_t vy = Abs(dv.RawY);
     const uint64_t gx = Abs(dp.RawX);
     const uint64_t gy = Abs(dp.RawY);
-    if (radius != PoolConstants::BALL_RADIUS || static_cast<uint64_t>(deltaTime.Raw) > Fixed64::One ||
-        (vx | vy) >= kMaxSpeed || (gx | gy) >= kMaxGap) {
+    if ((vx | vy) >= kMaxSpeed || (gx | gy) >= kMaxGap) {
         return false;
     }
     if ((vx | vy) < kMinSpeed) {

@@ -39,7 +39,7 @@ constexpr uint64_t Magnitude(int64_t v) { return v < 0 ? 0 - static_cast<uint64_
 
 } // namespace
 
-void PoolPhysicsStep::SortByX() {
+template <bool kVelocities> void PoolPhysicsStep::SortByX() {
     // The stable sort of the live list by raw x is the sort by (x, list index), a strict order with one
     // answer, so it may start from the last answer: balls move little between two sorts.
     const std::vector<PoolBall*>& live = gm.balls;
@@ -49,8 +49,10 @@ void PoolPhysicsStep::SortByX() {
         h.x = b.Position.RawX;
         h.y = b.Position.RawY;
         h.z = b.Position.RawZ;
-        h.vx = b.Velocity.RawX;
-        h.vy = b.Velocity.RawY;
+        if (kVelocities) {
+            h.vx = b.Velocity.RawX;
+            h.vy = b.Velocity.RawY;
+        }
         h.onHole = b.onHole;
     };
     const auto before = [](const Hot& a, const Hot& b) { return a.x < b.x || (a.x == b.x && a.index < b.index); };
@@ -91,11 +93,12 @@ void PoolPhysicsStep::SortByX() {
 
 std::vector<CollisionInfo>& PoolPhysicsStep::FindFutureCollisions(F64 dt) {
     collisions.clear();
-    SortByX();
+    SortByX<true>();
     const F64 reach = 2 * C::BALL_RADIUS;
     const size_t n = hot.size();
-    const Hot* const rows = hot.data(); // not resized below: locals spare reloads after the event calls
+    const Hot* const rows = hot.data(); // not resized below
     const bool unboundedStep = dt == F64::MaxValue;
+    const bool boxServes = PoolCollision2D::BoxServes(C::BALL_RADIUS, dt);
     for (size_t i = 0; i < n; ++i) {
         if (rows[i].onHole) {
             continue; // every pair of the row is skipped, and a skipped pair does not prune the row
@@ -106,19 +109,18 @@ std::vector<CollisionInfo>& PoolPhysicsStep::FindFutureCollisions(F64 dt) {
             if (b.onHole) {
                 continue;
             }
+            const F64Vec2 dv(Fixed64::Sub(b.vx, avx), Fixed64::Sub(b.vy, avy));
             // equal velocities (two resting balls among them) never meet: no need to ask
-            if (avx != b.vx || avy != b.vy || unboundedStep) {
+            if ((dv.RawX | dv.RawY) != 0 || unboundedStep) {
                 const F64Vec2 dp(Fixed64::Sub(b.x, ax), Fixed64::Sub(b.y, ay));
-                const F64Vec2 dv(Fixed64::Sub(b.vx, avx), Fixed64::Sub(b.vy, avy));
-                F64Vec2 point;
-                F64 time;
-                if (!PoolCollision2D::SurelyMisses(dp, dv, C::BALL_RADIUS, dt) &&
-                    PoolCollision2D::WillCollide(F64Vec2(ax, ay), F64Vec2(avx, avy), F64Vec2(b.x, b.y),
-                                                 F64Vec2(b.vx, b.vy), C::BALL_RADIUS, dt, point, time)) {
-                    collisions.push_back({rows[i].ball, b.ball, point, time});
-                    rows[i].ball->Collision(CollisonType::Ball);
-                    b.ball->Collision(CollisonType::Ball);
-                    continue;
+                if (!(boxServes && PoolCollision2D::SurelyMissesInStep(dp, dv, dt))) {
+                    F64Vec2 point;
+                    F64 time;
+                    if (PoolCollision2D::WillCollide(F64Vec2(ax, ay), F64Vec2(avx, avy), F64Vec2(b.x, b.y),
+                                                     F64Vec2(b.vx, b.vy), C::BALL_RADIUS, dt, point, time)) {
+                        collisions.push_back({rows[i].ball, b.ball, point, time});
+                        continue;
+                    }
                 }
             }
             if (F64::Abs(F64(b.x) - F64(ax)) > reach) {
@@ -155,7 +157,9 @@ void PoolPhysicsStep::ResolveBoundaryCollisions(F64 dt) {
     static constexpr int64_t kStandardNear = (C::BALL_RADIUS + C::fakeBallRadius + kSkipMargin).Raw;
     static const CushionGrid standard(CushionSegments(), kStandardNear);
     const std::vector<F64Vec4>& rails = gm.railCapsules;
-    const bool gridServes = standard.Serves(rails, kStandardNear);
+    if (gridServes < 0) { // the rails cannot change: once per table
+        gridServes = standard.Serves(rails, kStandardNear) ? 1 : 0;
+    }
     for (PoolBall* ball : gm.balls) {
         if (ball->onHole || ball->IsPocketed) {
             continue;
@@ -165,9 +169,15 @@ void PoolPhysicsStep::ResolveBoundaryCollisions(F64 dt) {
         // A segment can only be chosen when it is nearer than reach; those whose bounding box is farther
         // (with a margin far above the table-free root's error) are skipped without changing the result.
         const int64_t near = (reach + kSkipMargin).Raw;
-        const bool standardScan = gridServes && near == kStandardNear;
+        const bool standardScan = gridServes == 1 && near == kStandardNear;
         if (standardScan && ball->cushionsClear && ball->cushionsClearAt == p) {
             continue; // the same centre against the same cushions: nothing within reach again
+        }
+        const uint64_t gridCandidates = standardScan ? standard.Candidates(p) : 0;
+        if (standardScan && gridCandidates == 0) { // no segment near: the scan below would find none
+            ball->cushionsClear = true;
+            ball->cushionsClearAt = p;
+            continue;
         }
         F64 best = F64::MaxValue;
         F64Vec2 contact;
@@ -195,7 +205,7 @@ void PoolPhysicsStep::ResolveBoundaryCollisions(F64 dt) {
         };
         if (standardScan) {
             // the candidates in segment order: lowest bit first
-            for (uint64_t candidates = standard.Candidates(p); candidates != 0; candidates &= candidates - 1) {
+            for (uint64_t candidates = gridCandidates; candidates != 0; candidates &= candidates - 1) {
                 visit(rails[static_cast<size_t>(std::countr_zero(candidates))]);
             }
         } else {
@@ -240,8 +250,70 @@ void PoolPhysicsStep::BounceOffTowardsPoint(F64 dt, PoolBall& ball, F64Vec2 poin
     ball.RotationSpeed = w;
 }
 
+// Whether a pair of rows would be pushed apart: the separation's own test, told without the root.
+[[gnu::always_inline]] inline bool PoolPhysicsStep::Touching(const Hot& a, const Hot& b, F64Vec3& d, int64_t& square) {
+    d = F64Vec3(Fixed64::Sub(b.x, a.x), Fixed64::Sub(b.y, a.y), Fixed64::Sub(b.z, a.z));
+    // overlap = BALL_DIAMETER - Length(d) > 0 exactly when the square is below the bound, so the root is
+    // taken only for touching pairs; one axis past kApart already puts the square above it
+    const uint64_t gx = Magnitude(d.RawX), gy = Magnitude(d.RawY), gz = Magnitude(d.RawZ);
+    const bool apart = (gx | gy | gz) < kNoWrap && (gy >= kApart || gx >= kApart);
+    if (apart) {
+        return false;
+    }
+    square = F64Vec3::LengthSqr(d).Raw;
+    return square < 0 || square < SqrtBelow<C::BALL_DIAMETER.Raw>::bound;
+}
+
+// The first row in x order with a touching pair, n when none touches and the separation would change nothing.
+// Only pairs closer than kApart along x are tested: with every coordinate below 2^44 no difference wraps, and
+// a row that far along x from row i leaves every later row at least as far, all of them apart from i. The
+// sweep pushes nothing in the rows before the one returned, so it may start there; it starts from the first
+// row when a coordinate is out of range.
+size_t PoolPhysicsStep::FirstTouchingRow() const {
+    const size_t n = hot.size();
+    const Hot* const rows = hot.data();
+    constexpr uint64_t kRange = uint64_t(1) << 44;
+    const auto inRange = [](const Hot& h) { // |v| < 2^44 for the three coordinates
+        return ((static_cast<uint64_t>(h.x) + kRange) | (static_cast<uint64_t>(h.y) + kRange) |
+                (static_cast<uint64_t>(h.z) + kRange)) < 2 * kRange;
+    };
+    for (size_t i = 0; i < n; ++i) {
+        const Hot& a = rows[i];
+        if (a.onHole) {
+            continue;
+        }
+        if (!inRange(a)) {
+            return 0;
+        }
+        for (size_t j = i + 1; j < n; ++j) {
+            const Hot& b = rows[j];
+            if (b.onHole) {
+                continue;
+            }
+            if (static_cast<uint64_t>(Fixed64::Sub(b.x, a.x)) >= static_cast<uint64_t>(kApart)) {
+                break;
+            }
+            if (Magnitude(Fixed64::Sub(b.y, a.y)) >= static_cast<uint64_t>(kApart)) {
+                continue; // apart along y, no difference wrapping
+            }
+            F64Vec3 d;
+            int64_t square;
+            if (Touching(a, b, d, square)) {
+                // the rows before i are settled only if no later row is out of range either
+                for (size_t k = i + 1; k < n; ++k) {
+                    if (!rows[k].onHole && !inRange(rows[k])) {
+                        return 0;
+                    }
+                }
+                return i;
+            }
+        }
+    }
+    return n;
+}
+
 void PoolPhysicsStep::PushBallsApart() {
-    SortByX();
+    SortByX<false>();
     const F64 reach = 2 * C::BALL_RADIUS;
     const size_t n = hot.size();
     Hot* const rows = hot.data();
@@ -250,7 +322,7 @@ void PoolPhysicsStep::PushBallsApart() {
         h.y = h.ball->Position.RawY;
         h.z = h.ball->Position.RawZ;
     };
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = FirstTouchingRow(); i < n; ++i) {
         Hot& a = rows[i];
         if (a.onHole) {
             continue; // every pair of the row is skipped
@@ -260,14 +332,9 @@ void PoolPhysicsStep::PushBallsApart() {
             if (b.onHole) {
                 continue;
             }
-            const F64Vec3 d(Fixed64::Sub(b.x, a.x), Fixed64::Sub(b.y, a.y), Fixed64::Sub(b.z, a.z));
-            // overlap = BALL_DIAMETER - Length(d) > 0 exactly when the square is below the bound, so the
-            // root is taken only for touching pairs; one axis past kApart already puts the square above it
-            const uint64_t gx = Magnitude(d.RawX), gy = Magnitude(d.RawY), gz = Magnitude(d.RawZ);
-            const bool apart = (gx | gy | gz) < kNoWrap && (gy >= kApart || gx >= kApart);
-            const int64_t square = apart ? 0 : F64Vec3::LengthSqr(d).Raw;
-            const bool touching = !apart && (square < 0 || square < SqrtBelow<C::BALL_DIAMETER.Raw>::bound);
-            const F64 overlap = touching ? C::BALL_DIAMETER - F64(Fixed64::Sqrt(square)) : F64();
+            F64Vec3 d;
+            int64_t square;
+            const F64 overlap = Touching(a, b, d, square) ? C::BALL_DIAMETER - F64(Fixed64::Sqrt(square)) : F64();
             if (overlap > 0) {
                 PoolBall* ba = a.ball;
                 PoolBall* bb = b.ball;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "sim/math/F64Vec3.h"
 #include "sim/physics/CollisionInfo.h"
 
 namespace sim {
@@ -15,7 +16,9 @@ class PoolPhysicsStep {
 public:
     explicit PoolPhysicsStep(PoolGameManager& gm) : gm(gm) {}
 
-    // Sweep and prune over the live balls sorted by x; fills and returns `collisions`.
+    // Sweep and prune over the live balls sorted by x; fills and returns `collisions`, in the order their
+    // ball events are due (raised by the caller: the search reads only its own rows, no handler can change
+    // what it finds).
     std::vector<CollisionInfo>& FindFutureCollisions(F64 dt);
     void ResolveCollisions();
     void ResolveBoundaryCollisions(F64 dt);
@@ -33,11 +36,16 @@ private:
         bool onHole;
     };
 
-    // `hot` = the live balls by raw x (stable), refreshed on every call.
-    void SortByX();
+    // `hot` = the live balls by raw x (stable), refreshed on every call; the velocities only when asked (the
+    // separation reads none).
+    template <bool kVelocities> void SortByX();
+    // The separation's test of a pair (d = b - a, its square when not plainly apart).
+    static bool Touching(const Hot& a, const Hot& b, F64Vec3& d, int64_t& square);
+    size_t FirstTouchingRow() const;
 
     PoolGameManager& gm;
     std::vector<Hot> hot;
+    int gridServes = -1; // whether the standard cushion grid serves this table's rails; -1 until asked
 };
 
 } // namespace sim

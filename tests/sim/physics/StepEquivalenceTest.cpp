@@ -203,6 +203,16 @@ Layout MakeMovedPocket(simtest::Rng& r) {
     }
     return l;
 }
+// a cluster crept into while one resting ball lies thousands of metres off the table, where coordinate
+// differences are too large for the separation's shortcuts
+Layout MakeFarOff(simtest::Rng& r) {
+    Layout l = Cluster(r, r.Int(2, 4), Metres("0.001"), Metres("0.05"));
+    const F64 far = F64::FromInt(r.Int(4097, 6000)) * (r.Int(0, 1) ? 1 : -1);
+    const int axis = r.Int(0, 2);
+    const F64Vec3 spot(axis == 1 ? F64() : far, axis == 0 ? F64() : far, F64());
+    l.balls.push_back({IdAt(l.balls.size()), spot, F64Vec3(), F64Vec3()});
+    return l;
+}
 Layout MakeInHand(simtest::Rng& r) {
     Layout l = Cluster(r, r.Int(2, 4), Metres("0.01"), Metres("0.5"));
     l.ballInHand = true;
@@ -293,7 +303,7 @@ const Kind kKinds[] = {
     {"scatter", MakeScatter},   {"few moving", MakeFew},      {"fast approach", MakeFast},
     {"slow approach", MakeSlow}, {"slow glancing", MakeGlancing}, {"cluster struck", MakeCluster},
     {"cluster crept into", MakeCreep}, {"rails and jaws", MakeRails}, {"cue ball in hand", MakeInHand},
-    {"pocket moved", MakeMovedPocket},
+    {"pocket moved", MakeMovedPocket}, {"ball far off the table", MakeFarOff},
 };
 
 // The game's step and the step as it stood before the speed work give the same raw table after every step.
