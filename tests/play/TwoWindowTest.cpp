@@ -1,0 +1,288 @@
+// Two players in one match, each in a game program of their own in a real window (each on an X server of its own)
+// with real mouse events, both signed in on one local game server that pairs them with each other (its computer
+// opponent held back). Screenshots of both windows are kept beside the build (test-artifacts/play) for a look.
+#include "tests/play/GameWindow.h"
+
+#include "FaultProxy.h"
+#include "StandInServer.h"
+#include "tests/play/StoredSession.h"
+
+#include <gtest/gtest.h>
+#include <X11/keysym.h>
+
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace playtest;
+using Json = nlohmann::json;
+
+// Where the pages put their buttons on the 1280 x 720 screen (the canvases scale 1:1 there).
+constexpr int kOfferCloseX = 176, kOfferCloseY = 86;
+constexpr int kGuestLaterX = 500, kGuestLaterY = 494;
+constexpr int kTable01EntryX = 654, kTable01EntryY = 532;
+constexpr int kLeaveX = 52, kLeaveY = 679;
+constexpr int kEmoteX = 124, kEmoteY = 679;
+constexpr int kSentenceX = 196, kSentenceY = 679;
+constexpr int kLeaveConfirmX = 500, kLeaveConfirmY = 480;
+constexpr int kFirstPackX = 492, kPacksY = 578;
+// The one sentence pack stands alone at the row's right end.
+constexpr int kSentencePackX = 586;
+constexpr int kFirstEmoteX = 248, kFirstEmoteY = 462;
+constexpr int kFirstSentenceX = 299, kFirstSentenceY = 430;
+
+// One player's side: the X server, its screen, the game program and its data folder.
+struct Player {
+    std::string name;
+    std::unique_ptr<enginetest::Xvfb> xserver;
+    Screen* screen = nullptr;
+    std::unique_ptr<Screen> ownScreen;
+    std::unique_ptr<GameProcess> game;
+    std::string userId;
+    fs::path dir;
+
+    void Click(int x, int y) {
+        screen->MoveTo(x, y);
+        Pause(150);
+        screen->Left(true);
+        Pause(100);
+        screen->Left(false);
+    }
+    bool WaitFor(const std::string& text, size_t times = 1, double seconds = 30) const {
+        return game->WaitForLog(text, times, seconds);
+    }
+};
+
+bool Felt(Screen& screen) {
+    if (!screen.Grab()) {
+        return false;
+    }
+    const Rgb felt = screen.At(ScreenX(0.0f), ScreenY(0.3f));
+    return felt.g > felt.r + 40 && felt.g > felt.b && !Bright(felt);
+}
+
+// The waiting cover's dim over the felt.
+bool Dimmed(Screen& screen) {
+    if (!screen.Grab()) {
+        return false;
+    }
+    const Rgb felt = screen.At(ScreenX(0.0f), ScreenY(0.3f));
+    return felt.g < 100 && felt.g > felt.r;
+}
+
+// The laughing emote's face.
+bool Yellow(Rgb c) { return c.r > 200 && c.g > 160 && c.b < 120; }
+
+class TwoWindowTest : public WindowTest {
+protected:
+    TwoWindowTest() : WindowTest("pool-two-windows") {}
+
+    void TearDown() override {
+        a.game.reset();
+        b.game.reset();
+        proxy.reset();
+        server.reset();
+        WindowTest::TearDown();
+    }
+
+    // Starts the server with its computer opponent held back for longer than any test runs, signs up both players
+    // with `emotes` of the first emote pack and `sentences` of the first sentence pack each, and boots both games
+    // to the lobby. B reaches the server through the fault proxy, so its connection can be cut.
+    void StartBoth(int emotes, int sentences, std::vector<std::string> extraArgs = {}) {
+        std::vector<std::string> args = {"--bot-after-ms", "600000"};
+        args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+        server = std::make_unique<pool::testing::StandInServer>(
+            pool::testing::StandInServer::Options{{}, std::move(args)});
+        proxy = std::make_unique<pool::testing::FaultProxy>(server->Port());
+        a.name = "Arya";
+        a.screen = screen.get();
+        b.name = "Babak";
+        b.xserver = std::make_unique<enginetest::Xvfb>(enginetest::FindXvfb(), "1280x720x24");
+        ASSERT_FALSE(b.xserver->Display().empty()) << "the second Xvfb did not start";
+        b.ownScreen = std::make_unique<Screen>(b.xserver->Display());
+        ASSERT_TRUE(b.ownScreen->Ok());
+        b.screen = b.ownScreen.get();
+        for (Player* p : {&a, &b}) {
+            p->dir = data / p->name;
+            ASSERT_TRUE(SeedStoredSession(*server, p->dir, p->name, &p->userId));
+            SetConsumable(*p, "INVENTORY_EMOTE_001", emotes);
+            SetConsumable(*p, "INVENTORY_SENTENCE_001", sentences);
+            // Returning players: the tutorial match is behind them.
+            std::ofstream(p->dir / "appstate") << R"({"TutorialCompleted": true})";
+        }
+        Launch(a, server->BaseUrl(), *xserver);
+        Launch(b, proxy->BaseUrl(), *b.xserver);
+        for (Player* p : {&a, &b}) {
+            ASSERT_NO_FATAL_FAILURE(ToTheLobby(*p));
+        }
+    }
+
+    void SetConsumable(const Player& p, const std::string& key, int amount) {
+        std::string reply;
+        ASSERT_EQ(server->Http("POST", "/__test/match/consumables",
+                               Json({{"userId", p.userId}, {"key", key}, {"amount", amount}}).dump(), &reply),
+                  200)
+            << reply;
+    }
+    // What the server holds of the player's `key`.
+    int Amount(const Player& p, const std::string& key) {
+        std::string reply;
+        if (server->Http("POST", "/__test/match/consumables", Json({{"userId", p.userId}}).dump(), &reply) != 200) {
+            return -1;
+        }
+        for (const Json& c : Json::parse(reply, nullptr, false)) {
+            if (c.is_object() && c.value("key", "") == key) {
+                return c.value("amount", -1);
+            }
+        }
+        return 0;
+    }
+
+    void Launch(Player& p, const std::string& url, const enginetest::Xvfb& x) {
+        p.game = std::make_unique<GameProcess>(data / (p.name + ".log"), p.dir);
+        ASSERT_TRUE(p.game->Start(POOL_GAME_PATH, x.Display(),
+                                  {"--data-dir=" + p.dir.string(),
+                                   std::string("--content-dir=") + POOL_SOURCE_DIR + "/content", "--server-url=" + url}));
+    }
+
+    // Through the boot and the lobby's first prompts (the welcome reward, then the offer or the guest prompt).
+    void ToTheLobby(Player& p) {
+        ASSERT_TRUE(p.WaitFor("All steps completed", 1, 60)) << p.game->Log();
+        ASSERT_TRUE(p.WaitFor("open SkyRewards")) << p.game->Log();
+        Pause(1200);
+        p.screen->Key(XK_Escape);
+        const auto until = Clock::now() + std::chrono::seconds(30);
+        while (Clock::now() < until && p.game->Count("open VIPOffer") + p.game->Count("open GuestRegistrationPopup") == 0) {
+            Pause(50);
+        }
+        const bool offer = p.game->Count("open VIPOffer") > 0;
+        ASSERT_TRUE(offer || p.game->Count("open GuestRegistrationPopup") > 0) << p.game->Log();
+        Pause(800);
+        p.Click(offer ? kOfferCloseX : kGuestLaterX, offer ? kOfferCloseY : kGuestLaterY);
+        ASSERT_TRUE(p.WaitFor(offer ? "close VIPOffer" : "close GuestRegistrationPopup")) << p.game->Log();
+        Pause(800);
+    }
+
+    // Both tap table01's entry; the server pairs them with each other and both tables rack.
+    void IntoOneMatch() {
+        for (Player* p : {&a, &b}) {
+            p->Click(kTable01EntryX, kTable01EntryY);
+            ASSERT_TRUE(p->WaitFor("open MatchMaking")) << p->game->Log();
+        }
+        for (Player* p : {&a, &b}) {
+            ASSERT_TRUE(p->WaitFor("Ready request ACK received", 1, 60)) << p->game->Log();
+        }
+        for (Player* p : {&a, &b}) {
+            // The cue and its aim line of the player on turn cover the rack check's cue ball probe: the felt and
+            // the HUD's start decide.
+            const bool racked = p->WaitFor("HUD Init Done", 1, 60) && WaitUntil([&] { return Felt(*p->screen); }, 30);
+            ShotOf(*p, "1-match");
+            ASSERT_TRUE(racked) << "no racked table for " << p->name << "\n" << p->game->Log();
+        }
+        std::string matches;
+        ASSERT_EQ(server->Http("GET", "/__test/match/matches", "", &matches), 200);
+        const Json all = Json::parse(matches);
+        ASSERT_EQ(all.size(), 1u) << matches;
+        for (const Json& player : all.begin()->at("players")) {
+            EXPECT_FALSE(player.value("isBot", true)) << "paired with the computer: " << matches;
+        }
+        Pause(1500); // the announcement of the groups settles
+    }
+
+    static bool WaitUntil(const std::function<bool()>& done, double seconds) {
+        const auto until = Clock::now() + std::chrono::duration<double>(seconds);
+        while (Clock::now() < until) {
+            if (done()) {
+                return true;
+            }
+            Pause(100);
+        }
+        return done();
+    }
+
+    void ShotOf(Player& p, const std::string& name) {
+        ASSERT_TRUE(p.screen->Grab());
+        ASSERT_TRUE(p.screen->Save(artifacts / ("two-" + name + "-" + p.name + ".png"))) << SDL_GetError();
+    }
+
+    std::unique_ptr<pool::testing::StandInServer> server;
+    std::unique_ptr<pool::testing::FaultProxy> proxy;
+    Player a, b;
+};
+
+// An emote and a sentence A sends play over A's side in both windows (on the left in A's, where the local player
+// sits, on the right in B's) and spend one each; the bubble goes again by itself. B's connection is cut and held:
+// B's window shows the waiting cover until it is back. A leaves through the confirmation: A is in the lobby, B's
+// match ends with the result page.
+TEST_F(TwoWindowTest, EmoteSentenceCutConnectionAndLeaveSeenInBothWindows) {
+    ASSERT_NO_FATAL_FAILURE(StartBoth(3, 3, {"--turn-seconds", "600"}));
+    ASSERT_NO_FATAL_FAILURE(IntoOneMatch());
+    const int leftX = 168, rightX = kWidth - 168, emoteY = 110;
+    for (Player* p : {&a, &b}) {
+        ASSERT_TRUE(p->screen->Grab());
+        EXPECT_FALSE(Yellow(p->screen->At(leftX, emoteY)) || Yellow(p->screen->At(rightX, emoteY))) << p->name;
+    }
+
+    a.Click(kEmoteX, kEmoteY);
+    Pause(800);
+    a.Click(kFirstPackX, kPacksY);
+    Pause(1000);
+    ShotOf(a, "2-emote-pack");
+    a.Click(kFirstEmoteX, kFirstEmoteY);
+    for (Player* p : {&a, &b}) {
+        ASSERT_TRUE(p->WaitFor("Root Socket---> interact:")) << p->game->Log();
+    }
+    EXPECT_TRUE(WaitUntil([&] { return a.screen->Grab() && Yellow(a.screen->At(leftX, emoteY)); }, 10));
+    ShotOf(a, "3-emote");
+    EXPECT_TRUE(WaitUntil([&] { return b.screen->Grab() && Yellow(b.screen->At(rightX, emoteY)); }, 10));
+    ShotOf(b, "3-emote");
+    EXPECT_EQ(Amount(a, "INVENTORY_EMOTE_001"), 2);
+    EXPECT_EQ(Amount(b, "INVENTORY_EMOTE_001"), 3);
+
+    a.Click(kSentenceX, kSentenceY);
+    Pause(800);
+    a.Click(kSentencePackX, kPacksY);
+    Pause(1000);
+    ShotOf(a, "4-sentence-pack");
+    a.Click(kFirstSentenceX, kFirstSentenceY);
+    const int bubbleLeftX = 60, bubbleRightX = kWidth - 60, bubbleY = 115;
+    EXPECT_TRUE(WaitUntil([&] { return a.screen->Grab() && Bright(a.screen->At(bubbleLeftX, bubbleY)); }, 10));
+    ShotOf(a, "5-sentence");
+    EXPECT_TRUE(WaitUntil([&] { return b.screen->Grab() && Bright(b.screen->At(bubbleRightX, bubbleY)); }, 10));
+    ShotOf(b, "5-sentence");
+    EXPECT_EQ(Amount(a, "INVENTORY_SENTENCE_001"), 2);
+    // The bubble's 4.2 s run out: gone in both.
+    EXPECT_TRUE(WaitUntil([&] { return a.screen->Grab() && !Bright(a.screen->At(bubbleLeftX, bubbleY)); }, 20));
+    EXPECT_TRUE(WaitUntil([&] { return b.screen->Grab() && !Bright(b.screen->At(bubbleRightX, bubbleY)); }, 20));
+    ShotOf(b, "6-sentence-gone");
+    // A's picker badge shows what is left.
+    a.Click(kSentenceX, kSentenceY); // closes the picker
+
+    // Every byte to and from B held for up to two minutes, its connection cut: the cover dims B's table.
+    proxy->Stall(120000);
+    ASSERT_GE(proxy->Cut(), 1);
+    EXPECT_TRUE(WaitUntil([&] { return Dimmed(*b.screen); }, 30)) << b.game->Log();
+    ShotOf(b, "7-cut");
+    EXPECT_TRUE(Felt(*a.screen)) << "A's table is not covered";
+    proxy->Clear();
+    EXPECT_TRUE(WaitUntil([&] { return Felt(*b.screen); }, 60)) << "the cover stayed after the connection came back\n"
+                                                                 << b.game->Log();
+    ShotOf(b, "8-back");
+
+    a.Click(kLeaveX, kLeaveY);
+    Pause(800);
+    ShotOf(a, "9-leave-confirm");
+    a.Click(kLeaveConfirmX, kLeaveConfirmY);
+    ASSERT_TRUE(a.WaitFor("open GameTable", 3)) << a.game->Log();
+    ASSERT_TRUE(b.WaitFor("open MatchResult", 1, 40)) << b.game->Log();
+    Pause(2000);
+    ShotOf(a, "10-after-leave");
+    ShotOf(b, "10-after-leave");
+    EXPECT_TRUE(b.WaitFor("isWinner=True")) << b.game->Log();
+}
+
+} // namespace
