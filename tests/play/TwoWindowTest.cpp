@@ -4,6 +4,7 @@
 #include "tests/play/GameWindow.h"
 
 #include "FaultProxy.h"
+#include "JanusServer.h"
 #include "StandInServer.h"
 #include "tests/play/StoredSession.h"
 
@@ -34,6 +35,9 @@ constexpr int kFirstPackX = 492, kPacksY = 578;
 constexpr int kSentencePackX = 586;
 constexpr int kFirstEmoteX = 248, kFirstEmoteY = 462;
 constexpr int kFirstSentenceX = 299, kFirstSentenceY = 430;
+// The voice strip below the table, and the opponent's avatar at the top right.
+constexpr int kMicX = 887, kMicY = 655;
+constexpr int kOpponentAvatarX = 1214, kOpponentAvatarY = 50;
 
 // One player's side: the X server, its screen, the game program and its data folder.
 struct Player {
@@ -74,6 +78,21 @@ bool Dimmed(Screen& screen) {
     return felt.g < 100 && felt.g > felt.r;
 }
 
+// The light of a ring around (cx, cy) between radii r0 and r1: a glow or a swollen picture there raises it.
+long RingLight(const Screen& screen, int cx, int cy, int r0, int r1) {
+    long sum = 0;
+    for (int y = cy - r1; y <= cy + r1; ++y) {
+        for (int x = cx - r1; x <= cx + r1; ++x) {
+            const int d2 = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+            if (y >= 0 && x < kWidth && d2 >= r0 * r0 && d2 <= r1 * r1) {
+                const Rgb c = screen.At(x, y);
+                sum += c.r + c.g + c.b;
+            }
+        }
+    }
+    return sum;
+}
+
 // The laughing emote's face.
 bool Yellow(Rgb c) { return c.r > 200 && c.g > 160 && c.b < 120; }
 
@@ -92,7 +111,8 @@ protected:
     // Starts the server with its computer opponent held back for longer than any test runs, signs up both players
     // with `emotes` of the first emote pack and `sentences` of the first sentence pack each, and boots both games
     // to the lobby. B reaches the server through the fault proxy, so its connection can be cut.
-    void StartBoth(int emotes, int sentences, std::vector<std::string> extraArgs = {}) {
+    void StartBoth(int emotes, int sentences, std::vector<std::string> extraArgs = {},
+                   std::vector<std::string> gameArgsA = {}, std::vector<std::string> gameArgsB = {}) {
         std::vector<std::string> args = {"--bot-after-ms", "600000"};
         args.insert(args.end(), extraArgs.begin(), extraArgs.end());
         server = std::make_unique<pool::testing::StandInServer>(
@@ -111,11 +131,22 @@ protected:
             ASSERT_TRUE(SeedStoredSession(*server, p->dir, p->name, &p->userId));
             SetConsumable(*p, "INVENTORY_EMOTE_001", emotes);
             SetConsumable(*p, "INVENTORY_SENTENCE_001", sentences);
+            if (mobiles) {
+                // Players with a mobile number get the match's voice room.
+                std::string reply;
+                ASSERT_EQ(server->Http("POST", "/__test/profile/user",
+                                       Json({{"id", p->userId},
+                                             {"user", {{"mobile", p == &a ? "09120000001" : "09120000002"}}}})
+                                           .dump(),
+                                       &reply),
+                          200)
+                    << reply;
+            }
             // Returning players: the tutorial match is behind them.
             std::ofstream(p->dir / "appstate") << R"({"TutorialCompleted": true})";
         }
-        Launch(a, server->BaseUrl(), *xserver);
-        Launch(b, proxy->BaseUrl(), *b.xserver);
+        Launch(a, server->BaseUrl(), *xserver, gameArgsA);
+        Launch(b, proxy->BaseUrl(), *b.xserver, gameArgsB);
         for (Player* p : {&a, &b}) {
             ASSERT_NO_FATAL_FAILURE(ToTheLobby(*p));
         }
@@ -142,11 +173,13 @@ protected:
         return 0;
     }
 
-    void Launch(Player& p, const std::string& url, const enginetest::Xvfb& x) {
+    void Launch(Player& p, const std::string& url, const enginetest::Xvfb& x, std::vector<std::string> more) {
         p.game = std::make_unique<GameProcess>(data / (p.name + ".log"), p.dir);
-        ASSERT_TRUE(p.game->Start(POOL_GAME_PATH, x.Display(),
-                                  {"--data-dir=" + p.dir.string(),
-                                   std::string("--content-dir=") + POOL_SOURCE_DIR + "/content", "--server-url=" + url}));
+        std::vector<std::string> args = {"--data-dir=" + p.dir.string(),
+                                         std::string("--content-dir=") + POOL_SOURCE_DIR + "/content",
+                                         "--server-url=" + url};
+        args.insert(args.end(), more.begin(), more.end());
+        ASSERT_TRUE(p.game->Start(POOL_GAME_PATH, x.Display(), args));
     }
 
     // Through the boot and the lobby's first prompts (the welcome reward, then the offer or the guest prompt).
@@ -212,6 +245,7 @@ protected:
     std::unique_ptr<pool::testing::StandInServer> server;
     std::unique_ptr<pool::testing::FaultProxy> proxy;
     Player a, b;
+    bool mobiles = false;
 };
 
 // An emote and a sentence A sends play over A's side in both windows (on the left in A's, where the local player
@@ -285,4 +319,62 @@ TEST_F(TwoWindowTest, EmoteSentenceCutConnectionAndLeaveSeenInBothWindows) {
     EXPECT_TRUE(b.WaitFor("isWinner=True")) << b.game->Log();
 }
 
+// Voice through Janus, each side speaking with a tone in place of a microphone: both strips say voice is connected;
+// B switches the microphone on ("Mic ON") and A's picture of B swells and glows while B's tone plays, and is still
+// once B switches it off again.
+TEST_F(TwoWindowTest, VoiceConnectsAndTheOpponentsAvatarPulsesWhileTheyTalk) {
+    pool::testing::JanusServer janus;
+    ASSERT_NO_THROW(janus.Start());
+    mobiles = true;
+    const std::string voice = "--voice-server-url=" + janus.Url();
+    ASSERT_NO_FATAL_FAILURE(StartBoth(0, 0,
+                                      {"--turn-seconds", "600", "--janus-url", janus.Url(), "--janus-admin-key",
+                                       janus.AdminKey()},
+                                      {voice, "--voice-tone-hz=440"}, {voice, "--voice-tone-hz=660"}));
+    ASSERT_NO_FATAL_FAILURE(IntoOneMatch());
+    for (Player* p : {&a, &b}) {
+        ASSERT_TRUE(p->WaitFor("Toast: ویس وصل شد", 1, 60)) << p->game->Log();
+    }
+    Pause(300);
+    ShotOf(a, "voice-1-connected");
+    ShotOf(b, "voice-1-connected");
+    ASSERT_TRUE(a.screen->Grab());
+    const long still = RingLight(*a.screen, kOpponentAvatarX, kOpponentAvatarY, 33, 44);
+
+    b.Click(kMicX, kMicY);
+    ASSERT_TRUE(b.WaitFor("Mic enabled confirmed: ON.", 1, 30)) << b.game->Log();
+    long loudest = 0;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            if (!a.screen->Grab()) {
+                return false;
+            }
+            loudest = std::max(loudest, RingLight(*a.screen, kOpponentAvatarX, kOpponentAvatarY, 33, 44));
+            return loudest > still + still / 4;
+        },
+        30))
+        << "A's picture of B never pulsed: " << still << " -> " << loudest << "\n" << a.game->Log();
+    ShotOf(a, "voice-2-opponent-talks");
+    ShotOf(b, "voice-2-mic-on");
+
+    b.Click(kMicX, kMicY);
+    ASSERT_TRUE(b.WaitFor("Mic enabled confirmed: off.", 1, 30)) << b.game->Log();
+    // Once the last of the tone has faded, a second of grabs all show the picture at rest.
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            for (int i = 0; i < 10; ++i) {
+                if (!a.screen->Grab() ||
+                    RingLight(*a.screen, kOpponentAvatarX, kOpponentAvatarY, 33, 44) > still + still / 10) {
+                    return false;
+                }
+                Pause(100);
+            }
+            return true;
+        },
+        30))
+        << "A's picture of B still pulses with B's microphone off";
+    ShotOf(a, "voice-3-opponent-silent");
+}
+
 } // namespace
+
