@@ -101,6 +101,12 @@ protected:
     TwoWindowTest() : WindowTest("pool-two-windows") {}
 
     void TearDown() override {
+        // The programs' logs are kept beside the screenshots.
+        for (Player* p : {&a, &b}) {
+            if (p->game) {
+                std::ofstream(artifacts / ("two-" + p->name + ".log")) << p->game->Log();
+            }
+        }
         a.game.reset();
         b.game.reset();
         proxy.reset();
