@@ -38,6 +38,9 @@ constexpr int kFirstSentenceX = 299, kFirstSentenceY = 430;
 // The voice strip below the table, and the opponent's avatar at the top right.
 constexpr int kMicX = 887, kMicY = 655;
 constexpr int kOpponentAvatarX = 1214, kOpponentAvatarY = 50;
+constexpr int kDiagnoseX = 1100, kDiagnoseY = 655;
+// The troubleshooter page's buttons.
+constexpr int kRunChecksX = 860, kFixX = 640, kPageButtonsY = 650;
 
 // One player's side: the X server, its screen, the game program and its data folder.
 struct Player {
@@ -380,6 +383,49 @@ TEST_F(TwoWindowTest, VoiceConnectsAndTheOpponentsAvatarPulsesWhileTheyTalk) {
         30))
         << "A's picture of B still pulses with B's microphone off";
     ShotOf(a, "voice-3-opponent-silent");
+
+    // A talks too and opens the troubleshooter from the strip; its checks run: seven rows, all well.
+    a.Click(kMicX, kMicY);
+    ASSERT_TRUE(a.WaitFor("Mic enabled confirmed: ON.", 1, 30)) << a.game->Log();
+    a.Click(kDiagnoseX, kDiagnoseY);
+    ASSERT_TRUE(a.WaitFor("open VoiceTroubleshooter")) << a.game->Log();
+    Pause(800);
+    a.Click(kRunChecksX, kPageButtonsY);
+    ASSERT_TRUE(a.WaitFor("[VoiceTroubleshooterDialog] Diagnostics complete: 7 checks")) << a.game->Log();
+    Pause(500);
+    ShotOf(a, "voice-4-troubleshooter");
+    ASSERT_EQ(a.game->Count("Diagnostics complete: 7 checks, hasProblems=False."), 1u);
+
+    // Janus goes away: the checks find the room lost and offer the repair; with Janus back, the repair joins the
+    // room again and the checks pass.
+    janus.Stop();
+    ASSERT_TRUE(a.WaitFor("Unexpected voice disconnect", 1, 30)) << a.game->Log();
+    a.Click(kRunChecksX, kPageButtonsY);
+    ASSERT_TRUE(a.WaitFor("Diagnostics complete: 7 checks, hasProblems=True.")) << a.game->Log();
+    Pause(500);
+    ShotOf(a, "voice-5-problems");
+    ASSERT_NO_THROW(janus.Start());
+    // The game server makes the match's room again once it has found Janus back; until then a repair is refused
+    // ("No such room") and the player taps the button again.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const size_t failed = a.game->Count("Reconnect failed during repair.");
+            a.Click(kFixX, kPageButtonsY);
+            if (!WaitUntil([&] { return a.game->Count("Repair succeeded") > 0 ||
+                                        a.game->Count("Reconnect failed during repair.") > failed; },
+                           30)) {
+                return false;
+            }
+            Pause(1000);
+            return a.game->Count("Repair succeeded") > 0;
+        },
+        90))
+        << a.game->Log();
+    ASSERT_TRUE(a.WaitFor("[VoiceTroubleshooterDialog] Diagnostics complete: 7 checks", 3, 30)) << a.game->Log();
+    Pause(500);
+    ShotOf(a, "voice-6-repaired");
+    // The microphone is on again after the repair, the opponent audible.
+    EXPECT_EQ(a.game->Count("Diagnostics complete: 7 checks, hasProblems=False."), 2u);
 }
 
 } // namespace
