@@ -64,12 +64,13 @@ struct Player {
     }
 };
 
+// The felt in full light: nothing covers the table.
 bool Felt(Screen& screen) {
     if (!screen.Grab()) {
         return false;
     }
     const Rgb felt = screen.At(ScreenX(0.0f), ScreenY(0.3f));
-    return felt.g > felt.r + 40 && felt.g > felt.b && !Bright(felt);
+    return felt.g >= 120 && felt.g > felt.r + 40 && felt.g > felt.b && !Bright(felt);
 }
 
 // The waiting cover's dim over the felt.
@@ -302,8 +303,6 @@ TEST_F(TwoWindowTest, EmoteSentenceCutConnectionAndLeaveSeenInBothWindows) {
     EXPECT_TRUE(WaitUntil([&] { return a.screen->Grab() && !Bright(a.screen->At(bubbleLeftX, bubbleY)); }, 20));
     EXPECT_TRUE(WaitUntil([&] { return b.screen->Grab() && !Bright(b.screen->At(bubbleRightX, bubbleY)); }, 20));
     ShotOf(b, "6-sentence-gone");
-    // A's picker badge shows what is left.
-    a.Click(kSentenceX, kSentenceY); // closes the picker
 
     // Every byte to and from B held for up to two minutes, its connection cut: the cover dims B's table.
     proxy->Stall(120000);
