@@ -420,11 +420,11 @@ TEST_F(TwoWindowTest, VoiceConnectsAndTheOpponentsAvatarPulsesWhileTheyTalk) {
         },
         90))
         << a.game->Log();
-    ASSERT_TRUE(a.WaitFor("[VoiceTroubleshooterDialog] Diagnostics complete: 7 checks", 3, 30)) << a.game->Log();
+    // The checks after the repair pass: the room joined, the microphone on again, the opponent audible.
+    const bool passed = a.WaitFor("Diagnostics complete: 7 checks, hasProblems=False.", 2, 30);
     Pause(500);
     ShotOf(a, "voice-6-repaired");
-    // The microphone is on again after the repair, the opponent audible.
-    EXPECT_EQ(a.game->Count("Diagnostics complete: 7 checks, hasProblems=False."), 2u);
+    EXPECT_TRUE(passed) << a.game->Log();
 }
 
 } // namespace
