@@ -247,6 +247,31 @@ protected:
         return done();
     }
 
+    // Watches both screens together until `seen` holds on each (a short animation may be over by the time one
+    // window alone was watched); each screen is kept under `name` the moment it shows it.
+    bool SeenInBoth(const std::function<bool(Player&)>& seen, const std::string& name, double seconds) {
+        bool done[2] = {false, false};
+        WaitUntil(
+            [&] {
+                int i = 0;
+                for (Player* p : {&a, &b}) {
+                    if (!done[i] && p->screen->Grab() && seen(*p)) {
+                        done[i] = true;
+                        EXPECT_TRUE(p->screen->Save(artifacts / ("two-" + name + "-" + p->name + ".png")));
+                    }
+                    ++i;
+                }
+                return done[0] && done[1];
+            },
+            seconds);
+        for (int i = 0; i < 2; ++i) {
+            if (!done[i]) {
+                ShotOf(i == 0 ? a : b, name);
+            }
+        }
+        return done[0] && done[1];
+    }
+
     void ShotOf(Player& p, const std::string& name) {
         ASSERT_TRUE(p.screen->Grab());
         ASSERT_TRUE(p.screen->Save(artifacts / ("two-" + name + "-" + p.name + ".png"))) << SDL_GetError();
@@ -280,10 +305,9 @@ TEST_F(TwoWindowTest, EmoteSentenceCutConnectionAndLeaveSeenInBothWindows) {
     for (Player* p : {&a, &b}) {
         ASSERT_TRUE(p->WaitFor("Root Socket---> interact:")) << p->game->Log();
     }
-    EXPECT_TRUE(WaitUntil([&] { return a.screen->Grab() && Yellow(a.screen->At(leftX, emoteY)); }, 10));
-    ShotOf(a, "3-emote");
-    EXPECT_TRUE(WaitUntil([&] { return b.screen->Grab() && Yellow(b.screen->At(rightX, emoteY)); }, 10));
-    ShotOf(b, "3-emote");
+    // Over A's side: the left in A's window, the right in B's.
+    EXPECT_TRUE(SeenInBoth([&](Player& p) { return Yellow(p.screen->At(&p == &a ? leftX : rightX, emoteY)); },
+                           "3-emote", 15));
     EXPECT_EQ(Amount(a, "INVENTORY_EMOTE_001"), 2);
     EXPECT_EQ(Amount(b, "INVENTORY_EMOTE_001"), 3);
 
@@ -294,10 +318,9 @@ TEST_F(TwoWindowTest, EmoteSentenceCutConnectionAndLeaveSeenInBothWindows) {
     ShotOf(a, "4-sentence-pack");
     a.Click(kFirstSentenceX, kFirstSentenceY);
     const int bubbleLeftX = 60, bubbleRightX = kWidth - 60, bubbleY = 115;
-    EXPECT_TRUE(WaitUntil([&] { return a.screen->Grab() && Bright(a.screen->At(bubbleLeftX, bubbleY)); }, 10));
-    ShotOf(a, "5-sentence");
-    EXPECT_TRUE(WaitUntil([&] { return b.screen->Grab() && Bright(b.screen->At(bubbleRightX, bubbleY)); }, 10));
-    ShotOf(b, "5-sentence");
+    EXPECT_TRUE(SeenInBoth(
+        [&](Player& p) { return Bright(p.screen->At(&p == &a ? bubbleLeftX : bubbleRightX, bubbleY)); }, "5-sentence",
+        15));
     EXPECT_EQ(Amount(a, "INVENTORY_SENTENCE_001"), 2);
     // The bubble's 4.2 s run out: gone in both.
     EXPECT_TRUE(WaitUntil([&] { return a.screen->Grab() && !Bright(a.screen->At(bubbleLeftX, bubbleY)); }, 20));
