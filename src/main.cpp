@@ -31,6 +31,8 @@ void Usage() {
                 "  --voice-server-url=URL  the match voice rooms' server (Janus WebSocket API, ws://host:port/;\n"
                 "                    else $POOL_VOICE_SERVER_URL or \"voiceServerUrl\" in the settings file);\n"
                 "                    without one matches have no voice\n"
+                "  --voice-tone-hz=HZ  speak with a steady tone of HZ Hz (100 to 4000) in place of the\n"
+                "                    microphone, for tests (else $POOL_VOICE_TONE_HZ)\n"
                 "  --data-dir PATH   where the game keeps its data (the session, the settings tables, consent)\n");
 }
 
@@ -62,12 +64,12 @@ int main(int argc, char** argv) {
                 return 2;
             }
         } else if ((a == "--data-dir" || a == "--content-dir" || a == "--server-url" || a == "--voice-server-url" ||
-                    a == "--config") &&
+                    a == "--voice-tone-hz" || a == "--config") &&
                    hasValue) {
             ++i;
         } else if (a.rfind("--data-dir=", 0) != 0 && a.rfind("--content-dir=", 0) != 0 &&
                    a.rfind("--server-url=", 0) != 0 && a.rfind("--voice-server-url=", 0) != 0 &&
-                   a.rfind("--config=", 0) != 0) {
+                   a.rfind("--voice-tone-hz=", 0) != 0 && a.rfind("--config=", 0) != 0) {
             std::fprintf(stderr, "pool: unknown or incomplete argument '%s' (--help lists them)\n", argv[i]);
             return 2;
         }

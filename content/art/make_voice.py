@@ -139,12 +139,26 @@ def emblem(size):
     return to_image(rgb, alpha, size, size)
 
 
+def diagnose(size):
+    """The strip's way to the troubleshooter: a round button with a tick in a ring of checks."""
+    x, y = grid(size, size)
+    s = size / 64
+    rgb, alpha = disc_button(x, y, size / 2 - 1, "#4E7A8C", "#24414E")
+    ring = np.abs(np.hypot(x, y) - 19 * s) - 2.4 * s
+    ang = np.arctan2(y, x)
+    ticks = np.where(np.cos(ang * 6) > 0.7, np.abs(np.hypot(x, y) - 19 * s) - 5 * s, 99)
+    tick = np.minimum(A.seg_dist(x, y, (-9 * s, 1 * s, -3 * s, 8 * s)), A.seg_dist(x, y, (-3 * s, 8 * s, 10 * s, -7 * s)))
+    glyph = np.minimum.reduce([ring, ticks, tick - 2.6 * s])
+    rgb = A.mix(rgb, (1, 1, 1), fill(glyph))
+    return to_image(rgb, alpha, size, size)
+
+
 hud = [("mic_on", microphone(64, True), (0.5, 0.5)), ("mic_off", microphone(64, False), (0.5, 0.5)),
        ("speaker_on", speaker(64, True), (0.5, 0.5)), ("speaker_muted", speaker(64, False), (0.5, 0.5)),
        ("strip", pill(300, 80, "#16222C", 0.82, border="#3B5566"), (0.5, 0.5)),
        ("toast", pill(420, 56, "#0E1820", 0.88, border="#4FC38A"), (0.5, 0.5)),
        ("bar_back", pill(120, 14, "#0B1218", 0.9), (0.5, 0.5)), ("bar_fill", bar_fill(120, 14), (0.5, 0.5)),
-       ("glow", glow(160), (0.5, 0.5))]
+       ("glow", glow(160), (0.5, 0.5)), ("diagnose", diagnose(64), (0.5, 0.5))]
 page = [("dot", dot(32), (0.5, 0.5)), ("emblem", emblem(96), (0.5, 0.5)),
         ("row_back", pill(600, 46, "#1B2A35", 0.9), (0.5, 0.5))]
 A.update_catalogue({"voice_hud": A.write_atlas("voice_hud", hud, folder="pages/voice/hud"),

@@ -31,8 +31,10 @@ engine::Task<VoiceRepairResult> VoiceRepairService::RepairAsync(engine::Cancella
     std::exception_ptr failure;
     try {
         // A reconnect attempt in flight has the track down; the player's choice is what comes back.
-        const bool wasMicEnabled = manager->IsMicWanted();
-        const bool wasRemoteAudioEnabled = manager->IsRemoteAudioEnabled();
+        const Choice choice = _unrestored.value_or(Choice{manager->IsMicWanted(), manager->IsRemoteAudioEnabled()});
+        const bool wasMicEnabled = choice.mic;
+        const bool wasRemoteAudioEnabled = choice.remoteAudio;
+        _unrestored = choice;
         VoiceLog::Info(Ctx, base::Format("RepairAsync: preserving micEnabled={0}, remoteAudioEnabled={1}.",
                                          wasMicEnabled, wasRemoteAudioEnabled));
         // The manager answers only once the room is joined (or not), so the settings go back to a live room.
@@ -47,6 +49,7 @@ engine::Task<VoiceRepairResult> VoiceRepairService::RepairAsync(engine::Cancella
                 co_await manager->SetMicEnabledAsync(true);
                 ct.ThrowIfCancellationRequested();
             }
+            _unrestored.reset();
             VoiceLog::Info(Ctx, "Repair complete; state restored.");
         }
     } catch (const engine::OperationCanceledException&) {

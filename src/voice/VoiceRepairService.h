@@ -6,6 +6,7 @@
 #include "engine/task/Task.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace Morvix::MorvixApp::Network::Voice {
 
@@ -29,7 +30,13 @@ public:
     bool IsRunning() const { return _running; }
 
 private:
+    struct Choice {
+        bool mic = false;
+        bool remoteAudio = true;
+    };
     bool _running = false;
+    // What a repair that could not rejoin had to put back: its teardown left the room without it.
+    std::optional<Choice> _unrestored;
 };
 
 } // namespace Morvix::MorvixApp::Network::Voice

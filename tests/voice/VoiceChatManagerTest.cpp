@@ -402,6 +402,25 @@ const Case cases[] = {
          ASSERT_TRUE(PlayFrames(f.loop, *f.peerDevice, 100));
          EXPECT_TRUE(f.Hears(*f.peerDevice, A, B));
      }},
+    {"ARepairThatCouldNotRejoinLeavesTheMicrophoneToTheNextOne",
+     [](ManagerFixture& f) {
+         ASSERT_TRUE(f.StartAndConnect());
+         f.MicOn();
+         f.janus.Stop();
+         ASSERT_TRUE(f.loop.PumpUntil([&] { return f.unexpected == 1; }));
+         // The page keeps one repair service: the player taps repair before the server is back, then again.
+         auto* service = engine::GameObject::Create("repair")->AddComponent<Voice::VoiceRepairService>();
+         auto failed = service->RepairAsync({});
+         Await(f.loop, failed, 30000);
+         EXPECT_EQ(failed.Result(), Voice::VoiceRepairResult::ReconnectFailed);
+         f.RestartServer();
+         auto repaired = service->RepairAsync({});
+         Await(f.loop, repaired, 30000);
+         EXPECT_EQ(repaired.Result(), Voice::VoiceRepairResult::Success);
+         EXPECT_TRUE(f.manager->IsMicEnabled());
+         ASSERT_TRUE(PlayFrames(f.loop, *f.peerDevice, 150));
+         EXPECT_TRUE(f.Hears(*f.peerDevice, A, B));
+     }},
     {"RepairKeepsAMicrophoneThatWasOff",
      [](ManagerFixture& f) {
          ASSERT_TRUE(f.StartAndConnect());

@@ -286,6 +286,15 @@ TEST(VoiceStatusHint, SaysWhatEachEventMeans) {
     EXPECT_EQ(s.toast->GetText(), "خطای ویس");
 }
 
+// The room joins at the match's start, before the match scene builds its HUD: the hint enabled then says so.
+TEST(VoiceStatusHint, EnabledAfterTheRoomJoinedSaysVoiceIsConnected) {
+    FakeVoice v;
+    v.Connect();
+    Strip s;
+    EXPECT_EQ(s.toast->GetText(), "ویس وصل شد");
+    EXPECT_TRUE(s.hint->IsVisible());
+}
+
 TEST(VoiceStatusHint, StaysFiveSecondsThenFadesAndANewTextRestartsIt) {
     FakeVoice v;
     Strip s;

@@ -4,6 +4,7 @@
 #include "PageFixture.h"
 
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "voice/hud/VoicePTTView.h"
 #include "voice/hud/VoiceStatusHint.h"
 
@@ -51,6 +52,22 @@ TEST_F(VoiceStripGoldenTest, MicrophoneOnWhileTheOpponentSpeaks) {
     const auto diff = enginetest::CompareWithGolden(*renderer, POOL_SOURCE_DIR "/tests/voice/golden/voice_strip.png", 8, 40);
     ASSERT_TRUE(diff.sameSize) << diff.message;
     EXPECT_LE(diff.pixelsOver, 40) << diff.message << " max delta " << diff.maxChannelDelta;
+}
+
+// The room joined before the match HUD made the strip: the opponent's button shows the playing speaker.
+TEST_F(VoiceStripGoldenTest, AStripMadeAfterTheRoomJoinedShowsTheOpponentAudible) {
+    pool::testing::FakeVoiceRoom voice;
+    voice.Connect();
+    auto* canvas = engine::CreateUiObject("HUD", nullptr);
+    canvas->AddComponent<engine::Canvas>();
+    engine::GameObject* strip = engine::ContentCatalogue::Shared().Instantiate("VoiceStrip", canvas);
+    ASSERT_NE(strip, nullptr);
+    auto* view = strip->GetComponentInChildren<Voice::VoicePTTView>();
+    ASSERT_NE(view, nullptr);
+    Frame();
+    EXPECT_EQ(view->_remoteAudioToggleLabel->GetText(), "Opponent ON");
+    auto* image = view->_remoteAudioToggleButton->GetGameObject()->GetComponent<engine::Image>();
+    EXPECT_EQ(image->sprite, view->_remoteAudioOnSprite);
 }
 
 } // namespace

@@ -40,6 +40,11 @@
 #include "voice/VoiceChatManager.h"
 #include "voice/VoiceLog.h"
 #include "voice/VoiceRoomClientNative.h"
+#include "voice/media/ToneAudioDevice.h"
+
+#include <charconv>
+#include <memory>
+#include <string>
 
 namespace app {
 
@@ -85,6 +90,25 @@ namespace Voice = Morvix::MorvixApp::Network::Voice;
 // the strip says so on a tap.
 constexpr engine::Settings::Key VoiceServerUrlSetting{"voiceServerUrl", "POOL_VOICE_SERVER_URL", "--voice-server-url"};
 
+// Window tests speak with a steady tone of this many Hz in place of a microphone.
+constexpr engine::Settings::Key VoiceToneSetting{"voiceToneHz", "POOL_VOICE_TONE_HZ", "--voice-tone-hz"};
+
+// The sound card, or the tone when one is set; a tone outside 100..4000 Hz is refused with a log line.
+Voice::VoiceRoomClientNative::DeviceFactory VoiceDevices() {
+    const std::string text = engine::Settings::Get(VoiceToneSetting).value_or("");
+    if (text.empty()) {
+        return {};
+    }
+    double hz = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), hz);
+    if (ec != std::errc() || end != text.data() + text.size() || hz < 100 || hz > 4000) {
+        Voice::VoiceLog::Warn("AppRoot", "Ignoring voice tone '" + text + "': give 100 to 4000 Hz.");
+        return {};
+    }
+    Voice::VoiceLog::Info("AppRoot", "Voice capture is a " + text + " Hz tone.");
+    return [hz] { return std::make_shared<Voice::Media::ToneAudioDevice>(hz); };
+}
+
 std::shared_ptr<Voice::VoiceChatManager>& VoiceManager() {
     static std::shared_ptr<Voice::VoiceChatManager> manager;
     return manager;
@@ -101,7 +125,8 @@ void PlaceVoice() {
         return;
     }
     auto config = std::make_shared<Voice::VoiceChatConfig>(url, true, 3, 1.0f, 5.0f);
-    VoiceManager() = Voice::VoiceChatManager::Create(config, [] { return Voice::VoiceRoomClientNative::Create(); });
+    VoiceManager() = Voice::VoiceChatManager::Create(
+        config, [devices = VoiceDevices()] { return Voice::VoiceRoomClientNative::Create(devices); });
 }
 
 void PlaceAnalytics() {

@@ -13,6 +13,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "foundation/assets/AssetLoader.h"
+#include "foundation/dialogs/DialogComponents.h"
 #include "foundation/errors/UIHelper.h"
 #include "foundation/events/Simulation.h"
 #include "foundation/util/StringExtensions.h"
@@ -186,6 +187,7 @@ void HUDManager::SetUpVoice(match::GameplayModel& model, bool online) {
         return;
     }
     Voice::RegisterVoiceHudComponents(); // the strip's template names them
+    Zolt::UI::Controller::Example::RegisterDialogComponents(); // and its way to the troubleshooter page
     auto& catalogue = engine::ContentCatalogue::Shared();
     if (!model.voicePTTView && model.uiCanvas && catalogue.KeyExists("VoiceStrip", engine::AssetType::Template)) {
         engine::GameObject* strip = catalogue.Instantiate("VoiceStrip", model.uiCanvas.Get());

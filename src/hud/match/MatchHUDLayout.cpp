@@ -248,7 +248,9 @@ void WaitingCover(match::GameplayModel& model, GameObject* canvas, const Art& ar
 }
 
 void Objectives(match::GameplayModel& model, GameObject* canvas, const Art& art) {
-    GameObject* host = Place(Ui("MatchObjectives", canvas), {1.0f, 0.0f}, {-160, 8}, {270, 64});
+    // Bottom left between the round buttons and the shot timer: the voice strip of an online match takes the
+    // bottom right.
+    GameObject* host = Place(Ui("MatchObjectives", canvas), {0.0f, 0.0f}, {238, 2}, {270, 64});
     host->SetActive(false); // fields first, then Awake
     GameObject* panel = Fill(Ui("Panel", host));
     GameObject* minimized = Fill(Ui("Minimized", panel));

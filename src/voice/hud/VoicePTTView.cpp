@@ -25,6 +25,15 @@ constexpr const char* LabelOpponentMuted = "Opponent Muted";
 
 std::string OnOff(bool on) { return on ? "ON" : "off"; }
 
+// A button of a strip made from the template has no target graphic before its own Awake, which comes after this
+// view's first enable: its picture is then the image on its object.
+engine::Image* ButtonImage(engine::Button& b) {
+    if (auto* image = dynamic_cast<engine::Image*>(b.targetGraphic.Get())) {
+        return image;
+    }
+    return b.GetGameObject()->GetComponent<engine::Image>();
+}
+
 float MoveTowards(float current, float target, float step) {
     if (std::abs(target - current) <= step) {
         return target;
@@ -337,7 +346,7 @@ void VoicePTTView::SetMicVisual(bool on) {
         label->SetText(on ? LabelMicOn : LabelMicOff);
     }
     if (auto* b = _micToggleButton.Get()) {
-        auto* image = dynamic_cast<engine::Image*>(b->targetGraphic.Get());
+        auto* image = ButtonImage(*b);
         const auto& sprite = on ? _micOnSprite : _micOffSprite;
         if (image && sprite) {
             image->sprite = sprite;
@@ -350,7 +359,7 @@ void VoicePTTView::SetRemoteVisual(bool on) {
         label->SetText(on ? LabelOpponentOn : LabelOpponentMuted);
     }
     if (auto* b = _remoteAudioToggleButton.Get()) {
-        auto* image = dynamic_cast<engine::Image*>(b->targetGraphic.Get());
+        auto* image = ButtonImage(*b);
         const auto& sprite = on ? _remoteAudioOnSprite : _remoteAudioMutedSprite;
         if (image && sprite) {
             image->sprite = sprite;

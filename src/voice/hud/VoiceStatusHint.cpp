@@ -73,6 +73,10 @@ void VoiceStatusHint::OnEnable() {
     }
     HideImmediate();
     Bind();
+    // A room joined before the match HUD was built raised its ready event unseen: say it now.
+    if (auto* m = VoiceChatManager::Instance(); m && m->IsVoiceActive()) {
+        ShowToast(TextConnected);
+    }
 }
 
 void VoiceStatusHint::OnDisable() {

@@ -337,6 +337,14 @@ TEST_F(MatchHUDTest, OnlyAnOnlineMatchShowsTheVoiceStripAndTheOpponentsGlow) {
             continue;
         }
         EXPECT_EQ(strip->GetComponentInChildren<Voice::VoicePTTView>(), shown);
+        // The strip and its toast cover nothing of the objectives panel.
+        ASSERT_NE(model->matchObjectivesHUDView.Get(), nullptr);
+        engine::Vector3 a[4], b[4];
+        engine::RectTransform::Of(strip->GetTransform())->GetWorldCorners(a);
+        engine::RectTransform::Of(model->matchObjectivesHUDView->GetGameObject()->GetTransform())->GetWorldCorners(b);
+        const bool apart = a[2].x <= b[0].x || b[2].x <= a[0].x || a[2].y <= b[0].y || b[2].y <= a[0].y;
+        EXPECT_TRUE(apart) << "strip " << a[0].x << "," << a[0].y << " .. " << a[2].x << "," << a[2].y << "; objectives "
+                           << b[0].x << "," << b[0].y << " .. " << b[2].x << "," << b[2].y;
         auto* glow = model->player2Icon->playerProfileImage->GetGameObject()
                          ->GetComponent<Voice::VoiceParticipantActivityVisualizer>();
         ASSERT_NE(glow, nullptr);
