@@ -2,6 +2,7 @@
 
 #include "engine/content/ContentHandle.h"
 
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -26,9 +27,13 @@ public:
 
     // The sound device opens once the first frame is drawn, so that the window shows without waiting for it.
     static void OpenSoundAfterTheFirstFrame(engine::Application& app);
-    // The pictures the match table draws from its first frame, read from the open catalogue; touches nothing but
-    // the catalogue, so the launch runs it on a second thread while the window is made.
-    static std::vector<engine::ContentHandlePtr> LoadTablePictures();
+    // The picture files to decode while the window is made, two batches of the open catalogue: the splash's, which
+    // the first frame draws, and the match table's.
+    static std::vector<std::vector<std::string>> PicturesToDecodeAhead();
+    // The pictures the match table draws from its first frame, loaded from the catalogue once the first frame is
+    // drawn and kept in `kept` (cached for every match).
+    static void KeepTablePicturesAfterTheFirstFrame(engine::Application& app,
+                                                    std::vector<engine::ContentHandlePtr>& kept);
 };
 
 } // namespace app
