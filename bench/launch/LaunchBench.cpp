@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -20,6 +21,19 @@
 namespace {
 
 using namespace playtest;
+
+// The game program: this build's, or another build's for a before-and-after comparison.
+std::string GamePath() {
+    const char* other = std::getenv("LAUNCH_BENCH_GAME");
+    return other && *other ? other : POOL_GAME_PATH;
+}
+
+// With LAUNCH_BENCH_LOGS set to a folder, each start's log is kept there as <name><n>.log.
+void KeepLog(const GameProcess& game, const std::string& name, int n) {
+    if (const char* folder = std::getenv("LAUNCH_BENCH_LOGS"); folder && *folder) {
+        std::ofstream(fs::path(folder) / (name + std::to_string(n) + ".log")) << game.Log();
+    }
+}
 
 // Processes that keep a core each busy until Stop or their alarm, whichever comes first.
 class BusyLoops {
@@ -85,9 +99,10 @@ void BM_LaunchToFirstFrame(benchmark::State& state) {
     double rackSeconds = 0;
     double splashSeconds = 0;
     double slowestFrame = 0;
+    int starts = 0;
     for (auto _ : state) {
         GameProcess game(data / "game.log", data);
-        if (!game.Start(POOL_GAME_PATH, xserver.Display(),
+        if (!game.Start(GamePath(), xserver.Display(),
                         {"--data-dir=" + (data / "data").string(), "--server-url=http://127.0.0.1:9/",
                          std::string("--content-dir=") + POOL_SOURCE_DIR + "/content"})) {
             state.SkipWithError("the game did not start");
@@ -117,6 +132,7 @@ void BM_LaunchToFirstFrame(benchmark::State& state) {
         rackSeconds += rack;
         splashSeconds += splash;
         slowestFrame = std::max(slowestFrame, frame);
+        KeepLog(game, "launch", ++starts);
         game.Kill();
         // The window gone, before the next start.
         const auto gone = Clock::now() + std::chrono::seconds(2);
@@ -164,7 +180,7 @@ void BM_SplashToLobby(benchmark::State& state) {
             break;
         }
         GameProcess game(data / "game.log", data);
-        if (!game.Start(POOL_GAME_PATH, xserver.Display(),
+        if (!game.Start(GamePath(), xserver.Display(),
                         {"--data-dir=" + (data / "data").string(), "--server-url=" + server.BaseUrl(),
                          std::string("--content-dir=") + POOL_SOURCE_DIR + "/content"})) {
             state.SkipWithError("the game did not start");
@@ -184,6 +200,7 @@ void BM_SplashToLobby(benchmark::State& state) {
         }
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - splash).count());
         splashSeconds += std::chrono::duration<double>(splash - game.Started()).count();
+        KeepLog(game, "lobby", run);
         game.Kill();
     }
     state.counters["splash_ms"] = benchmark::Counter(
