@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -103,7 +104,12 @@ int main(int argc, char** argv) {
     frame.clearColor = {0.1f, 0.11f, 0.14f, 1};
     app::AppRoot::OpenSoundAfterTheFirstFrame(application); // after the frame's own drawing
     std::vector<engine::ContentHandlePtr> tablePictures;
-    app::AppRoot::KeepTablePicturesAfterTheFirstFrame(application, tablePictures);
+    std::optional<engine::PicturePrefetch> lobbyAhead;
+    app::AppRoot::AfterTheFirstFrame(application, [&tablePictures, &lobbyAhead] {
+        tablePictures = app::AppRoot::LoadTablePictures();
+        // The start-up waits on the server for a second or two: time enough to decode the lobby's pictures.
+        lobbyAhead.emplace(std::vector<std::vector<std::string>>{app::AppRoot::LobbyPictures()});
+    });
     app::AppRoot::SetUpProcess(&window);
     app::AppRoot::OpenBootScene();
 

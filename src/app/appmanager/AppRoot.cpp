@@ -172,14 +172,6 @@ void AppRoot::TearDownProcess() {
 
 namespace {
 
-void OnceAfterTheFirstFrame(engine::Application& app, std::function<void()> then) {
-    auto id = std::make_shared<engine::HandlerId>(0);
-    *id = app.Draw.Subscribe([&app, id, then = std::move(then)] {
-        app.Draw.Unsubscribe(*id);
-        then();
-    });
-}
-
 constexpr std::pair<const char*, engine::AssetType> TablePictures[] = {
     {"TABLE_OFFLINE_BOT", engine::AssetType::Sprite}, {"table_marks", engine::AssetType::Atlas},
     {"spin_control", engine::AssetType::Atlas},       {"cue_pack", engine::AssetType::Atlas},
@@ -188,10 +180,18 @@ constexpr std::pair<const char*, engine::AssetType> TablePictures[] = {
 
 } // namespace
 
+void AppRoot::AfterTheFirstFrame(engine::Application& app, std::function<void()> then) {
+    auto id = std::make_shared<engine::HandlerId>(0);
+    *id = app.Draw.Subscribe([&app, id, then = std::move(then)] {
+        app.Draw.Unsubscribe(*id);
+        then();
+    });
+}
+
 void AppRoot::OpenSoundAfterTheFirstFrame(engine::Application& app) {
     engine::AudioSystem::OpenLater();
     // Without a sound device the game runs silent.
-    OnceAfterTheFirstFrame(app, [] { engine::AudioSystem::OpenNow(); });
+    AfterTheFirstFrame(app, [] { engine::AudioSystem::OpenNow(); });
 }
 
 std::vector<std::vector<std::string>> AppRoot::PicturesToDecodeAhead() {
@@ -203,15 +203,18 @@ std::vector<std::vector<std::string>> AppRoot::PicturesToDecodeAhead() {
     return {catalogue.PictureFiles({"ui_skin", "SplashIcons"}), catalogue.PictureFiles(table)};
 }
 
-void AppRoot::KeepTablePicturesAfterTheFirstFrame(engine::Application& app,
-                                                  std::vector<engine::ContentHandlePtr>& kept) {
-    OnceAfterTheFirstFrame(app, [&kept] {
-        for (const auto& [key, type] : TablePictures) {
-            if (engine::ContentCatalogue::Shared().KeyExists(key, type)) {
-                kept.push_back(engine::ContentCatalogue::Shared().Load(key, type));
-            }
+std::vector<std::string> AppRoot::LobbyPictures() {
+    return engine::ContentCatalogue::Shared().PictureFiles({"LobbyUI", "GameTables", "avatar_pack_1"});
+}
+
+std::vector<engine::ContentHandlePtr> AppRoot::LoadTablePictures() {
+    std::vector<engine::ContentHandlePtr> handles;
+    for (const auto& [key, type] : TablePictures) {
+        if (engine::ContentCatalogue::Shared().KeyExists(key, type)) {
+            handles.push_back(engine::ContentCatalogue::Shared().Load(key, type));
         }
-    });
+    }
+    return handles;
 }
 
 } // namespace app
