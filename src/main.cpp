@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Settings.h"
+#include "engine/render/PicturePrefetch.h"
 #include "engine/render/SdlSystem.h"
 #include "engine/render/WindowRenderer.h"
 #include "engine/ui/MediaFrame.h"
@@ -14,9 +15,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -84,20 +85,18 @@ int main(int argc, char** argv) {
                            line);
     });
 
-    if (!engine::SdlSystem::InitVideo()) {
-        std::fprintf(stderr, "pool: no video device (SDL could not start)\n");
-        return 1;
-    }
     if (!engine::ContentCatalogue::Shared().Open(engine::Paths::ContentPath())) {
         std::fprintf(stderr, "pool: no content at '%s'\n", engine::Paths::ContentPath().c_str());
         return 1;
     }
-    // Making the window (the GL driver loads) and decoding the table's pictures each take a good part of the
-    // launch: side by side, the first frame comes sooner. The handles keep the pictures cached for every match.
-    std::vector<engine::ContentHandlePtr> tablePictures;
-    std::jthread decoding([&tablePictures] { tablePictures = app::AppRoot::LoadTablePictures(); });
+    // Starting the video, making the window (the GL driver loads) and decoding pictures each take a good part of
+    // the launch: the pictures decode on threads of their own meanwhile, the first frame's before the table's.
+    engine::PicturePrefetch decodedAhead(app::AppRoot::PicturesToDecodeAhead());
+    if (!engine::SdlSystem::InitVideo()) {
+        std::fprintf(stderr, "pool: no video device (SDL could not start)\n");
+        return 1;
+    }
     engine::WindowRenderer window(options);
-    decoding.join();
     if (!window.Ok()) {
         std::fprintf(stderr, "pool: the window did not open: %s\n", window.Error().c_str());
         return 1;
@@ -106,6 +105,13 @@ int main(int argc, char** argv) {
     engine::MediaFrame frame(application, window);
     frame.clearColor = {0.1f, 0.11f, 0.14f, 1};
     app::AppRoot::OpenSoundAfterTheFirstFrame(application); // after the frame's own drawing
+    std::vector<engine::ContentHandlePtr> tablePictures;
+    std::optional<engine::PicturePrefetch> lobbyAhead;
+    app::AppRoot::AfterTheFirstFrame(application, [&tablePictures, &lobbyAhead] {
+        tablePictures = app::AppRoot::LoadTablePictures();
+        // The start-up waits on the server for a second or two: time enough to decode the lobby's pictures.
+        lobbyAhead.emplace(std::vector<std::vector<std::string>>{app::AppRoot::LobbyPictures()});
+    });
     app::AppRoot::SetUpProcess(&window);
     app::AppRoot::OpenBootScene();
 

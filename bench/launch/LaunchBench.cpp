@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -20,6 +21,19 @@
 namespace {
 
 using namespace playtest;
+
+// The game program: this build's, or another build's for a before-and-after comparison.
+std::string GamePath() {
+    const char* other = std::getenv("LAUNCH_BENCH_GAME");
+    return other && *other ? other : POOL_GAME_PATH;
+}
+
+// With LAUNCH_BENCH_LOGS set to a folder, each start's log is kept there as <name><n>.log.
+void KeepLog(const GameProcess& game, const std::string& name, int n) {
+    if (const char* folder = std::getenv("LAUNCH_BENCH_LOGS"); folder && *folder) {
+        std::ofstream(fs::path(folder) / (name + std::to_string(n) + ".log")) << game.Log();
+    }
+}
 
 // Processes that keep a core each busy until Stop or their alarm, whichever comes first.
 class BusyLoops {
@@ -85,9 +99,10 @@ void BM_LaunchToFirstFrame(benchmark::State& state) {
     double rackSeconds = 0;
     double splashSeconds = 0;
     double slowestFrame = 0;
+    int starts = 0;
     for (auto _ : state) {
         GameProcess game(data / "game.log", data);
-        if (!game.Start(POOL_GAME_PATH, xserver.Display(),
+        if (!game.Start(GamePath(), xserver.Display(),
                         {"--data-dir=" + (data / "data").string(), "--server-url=http://127.0.0.1:9/",
                          std::string("--content-dir=") + POOL_SOURCE_DIR + "/content"})) {
             state.SkipWithError("the game did not start");
@@ -117,6 +132,7 @@ void BM_LaunchToFirstFrame(benchmark::State& state) {
         rackSeconds += rack;
         splashSeconds += splash;
         slowestFrame = std::max(slowestFrame, frame);
+        KeepLog(game, "launch", ++starts);
         game.Kill();
         // The window gone, before the next start.
         const auto gone = Clock::now() + std::chrono::seconds(2);
@@ -141,7 +157,8 @@ BENCHMARK(BM_LaunchToFirstFrame)
 
 // A player with a stored session against the stand-in server on loopback: from the start to the splash running
 // the start-up steps, then to the entry over the lobby (the rewards inbox with the welcome reward over the lobby's
-// scene), the time from the splash to the entry being the iteration's.
+// scene), the time from the splash to the entry being the iteration's. /0: the settings tables are not stored yet, so
+// the start-up downloads them; /1: a returning player, whose earlier launch (untimed) stored them.
 void BM_SplashToLobby(benchmark::State& state) {
     const std::string binary = enginetest::FindXvfb();
     if (binary.empty()) {
@@ -155,20 +172,18 @@ void BM_SplashToLobby(benchmark::State& state) {
     }
     pool::testing::StandInServer server({{}, {"--quiet"}});
     const fs::path data = fs::temp_directory_path() / ("pool-lobby-bench-" + std::to_string(::getpid()));
+    const bool returning = state.range(0) != 0;
     double splashSeconds = 0;
     int run = 0;
-    for (auto _ : state) {
-        fs::remove_all(data);
-        if (!playtest::SeedStoredSession(server, data / "data", "Bench" + std::to_string(++run))) {
-            state.SkipWithError("the stand-in refused the sign-up");
-            break;
-        }
+    // From the start to the entry: the start to the splash running and from there to the entry; none when the
+    // entry did not come within 20 s.
+    const auto launch = [&](double& toSplash, double& toEntry) {
         GameProcess game(data / "game.log", data);
-        if (!game.Start(POOL_GAME_PATH, xserver.Display(),
+        if (!game.Start(GamePath(), xserver.Display(),
                         {"--data-dir=" + (data / "data").string(), "--server-url=" + server.BaseUrl(),
                          std::string("--content-dir=") + POOL_SOURCE_DIR + "/content"})) {
             state.SkipWithError("the game did not start");
-            break;
+            return false;
         }
         const auto limit = game.Started() + std::chrono::seconds(20);
         while (game.Count("Runner started.") == 0 && Clock::now() < limit) {
@@ -180,17 +195,40 @@ void BM_SplashToLobby(benchmark::State& state) {
         }
         if (Clock::now() >= limit) {
             state.SkipWithError(("no entry within 20 s\n" + game.Log()).c_str());
+            return false;
+        }
+        toEntry = std::chrono::duration<double>(Clock::now() - splash).count();
+        toSplash = std::chrono::duration<double>(splash - game.Started()).count();
+        KeepLog(game, returning ? "returning" : "lobby", run);
+        game.Kill();
+        return true;
+    };
+    for (auto _ : state) {
+        fs::remove_all(data);
+        if (!playtest::SeedStoredSession(server, data / "data", "Bench" + std::to_string(++run))) {
+            state.SkipWithError("the stand-in refused the sign-up");
             break;
         }
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - splash).count());
-        splashSeconds += std::chrono::duration<double>(splash - game.Started()).count();
-        game.Kill();
+        double toSplash = 0, toEntry = 0;
+        if (returning) {
+            state.PauseTiming();
+            const bool first = launch(toSplash, toEntry);
+            state.ResumeTiming();
+            if (!first) {
+                break;
+            }
+        }
+        if (!launch(toSplash, toEntry)) {
+            break;
+        }
+        state.SetIterationTime(toEntry);
+        splashSeconds += toSplash;
     }
     state.counters["splash_ms"] = benchmark::Counter(
         state.iterations() > 0 ? splashSeconds * 1e3 / static_cast<double>(state.iterations()) : 0);
     std::error_code ignored;
     fs::remove_all(data, ignored);
 }
-BENCHMARK(BM_SplashToLobby)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SplashToLobby)->Arg(0)->Arg(1)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -114,6 +114,7 @@ void ContentCatalogue::Close() {
         p.handle->Complete(nullptr, "the catalogue was closed");
     }
     sceneAssets_.clear();
+    pictures_.clear();
     auto downloads = std::move(downloads_);
     downloads_.clear();
     for (auto& d : downloads) {
@@ -459,6 +460,31 @@ void ContentCatalogue::Forget(ContentHandle& handle) {
         pending_.end());
 }
 
+std::vector<std::string> ContentCatalogue::PictureFiles(const std::vector<std::string>& keys) const {
+    std::vector<std::string> files;
+    for (const std::string& key : keys) {
+        const Entry* e = Find(key);
+        if (!e || (e->type != AssetType::Texture && e->type != AssetType::Sprite && e->type != AssetType::Atlas)) {
+            continue;
+        }
+        std::string error;
+        if (const auto path = FilePath(e->file, error)) {
+            files.push_back(path->string());
+        }
+    }
+    return files;
+}
+
+std::shared_ptr<Texture> ContentCatalogue::Picture(const std::filesystem::path& path) {
+    std::weak_ptr<Texture>& kept = pictures_[path.string()];
+    std::shared_ptr<Texture> t = kept.lock();
+    if (!t) {
+        t = Texture::LoadFile(path.string());
+        kept = t;
+    }
+    return t;
+}
+
 std::shared_ptr<void> ContentCatalogue::Read(const Entry& e, AssetType as, std::string& error) {
     const auto path = FilePath(e.file, error);
     if (!path) {
@@ -466,14 +492,14 @@ std::shared_ptr<void> ContentCatalogue::Read(const Entry& e, AssetType as, std::
     }
     switch (as) {
     case AssetType::Texture: {
-        auto t = Texture::LoadFile(path->string());
+        auto t = Picture(*path);
         if (!t) {
             error = "not a picture";
         }
         return t;
     }
     case AssetType::Sprite: {
-        auto t = Texture::LoadFile(path->string());
+        auto t = Picture(*path);
         if (!t) {
             error = "not a picture";
             return nullptr;
@@ -483,7 +509,7 @@ std::shared_ptr<void> ContentCatalogue::Read(const Entry& e, AssetType as, std::
             gfx::Vec2{e.pivotX, e.pivotY}, e.pixelsPerUnit, path->stem().string());
     }
     case AssetType::Atlas: {
-        auto t = Texture::LoadFile(path->string());
+        auto t = Picture(*path);
         std::string regionsError;
         const auto regionsPath = FilePath(e.regions, regionsError);
         std::string text;

@@ -59,6 +59,9 @@ public:
     // The key of the entry whose "guid" is `guid` (asset references), or null.
     const std::string* KeyForGuid(const std::string& guid) const;
     const Entry* Find(const std::string& key) const;
+    // The picture files of the picture, sprite and atlas entries among `keys` (others and missing keys left out),
+    // for decoding ahead (PicturePrefetch).
+    std::vector<std::string> PictureFiles(const std::vector<std::string>& keys) const;
 
     ContentHandlePtr LoadAsync(const std::string& key, AssetType type = AssetType::Any);
     ContentHandlePtr Load(const std::string& key, AssetType type = AssetType::Any);
@@ -115,6 +118,8 @@ private:
     ContentHandlePtr Failed(const std::string& key, AssetType type, const std::string& error);
     void Finish(ContentHandle& handle);
     std::shared_ptr<void> Read(const Entry& entry, AssetType as, std::string& error);
+    // One decoded picture per file while any handle holds it: a file loaded as sprite and as texture is decoded once.
+    std::shared_ptr<Texture> Picture(const std::filesystem::path& path);
     // Reads the templates that templates instance, by key; `chain` holds the files being read, to refuse a loop.
     std::function<base::Result<std::shared_ptr<const Template>>(const std::string&)> TemplateResolver(
         std::vector<std::string>& chain);
@@ -148,6 +153,7 @@ private:
     std::map<std::string, Entry> entries_;
     std::map<std::string, std::string> guids_;
     std::map<std::string, ContentHandlePtr> handles_;
+    std::map<std::string, std::weak_ptr<Texture>> pictures_;
     std::vector<ContentHandlePtr> pending_;
     std::map<int, Instance> instances_;
     std::vector<PendingInstance> pendingInstances_;

@@ -1,5 +1,7 @@
 #include "engine/render/Texture.h"
 
+#include "engine/render/PicturePrefetch.h"
+
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
@@ -39,6 +41,13 @@ Texture::~Texture() {
 }
 
 std::shared_ptr<Texture> Texture::LoadFile(const std::string& path) {
+    if (auto ahead = PicturePrefetch::Take(path)) {
+        return ahead;
+    }
+    return Decode(path);
+}
+
+std::shared_ptr<Texture> Texture::Decode(const std::string& path) {
     SDL_Surface* s = ToRgba(IMG_Load(path.c_str()));
     if (!s) {
         return nullptr;

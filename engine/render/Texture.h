@@ -15,7 +15,10 @@ public:
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
+    // A file decoded ahead (PicturePrefetch) is taken from there.
     static std::shared_ptr<Texture> LoadFile(const std::string& path);
+    // Decodes the file now; any thread.
+    static std::shared_ptr<Texture> Decode(const std::string& path);
     // Decodes PNG or JPEG bytes (downloaded pictures); none for bytes that are not a picture.
     static std::shared_ptr<Texture> FromBytes(const void* data, size_t size, std::string name = {});
     static std::shared_ptr<Texture> FromPixels(int width, int height, const uint32_t* rgba, std::string name = {});

@@ -46,6 +46,10 @@
 #include <memory>
 #include <string>
 
+#include <functional>
+#include <memory>
+#include <utility>
+
 namespace app {
 
 namespace {
@@ -191,23 +195,46 @@ void AppRoot::TearDownProcess() {
     foundation::TextResources::Install({});
 }
 
-void AppRoot::OpenSoundAfterTheFirstFrame(engine::Application& app) {
-    engine::AudioSystem::OpenLater();
+namespace {
+
+constexpr std::pair<const char*, engine::AssetType> TablePictures[] = {
+    {"TABLE_OFFLINE_BOT", engine::AssetType::Sprite}, {"table_marks", engine::AssetType::Atlas},
+    {"spin_control", engine::AssetType::Atlas},       {"cue_pack", engine::AssetType::Atlas},
+    {"balls", engine::AssetType::Atlas},              {"ball_surfaces", engine::AssetType::Atlas},
+};
+
+} // namespace
+
+void AppRoot::AfterTheFirstFrame(engine::Application& app, std::function<void()> then) {
     auto id = std::make_shared<engine::HandlerId>(0);
-    *id = app.Draw.Subscribe([&app, id] {
+    *id = app.Draw.Subscribe([&app, id, then = std::move(then)] {
         app.Draw.Unsubscribe(*id);
-        engine::AudioSystem::OpenNow(); // without a sound device the game runs silent
+        then();
     });
 }
 
+void AppRoot::OpenSoundAfterTheFirstFrame(engine::Application& app) {
+    engine::AudioSystem::OpenLater();
+    // Without a sound device the game runs silent.
+    AfterTheFirstFrame(app, [] { engine::AudioSystem::OpenNow(); });
+}
+
+std::vector<std::vector<std::string>> AppRoot::PicturesToDecodeAhead() {
+    const engine::ContentCatalogue& catalogue = engine::ContentCatalogue::Shared();
+    std::vector<std::string> table;
+    for (const auto& [key, type] : TablePictures) {
+        table.emplace_back(key);
+    }
+    return {catalogue.PictureFiles({"ui_skin", "SplashIcons"}), catalogue.PictureFiles(table)};
+}
+
+std::vector<std::string> AppRoot::LobbyPictures() {
+    return engine::ContentCatalogue::Shared().PictureFiles({"LobbyUI", "GameTables", "avatar_pack_1"});
+}
+
 std::vector<engine::ContentHandlePtr> AppRoot::LoadTablePictures() {
-    static const std::pair<const char*, engine::AssetType> pictures[] = {
-        {"TABLE_OFFLINE_BOT", engine::AssetType::Sprite}, {"table_marks", engine::AssetType::Atlas},
-        {"spin_control", engine::AssetType::Atlas},       {"cue_pack", engine::AssetType::Atlas},
-        {"balls", engine::AssetType::Atlas},              {"ball_surfaces", engine::AssetType::Atlas},
-    };
     std::vector<engine::ContentHandlePtr> handles;
-    for (const auto& [key, type] : pictures) {
+    for (const auto& [key, type] : TablePictures) {
         if (engine::ContentCatalogue::Shared().KeyExists(key, type)) {
             handles.push_back(engine::ContentCatalogue::Shared().Load(key, type));
         }

@@ -2,6 +2,8 @@
 
 #include "engine/content/ContentHandle.h"
 
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -26,8 +28,15 @@ public:
 
     // The sound device opens once the first frame is drawn, so that the window shows without waiting for it.
     static void OpenSoundAfterTheFirstFrame(engine::Application& app);
-    // The pictures the match table draws from its first frame, read from the open catalogue; touches nothing but
-    // the catalogue, so the launch runs it on a second thread while the window is made.
+    // Runs `then` once, after the first frame is drawn.
+    static void AfterTheFirstFrame(engine::Application& app, std::function<void()> then);
+    // The picture files to decode while the window is made, two batches of the open catalogue: the splash's, which
+    // the first frame draws, and the match table's.
+    static std::vector<std::vector<std::string>> PicturesToDecodeAhead();
+    // The lobby's picture files, to decode while the start-up waits on the server.
+    static std::vector<std::string> LobbyPictures();
+    // The pictures the match table draws from its first frame, loaded from the open catalogue; kept by the caller,
+    // they stay cached for every match.
     static std::vector<engine::ContentHandlePtr> LoadTablePictures();
 };
 

@@ -100,6 +100,31 @@ TEST_F(ContentTest, LoadsEachTypeByKey) {
     EXPECT_TRUE(cat().Load("splash", AssetType::Texture)->Result<Texture>());
 }
 
+// The skin is one file behind a sprite and a texture address: decoded once while either holds it, again after
+// both let go.
+TEST_F(ContentTest, OneFileBehindSeveralAddressesIsDecodedOnce) {
+    auto sprite = cat().Load("splash", AssetType::Sprite);
+    auto texture = cat().Load("splash", AssetType::Texture);
+    auto atlas = cat().Load("icons");
+    ASSERT_TRUE(sprite->Result<Sprite>() && texture->Result<Texture>() && atlas->Result<SpriteAtlas>());
+    const Texture* picture = texture->Result<Texture>().get();
+    EXPECT_EQ(sprite->Result<Sprite>()->GetTexture().get(), picture);
+    EXPECT_EQ(atlas->Result<SpriteAtlas>()->GetSprite("red")->GetTexture().get(), picture);
+
+    std::weak_ptr<Texture> kept = texture->Result<Texture>();
+    sprite->Release();
+    texture->Release();
+    atlas->Release();
+    EXPECT_TRUE(kept.expired());
+    EXPECT_TRUE(cat().Load("splash", AssetType::Texture)->Result<Texture>());
+}
+
+TEST_F(ContentTest, PictureFilesListThePicturesAmongTheKeys) {
+    const std::string icons = (root_ / "sprites" / "icons.png").string();
+    EXPECT_EQ(cat().PictureFiles({"splash", "samplematchresponse", "icons", "missing", "OkPopup"}),
+              (std::vector<std::string>{icons, icons}));
+}
+
 // Instanced templates are looked up by key in the catalogue, through as many levels as there are; templates that
 // instance each other fail to load and say so.
 TEST_F(ContentTest, TemplatesInstanceOthersByKeyAndALoopIsRefused) {
