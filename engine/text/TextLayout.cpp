@@ -208,7 +208,14 @@ LaidOutText TextLayout::Layout(std::string_view text, const TextSettings& settin
 LaidOutText TextLayout::Layout(std::string_view text, const TextSettings& s, FontLibrary& fonts,
                                GlyphRunCache& cache) {
     LaidOutText out;
-    const StyledText st = RichText::Parse(text, s.richText, s.fontSize);
+    StyledText st = RichText::Parse(text, s.richText, s.fontSize);
+    // A character no face draws (an emoji) would show the primary face's missing-glyph shape, which in FreeFarsi
+    // looks like a letter: it takes no room instead.
+    for (char32_t& c : st.chars) {
+        if (c > 0x7F && !Inherits(c) && !fonts.Provides(c)) {
+            c = 0x200B;
+        }
+    }
     out.styles = st.styles;
     struct Line {
         size_t firstRun, endRun;

@@ -123,6 +123,20 @@ TEST_F(TextLayoutTest, MissingGlyphsComeFromTheFallbackFace) {
     EXPECT_EQ(t.runs.size(), 2u);
 }
 
+// An emoji neither face has takes no room and shows nothing, rather than the missing-glyph shape.
+TEST_F(TextLayoutTest, ACharacterNoFaceDrawsTakesNoRoom) {
+    ASSERT_FALSE(FontLibrary::Shared().Provides(U'\U0001F3C6'));
+    EXPECT_TRUE(FontLibrary::Shared().Provides(U'✓'));
+    TextSettings s;
+    const std::pair<const char*, const char*> cases[] = {
+        {"🏆 عالی!", " عالی!"}, {"عالی! 🏆", "عالی!"}, {"عالی!🎱🏆", "عالی!"}};
+    for (const auto& [text, without] : cases) {
+        EXPECT_FLOAT_EQ(TextLayout::Layout(text, s).preferredWidth, TextLayout::Layout(without, s).preferredWidth)
+            << text;
+        EXPECT_EQ(Visual(text).find("🏆"), std::string::npos) << text;
+    }
+}
+
 TEST_F(TextLayoutTest, LayingOutAnUnchangedTextShapesNothingNew) {
     GlyphRunCache cache;
     TextSettings s;
