@@ -171,10 +171,13 @@ protected:
     }
 
     // Plays the basic step `n` (0 based): aimed along its ideal line, struck, passed, its toast shown.
-    void PlayBasic(int n, const char* shot = nullptr) {
+    void PlayBasic(int n, const char* shot = nullptr, const char* aimedShot = nullptr) {
         const BasicStep& s = kBasic[n];
         SCOPED_TRACE(s.name);
         Turn(s.cue, s.IdealAim());
+        if (aimedShot != nullptr) {
+            Shot(aimedShot); // the ideal line turned green
+        }
         if (s.topSpin) {
             TopSpin();
         }
@@ -232,7 +235,7 @@ TEST_F(TutorialWindowTest, ANewPlayerWalksTheNineStepsResumesAfterARestartAndRea
     ASSERT_TRUE(WaitFor("🎓 Tutorial Override: Loading Shot1_Straight")) << game->Log();
     Pause(1500);
 
-    ASSERT_NO_FATAL_FAILURE(PlayBasic(0, "tutorial-1-toast.png"));
+    ASSERT_NO_FATAL_FAILURE(PlayBasic(0, "tutorial-1-toast.png", "tutorial-0-aimed.png"));
     ASSERT_NO_FATAL_FAILURE(ExpectAdvancedTo(1));
     ASSERT_NO_FATAL_FAILURE(PlayBasic(1));
     ASSERT_NO_FATAL_FAILURE(ExpectAdvancedTo(2));
@@ -291,6 +294,10 @@ TEST_F(TutorialWindowTest, ANewPlayerWalksTheNineStepsResumesAfterARestartAndRea
     Shot("tutorial-8-matchmaking.png");
     // The cheapest of the server's online tables is table01 (entry fee 100).
     EXPECT_EQ(QueuedTable(), "table01") << game->Log();
+    // The tutorial is behind the player from now on.
+    std::ifstream stored(data / "data" / "appstate");
+    const auto appState = nlohmann::json::parse(stored, nullptr, false);
+    EXPECT_TRUE(appState.is_object() && appState.value("TutorialCompleted", false)) << appState.dump();
 }
 
 } // namespace
