@@ -112,16 +112,28 @@ protected:
         const float a0 = std::atan2(aim.y, aim.x);
         float sweep = std::atan2(to.y, to.x) - a0;
         sweep -= 6.2831853f * std::round(sweep / 6.2831853f);
+        // The drag sweeps the same angle on the far side of the cue ball: taken there when the near side's arc
+        // leaves the cloth.
+        const auto onCloth = [&](float from) {
+            for (int i = 0; i <= 24; ++i) {
+                const float a = from + sweep * static_cast<float>(i) / 24;
+                if (std::abs(cue.x + r * std::cos(a)) > 1.2f || std::abs(cue.y + r * std::sin(a)) > 0.58f) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        const float start = onCloth(a0) ? a0 : a0 + 3.14159265f;
         const auto at = [&](float a) {
             screen->MoveTo(ScreenX(cue.x + r * std::cos(a)), ScreenY(cue.y + r * std::sin(a)));
         };
-        at(a0);
+        at(start);
         Pause(150);
         screen->Left(true);
         Pause(100);
         const int steps = 24;
         for (int i = 1; i <= steps; ++i) {
-            at(a0 + sweep * static_cast<float>(i) / steps);
+            at(start + sweep * static_cast<float>(i) / steps);
             Pause(30);
         }
         Pause(800);
@@ -147,15 +159,19 @@ protected:
     // The direction of the last shot struck, as the console prints it.
     Vec LastStruck() const {
         const std::string log = game->Log();
-        const size_t at = log.rfind("{\"declaredPocket\":");
+        // The struck shot's own line (a layout's state holds the same key further in).
+        const std::string strike = "[info]  {\"declaredPocket\":";
+        size_t at = log.rfind(strike);
         if (at == std::string::npos) {
             return {};
         }
-        const auto shot = nlohmann::json::parse(log.substr(at, log.find('}', at) - at + 1), nullptr, false);
+        at += strike.size() - std::string("{\"declaredPocket\":").size();
+        const auto shot = nlohmann::json::parse(log.substr(at, log.find('\n', at) - at), nullptr, false);
         if (shot.is_discarded()) {
             return {};
         }
-        return {static_cast<float>(shot.value("shotDirectionX", 0.0)), static_cast<float>(shot.value("shotDirectionY", 0.0))};
+        return {static_cast<float>(shot.value("shotDirectionX", 0.0)),
+                static_cast<float>(shot.value("shotDirectionY", 0.0))};
     }
 
     // The HUD's feedback toast, a dark band across the top of the table.
@@ -184,6 +200,10 @@ protected:
         const size_t verdicts = game->Count("Tutorial Shot ");
         screen->DragPower(s.pull);
         ASSERT_TRUE(WaitFor("Tutorial Shot ", verdicts + 1, 20)) << "no verdict on the shot\n" << game->Log();
+        // The cue stays where it struck: the next turn starts from there, even if this drag fell short.
+        if (const Vec struck = LastStruck(); struck.x != 0 || struck.y != 0) {
+            aim = Unit(struck);
+        }
         EXPECT_TRUE(ToastShows()) << "no feedback toast";
         if (shot != nullptr) {
             Shot(shot);
@@ -269,9 +289,11 @@ TEST_F(TutorialWindowTest, ANewPlayerWalksTheNineStepsResumesAfterARestartAndRea
     Pause(1500);
     Shot("tutorial-5-pro-phase.png");
     const Vec cue{0.75f, 0.35f}, bank{0.55f, -0.25f};
+    aim = {1, 0}; // the new layout's cue lies along the table: the popup's click ended the aim it would ease back to
     Turn(cue, Unit(bank - cue));
     screen->DragPower(0.2f);
     ASSERT_TRUE(WaitFor("❌ Tutorial Shot Failed: Pro_Shot6_Bank")) << game->Log();
+    EXPECT_NEAR(Degrees(LastStruck()), Degrees(Unit(bank - cue)), 1.0f);
     EXPECT_TRUE(ToastShows()) << "no feedback toast on the pro shot";
     Shot("tutorial-6-pro-toast.png");
     for (const char* next : {"Pro_Shot7_Kick", "Pro_Shot8_Kiss", "Pro_Shot9_Carrom"}) {
