@@ -26,8 +26,8 @@ using namespace playtest;
 constexpr int kAcceptX = 770, kConsentButtonsY = 651;
 constexpr int kGuestX = 640, kGuestY = 450;
 constexpr int kNextX = 1170, kNextY = 667;
-constexpr int kSpinX = 1190, kSpinY = 610;           // the spin control's top, above the Next button
-constexpr int kBigSpinX = 640, kBigSpinTopY = 262;    // the opened spin control's upper part: top spin
+constexpr int kSpinX = 1190, kSpinY = 610;         // the spin control's top, above the Next button
+constexpr int kBigSpinX = 640, kBigSpinTopY = 262; // the opened spin control's upper part: top spin
 constexpr int kPopupAdvancedX = 500, kPopupEnterX = 780, kPopupButtonsY = 650;
 
 struct Vec {
