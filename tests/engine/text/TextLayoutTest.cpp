@@ -135,6 +135,11 @@ TEST_F(TextLayoutTest, ACharacterNoFaceDrawsTakesNoRoom) {
             << text;
         EXPECT_EQ(Visual(text).find("🏆"), std::string::npos) << text;
     }
+    // A bidi mark has no glyph either, but it still orders the line: right to left, the "!" goes to the left end.
+    ASSERT_FALSE(FontLibrary::Shared().Provides(0x061C)); // the Arabic letter mark
+    std::u32string marked = Utf8::Decode(Visual("\u061CAB!"));
+    std::erase_if(marked, [](char32_t c) { return c == 0x061C || c == 0x200B; });
+    EXPECT_EQ(Utf8::Encode(marked), "!AB");
 }
 
 TEST_F(TextLayoutTest, LayingOutAnUnchangedTextShapesNothingNew) {
