@@ -43,6 +43,7 @@ void FontLibrary::Clear() {
     }
     fonts_.clear();
     faceOf_.clear();
+    provided_.clear();
 }
 
 TTF_Font* FontLibrary::Get(int face, bool bold, int pixelSize) {
@@ -99,6 +100,20 @@ int FontLibrary::FaceFor(char32_t c) {
     }
     faceOf_[c] = face;
     return face;
+}
+
+bool FontLibrary::Provides(char32_t c) {
+    auto it = provided_.find(c);
+    if (it != provided_.end()) {
+        return it->second;
+    }
+    TTF_Font* primary = Get(0, false, 16);
+    TTF_Font* fallback = Get(1, false, 16);
+    const bool provided = (primary == nullptr && fallback == nullptr) ||
+                          (primary != nullptr && TTF_GlyphIsProvided32(primary, c)) ||
+                          (fallback != nullptr && TTF_GlyphIsProvided32(fallback, c));
+    provided_[c] = provided;
+    return provided;
 }
 
 } // namespace engine

@@ -28,6 +28,8 @@ public:
     TTF_Font* Get(int face, bool bold, int pixelSize);
     // The face that draws `c`: the primary when it has the glyph, else the fallback when it has it, else the primary.
     int FaceFor(char32_t c);
+    // Whether either face has a glyph for `c` (true when no face opens at all: nothing can be told then).
+    bool Provides(char32_t c);
     // Closes every open font (before SDL_ttf shuts down).
     void Clear();
 
@@ -35,6 +37,7 @@ private:
     Faces faces_;
     std::map<std::tuple<int, bool, int>, TTF_Font*> fonts_;
     std::map<char32_t, int> faceOf_;
+    std::map<char32_t, bool> provided_;
     bool warned_ = false;
 };
 

@@ -31,6 +31,11 @@ bool Inherits(char32_t c) {
            t == FRIBIDI_TYPE_WS;
 }
 
+// Marks and embeddings that steer the bidi order without a glyph of their own.
+bool IsBidiControl(char32_t c) {
+    return c == 0x200E || c == 0x200F || c == 0x061C || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
 bool IsBreakAfter(char32_t c) { return c == U' ' || c == 0x200B || c == U'\t'; }
 
 class ParagraphLayout {
@@ -208,7 +213,14 @@ LaidOutText TextLayout::Layout(std::string_view text, const TextSettings& settin
 LaidOutText TextLayout::Layout(std::string_view text, const TextSettings& s, FontLibrary& fonts,
                                GlyphRunCache& cache) {
     LaidOutText out;
-    const StyledText st = RichText::Parse(text, s.richText, s.fontSize);
+    StyledText st = RichText::Parse(text, s.richText, s.fontSize);
+    // A character no face draws (an emoji) would show the primary face's missing-glyph shape, which in FreeFarsi
+    // looks like a letter: it takes no room instead.
+    for (char32_t& c : st.chars) {
+        if (c > 0x7F && !Inherits(c) && !IsBidiControl(c) && !fonts.Provides(c)) {
+            c = 0x200B;
+        }
+    }
     out.styles = st.styles;
     struct Line {
         size_t firstRun, endRun;

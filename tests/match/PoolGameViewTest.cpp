@@ -10,6 +10,7 @@
 #include "app/routing/AppRouter.h"
 #include "app/routing/RouteContext.h"
 #include "app/state/AppState.h"
+#include "engine/content/ContentCatalogue.h"
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
 #include "engine/core/GameObject.h"
@@ -19,9 +20,15 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "foundation/events/Simulation.h"
+#include "foundation/ui/PageComponents.h"
+#include "foundation/ui/UIController.h"
 #include "hud/match/HUDManager.h"
+#include "hud/match/TutorialHUDManager.h"
+#include "hud/tutorialcompletion/TutorialCompletionPopup.h"
 #include "hud/tutorial/ITutorialService.h"
 #include "lobby/events/OnGamesRedTimer.h"
 #include "hud/tutorial/TutorialModeService.h"
@@ -252,6 +259,50 @@ TEST_F(SceneTest, TutorialSetsUpTheStepWithItsHud) {
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "[PoolGameView] TutorialCompletionPopup not registered in "
                                                         "UIController — falling back to BackToMenu."));
     EXPECT_EQ(Router().NavigationCount(), 1);
+}
+
+// With the page in the catalogue the completion popup comes up over the tutorial HUD with a row per basic shot;
+// its pro button starts the pro phase on the table, and after the pro shots its way into the game leaves the scene.
+TEST_F(SceneTest, TheCompletionPopupShowsOverTheTutorialHudAndLeadsOn) {
+    ASSERT_TRUE(engine::ContentCatalogue::Shared().Open(std::filesystem::path(POOL_SOURCE_DIR) / "content"));
+    const engine::HandlerId loads = app.InputPoll.Subscribe([] { engine::ContentCatalogue::Shared().Update(); });
+    Zolt::UI::Controller::RegisterPageComponents();
+    Zolt::UI::Controller::UIController::uiFactory();
+    engine::ContentCatalogue::Shared().Instantiate("UIOverlay");
+    SignIn("p1", true);
+    Load();
+    hud::ITutorialService& service = *view->TutorialService();
+    for (int i = 0; i < 5; ++i) {
+        service.NextStep(); // the fifth Next ends the basic phase with the popup
+    }
+    const auto popup = [] {
+        return dynamic_cast<hud::TutorialCompletionPopup*>(Zolt::UI::Controller::UIController::CurrentWindow());
+    };
+    ASSERT_TRUE(RunUntil([&] { return popup() != nullptr; }, 600));
+    EXPECT_FALSE(log.Contains(engine::LogLevel::Warning, "TutorialCompletionPopup not registered"));
+    EXPECT_EQ(popup()->ShotRows().size(), 5u);
+    const auto* hudCanvas =
+        dynamic_cast<hud::TutorialHUDManager*>(service.HUD())->GetGameObject()->GetComponentInParent<engine::Canvas>(true);
+    ASSERT_NE(hudCanvas, nullptr);
+    EXPECT_GT(popup()->GetCanvas()->sortingOrder, hudCanvas->sortingOrder) << "the HUD's buttons over the popup";
+    RunFor(2.5); // the medal reveal, then the buttons take presses
+    ASSERT_TRUE(popup()->secondaryButton->Interactable());
+    popup()->secondaryButton->onClick.Invoke();
+    ASSERT_TRUE(RunUntil([&] { return popup() == nullptr; }, 600));
+    EXPECT_EQ(service.CurrentStep(), hud::TutorialStep::Pro_Shot6_Bank);
+    EXPECT_EQ(Router().NavigationCount(), 0);
+
+    for (int i = 0; i < 4; ++i) {
+        service.NextStep();
+    }
+    ASSERT_TRUE(RunUntil([&] { return popup() != nullptr; }, 600));
+    EXPECT_EQ(popup()->ProShotRows().size(), 4u);
+    EXPECT_FALSE(popup()->secondaryButton->GetGameObject()->ActiveSelf()) << "no pro button after the pro shots";
+    RunFor(2.5);
+    popup()->primaryButton->onClick.Invoke();
+    EXPECT_TRUE(RunUntil([&] { return Router().NavigationCount() == 1; }, 600));
+    app.InputPoll.Unsubscribe(loads);
+    engine::ContentCatalogue::Shared().Close();
 }
 
 TEST_F(SceneTest, ATutorialLayoutReloadDrawsTheBallsOfTheNewLayout) {

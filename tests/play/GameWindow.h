@@ -205,6 +205,14 @@ public:
         }
         return -1;
     }
+    // Quits the program as closing its window would (SDL turns SIGTERM into its quit event); its exit status, or
+    // -1 when it did not exit within `seconds`.
+    int Quit(double seconds) {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+        }
+        return WaitForExit(seconds);
+    }
     void Kill() {
         if (pid_ > 0) {
             ::kill(pid_, SIGKILL);

@@ -79,6 +79,8 @@ void TutorialModeService::SaveState() const {
     engine::Prefs::SetInt(kStep, static_cast<int>(currentStep_));
     engine::Prefs::SetInt(ShotsKey(static_cast<int>(currentStep_)), shotsPerStep_);
     SaveShotsHistory();
+    // Nothing else writes the file before the program ends: a quit or crash would lose the step.
+    engine::Prefs::Save();
 }
 
 void TutorialModeService::SaveShotsHistory() const {

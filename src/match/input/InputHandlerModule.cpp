@@ -317,7 +317,13 @@ void InputHandlerModule::ProcessMouseInput() {
         if (e.phase == engine::PointerPhase::Down && !_mouseButtonWasPressed) {
             HandleFingerDown(ScreenToWorld(e.position));
         }
-        if (moved) {
+        // A mouse with its button up only hovers: a gesture left open (the tutorial's reset leaves one aiming)
+        // follows a finger, which is always down.
+        const bool held = _mouseButtonWasPressed || e.phase == engine::PointerPhase::Down;
+        if (moved && !held && inputState->Mode != InputMode::None) {
+            _lastMouseScreenPosition = e.position;
+            _hasMousePosition = true;
+        } else if (moved) {
             HandleFingerMove(ScreenToWorld(e.position));
             _lastMouseScreenPosition = e.position;
             _hasMousePosition = true;

@@ -15,16 +15,19 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/WorldRenderers.h"
 #include "foundation/events/Simulation.h"
 #include "foundation/storage/LocalDB.h"
+#include "foundation/ui/UIController.h"
 #include "hud/match/HUDManager.h"
 #include "hud/match/MatchObjectivesHUDView.h"
 #include "hud/match/TutorialHUDManager.h"
 #include "hud/tutorialhints/FingerHintCoordinator.h"
 #include "hud/tutorialhints/FingerHintsView.h"
 #include "hud/tutorial/ITutorialService.h"
+#include "hud/tutorialcompletion/TutorialCompletionPopup.h"
 #include "match/aim/AimVisualizerModule.h"
 #include "match/balls/BallViewManager.h"
 #include "match/bot/BotModule.h"
@@ -85,6 +88,9 @@ const char* kEndTheirBlackFoul = "توپ 8 حریف با خطا افتاد";
 const char* kEndMyBlack = "توپ 8 را انداختی";
 const char* kEndTheirBlack = "حریف توپ 8 را انداخت";
 const char* kEndTheyLeft = "حریف بازی را ترک کرد";
+// The completion popup after the pro shots.
+const char* kAdvancedCompletionTitle = "ضربههای پیشرفته تموم شد! 🎱🏆";
+const char* kAdvancedCompletionSubtitle = "همه ضربههای آموزشی";
 
 std::string Bool(bool v) { return v ? "True" : "False"; }
 
@@ -1159,15 +1165,55 @@ void PoolGameView::ShowTutorialUI() {
     }
 }
 
-void PoolGameView::ShowTutorialCompletionPopup() {
-    // The completion page is one of the tutorial's screens, which this build does not have: the page stack holds no
-    // TutorialCompletionPopup, so the way back to the menu is taken.
-    engine::Log::Warning(
-        "[PoolGameView] TutorialCompletionPopup not registered in UIController — falling back to BackToMenu.");
-    BackToMenu();
-}
+void PoolGameView::ShowTutorialCompletionPopup() { ShowCompletionPopup(false).Forget(); }
 
-void PoolGameView::ShowAdvancedCompletionPopup() { ShowTutorialCompletionPopup(); }
+void PoolGameView::ShowAdvancedCompletionPopup() { ShowCompletionPopup(true).Forget(); }
+
+engine::Task<void> PoolGameView::ShowCompletionPopup(bool advanced) {
+    using Zolt::UI::Controller::UIController;
+    using Result = hud::TutorialCompletionResult;
+    engine::Ref<engine::GameObject> self = GetGameObject();
+    engine::Ref<Zolt::UI::Controller::IUserInterface> page =
+        co_await UIController::GetDialogAsync("TutorialCompletionPopup");
+    if (!self) {
+        co_return; // the scene ended while the page loaded
+    }
+    auto* popup = dynamic_cast<hud::TutorialCompletionPopup*>(page.Get());
+    if (popup == nullptr || !tutorialService) {
+        engine::Log::Warning(
+            "[PoolGameView] TutorialCompletionPopup not registered in UIController — falling back to BackToMenu.");
+        BackToMenu();
+        co_return;
+    }
+    auto onResult = [this, self](Result result) {
+        if (!self) {
+            return;
+        }
+        if (result == Result::AdvancedTutorial && tutorialService) {
+            tutorialService->StartProPhase();
+        } else {
+            BackToMenu();
+        }
+    };
+    // Shown before it is configured: its medal reveal runs on the shown page.
+    UIController::ShowDialog(popup, Zolt::UI::Controller::UIShowType::OVER_CURRENT);
+    // The tutorial HUD's canvas sorts above the stack's first pages: the popup goes over it, so that the HUD's
+    // Skip and Next are neither drawn nor pressed over it.
+    if (auto* tutorialHud = dynamic_cast<hud::TutorialHUDManager*>(tutorialService->HUD())) {
+        const engine::Canvas* below = tutorialHud->GetGameObject()->GetComponentInParent<engine::Canvas>(true);
+        engine::Canvas* canvas = popup->GetCanvas();
+        if (below != nullptr && canvas != nullptr && canvas->sortingOrder <= below->sortingOrder) {
+            canvas->sortingOrder = below->sortingOrder + 1;
+        }
+    }
+    if (advanced) {
+        popup->Configure(tutorialService->GetShotResults(), {}, tutorialService->GetProShotResults(), true,
+                         std::move(onResult), kAdvancedCompletionTitle, kAdvancedCompletionSubtitle);
+    } else {
+        popup->Configure(tutorialService->GetShotResults(), tutorialService->GetAdvancedShotNames(), {},
+                         tutorialService->IsAdvancedTutorialCompleted(), std::move(onResult));
+    }
+}
 
 void PoolGameView::SetTutorialTrajectoryHintEnabled(hud::TutorialStep step, bool enabled) {
     if (aimVisualizer) {

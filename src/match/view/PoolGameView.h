@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/task/Routine.h"
+#include "engine/task/Task.h"
 #include "engine/tween/Tween.h"
 #include "hud/tutorial/TutorialStep.h"
 #include "match/modes/IMatchRootFactory.h"
@@ -182,6 +183,8 @@ private:
     void LeaveToMenu(std::string_view why);
     engine::Routine LeaveAfterViewerPopup();
     engine::Routine AtEndOfFrame(std::function<void()> action);
+    // The tutorial's completion page over the table, after the basic shots or after the pro shots.
+    engine::Task<void> ShowCompletionPopup(bool advanced);
 
     // Seams for the modules of other areas.
     void StartBotTurn();

@@ -123,6 +123,25 @@ TEST_F(TextLayoutTest, MissingGlyphsComeFromTheFallbackFace) {
     EXPECT_EQ(t.runs.size(), 2u);
 }
 
+// An emoji neither face has takes no room and shows nothing, rather than the missing-glyph shape.
+TEST_F(TextLayoutTest, ACharacterNoFaceDrawsTakesNoRoom) {
+    ASSERT_FALSE(FontLibrary::Shared().Provides(U'\U0001F3C6'));
+    EXPECT_TRUE(FontLibrary::Shared().Provides(U'✓'));
+    TextSettings s;
+    const std::pair<const char*, const char*> cases[] = {
+        {"🏆 عالی!", " عالی!"}, {"عالی! 🏆", "عالی!"}, {"عالی!🎱🏆", "عالی!"}};
+    for (const auto& [text, without] : cases) {
+        EXPECT_FLOAT_EQ(TextLayout::Layout(text, s).preferredWidth, TextLayout::Layout(without, s).preferredWidth)
+            << text;
+        EXPECT_EQ(Visual(text).find("🏆"), std::string::npos) << text;
+    }
+    // A bidi mark has no glyph either, but it still orders the line: right to left, the "!" goes to the left end.
+    ASSERT_FALSE(FontLibrary::Shared().Provides(0x061C)); // the Arabic letter mark
+    std::u32string marked = Utf8::Decode(Visual("\u061CAB!"));
+    std::erase_if(marked, [](char32_t c) { return c == 0x061C || c == 0x200B; });
+    EXPECT_EQ(Utf8::Encode(marked), "!AB");
+}
+
 TEST_F(TextLayoutTest, LayingOutAnUnchangedTextShapesNothingNew) {
     GlyphRunCache cache;
     TextSettings s;

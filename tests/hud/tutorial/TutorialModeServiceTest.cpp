@@ -150,6 +150,19 @@ TEST_F(TutorialServiceTest, ARestartResumesAtTheStoredStepWithItsCounts) {
     EXPECT_TRUE(engine::Prefs::HasKey("TutorialHistory_Step10"));
 }
 
+// The program may end at any moment after a shot or a step: what the tutorial stores is in the file at once, not
+// only in memory, so that the next program resumes there.
+TEST_F(TutorialServiceTest, TheStoredStepAndItsCountsReachTheFileAtOnce) {
+    Launch();
+    PlayStep(1);
+    ASSERT_FALSE(Shoot(false));
+    engine::Prefs::UseFile(engine::Prefs::FilePath()); // read back as a new program reads it
+    Launch();
+    EXPECT_EQ(service->CurrentStep(), TutorialStep::Shot2_Cut30);
+    EXPECT_EQ(service->ShotsTakenThisStep(), 1);
+    EXPECT_EQ(service->ShotsTaken(), 3);
+}
+
 TEST_F(TutorialServiceTest, TheWorstBasicStepGrades) {
     struct Case {
         std::vector<int> fails; // per basic step; -1 leaves the step by Next before any shot

@@ -371,3 +371,21 @@ TEST_F(InputHandlerTest, TwoFingersOrMoreAreIgnored) {
     TableFrame();
     EXPECT_EQ(State().Mode, InputMode::None);
 }
+
+// A tutorial layout reload leaves the input aiming with no button down: the mouse passing over the table on its way
+// to the power bar only hovers, and the aim stays where the player left it.
+TEST_F(InputHandlerTest, AMouseHoveringAfterTheTutorialResetDoesNotTurnTheAim) {
+    Play(Layout({{0, {-0.5f, 0.0f}}, {3, {0.5f, 0.0f}}}));
+    State().AimDirection = State().AimTarget = {0, 1};
+    State().ResetForTutorial();
+    ASSERT_EQ(State().Mode, InputMode::Aiming);
+    for (const Vector2 at : {Vector2{0.0f, 0.4f}, Vector2{0.3f, -0.4f}, Vector2{-1.0f, -0.3f}}) {
+        const Vector2 screen = ToScreen(at);
+        engine::Input::InjectMouseMove(screen.x, screen.y);
+        TableFrame();
+    }
+    for (int i = 0; i < 60; ++i) {
+        TableFrame(0.05); // time for the aim to ease to where it is turning
+    }
+    EXPECT_NEAR(AngleOf(State().AimDirection), 90.0f, 0.01f);
+}
