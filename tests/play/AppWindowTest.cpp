@@ -49,13 +49,7 @@ protected:
         }
         ASSERT_TRUE(game->Start(POOL_GAME_PATH, xserver->Display(), args)) << "could not start " << POOL_GAME_PATH;
     }
-    void Click(int x, int y) {
-        screen->MoveTo(x, y);
-        Pause(150);
-        screen->Left(true);
-        Pause(100);
-        screen->Left(false);
-    }
+    void Click(int x, int y) { ClickAt(*screen, x, y); }
     std::string Prefs() const {
         std::ifstream in(data / "data" / "prefs.json");
         std::ostringstream s;

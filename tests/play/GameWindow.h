@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -114,6 +115,27 @@ private:
     enginetest::XScreen x_;
     std::vector<uint32_t> pixels_;
 };
+
+// A click as a hand makes it: the pointer settles, then the button goes down and up.
+inline void ClickAt(Screen& screen, int x, int y) {
+    screen.MoveTo(x, y);
+    Pause(150);
+    screen.Left(true);
+    Pause(100);
+    screen.Left(false);
+}
+
+// Polls `done` until it holds or `seconds` have passed; a last look at the end.
+inline bool WaitUntil(const std::function<bool()>& done, double seconds) {
+    const auto until = Clock::now() + std::chrono::duration<double>(seconds);
+    while (Clock::now() < until) {
+        if (done()) {
+            return true;
+        }
+        Pause(100);
+    }
+    return done();
+}
 
 // The game program as scripts/play starts it, on `display`, its standard output and error in one log file. Killed
 // when the object goes, unless it exited before.

@@ -3,10 +3,7 @@
 // or by leaving), the lobby opens the inbox with the level's coins and its notice, the next button steps to the
 // level-up preview, and "claim all" credits the balance label. Screenshots are kept beside the
 // build (test-artifacts/play) for a look; they are not goldens.
-#include "tests/play/GameWindow.h"
-
-#include "StandInServer.h"
-#include "tests/play/StoredSession.h"
+#include "tests/play/LobbyWindowTest.h"
 
 #include <gtest/gtest.h>
 #include <X11/keysym.h>
@@ -20,9 +17,6 @@ namespace {
 using namespace playtest;
 
 // Where the pages put their buttons on the 1280 x 720 screen (the canvases scale 1:1 there).
-constexpr int kOfferCloseX = 176, kOfferCloseY = 86;
-constexpr int kGuestLaterX = 500, kGuestLaterY = 494;
-constexpr int kTable01EntryX = 654, kTable01EntryY = 532;
 constexpr int kResultContinueX = 800, kResultContinueY = 668;
 constexpr int kLeaveX = 52, kLeaveY = 679;
 constexpr int kLeaveConfirmX = 500, kLeaveConfirmY = 480;
@@ -32,35 +26,9 @@ constexpr int kBadgeLeftX = 795, kBadgeRightX = 885, kBadgeY = 281;
 
 bool Blue(Rgb c) { return c.b > 150 && c.r < 130 && c.b > c.g + 30; }
 
-class InboxWindowTest : public WindowTest {
+class InboxWindowTest : public LobbyWindowTest {
 protected:
-    InboxWindowTest() : WindowTest("pool-inbox-test") {}
-    void TearDown() override {
-        game.reset();
-        server.reset();
-        WindowTest::TearDown();
-    }
-    void Click(int x, int y) {
-        screen->MoveTo(x, y);
-        Pause(150);
-        screen->Left(true);
-        Pause(100);
-        screen->Left(false);
-    }
-    bool WaitFor(const std::string& text, size_t times = 1, double seconds = 20) {
-        return game->WaitForLog(text, times, seconds);
-    }
-    template <class F>
-    bool WaitUntil(F&& shown, double seconds) {
-        const auto until = Clock::now() + std::chrono::duration<double>(seconds);
-        while (Clock::now() < until) {
-            if (shown()) {
-                return true;
-            }
-            Pause(100);
-        }
-        return false;
-    }
+    InboxWindowTest() : LobbyWindowTest("pool-inbox-test") {}
     bool LevelBadgeShows() {
         return screen->Grab() && Blue(screen->At(kBadgeLeftX, kBadgeY)) && Blue(screen->At(kBadgeRightX, kBadgeY));
     }
@@ -69,34 +37,13 @@ protected:
     // `serverArgs`, puts the boot's inbox with the welcome coins off for later, closes the lobby's one prompt and
     // plays table01 against the computer opponent up to the racked table.
     void ToTheRackOneXPShortOfLevel2(std::vector<std::string> serverArgs, const std::string& prefix) {
-        server = std::make_unique<pool::testing::StandInServer>(
-            pool::testing::StandInServer::Options{{}, std::move(serverArgs)});
-        std::string userId, reply;
-        ASSERT_TRUE(SeedStoredSession(*server, data / "data", "Arya", &userId));
+        StartServer(std::move(serverArgs));
+        std::string reply;
         ASSERT_EQ(server->Http("POST", "/__test/lobby/stats", nlohmann::json({{"userId", userId}, {"xp", 99}}).dump(),
                                &reply),
                   200)
             << reply;
-        std::ofstream(data / "data" / "appstate") << R"({"TutorialCompleted": true})";
-        game = std::make_unique<GameProcess>(data / (prefix + ".log"), data);
-        ASSERT_TRUE(game->Start(POOL_GAME_PATH, xserver->Display(),
-                                {"--data-dir=" + (data / "data").string(),
-                                 std::string("--content-dir=") + POOL_SOURCE_DIR + "/content",
-                                 "--server-url=" + server->BaseUrl()}));
-
-        ASSERT_TRUE(WaitFor("All steps completed", 1, 40)) << game->Log();
-        ASSERT_TRUE(WaitFor("open SkyRewards")) << game->Log();
-        Pause(1200);
-        screen->Key(XK_Escape);
-        ASSERT_TRUE(WaitFor("close SkyRewards")) << game->Log();
-        ASSERT_TRUE(WaitUntil(
-            [&] { return game->Count("open VIPOffer") + game->Count("open GuestRegistrationPopup") > 0; }, 20))
-            << game->Log();
-        const bool offer = game->Count("open VIPOffer") > 0;
-        Pause(800);
-        Click(offer ? kOfferCloseX : kGuestLaterX, offer ? kOfferCloseY : kGuestLaterY);
-        ASSERT_TRUE(WaitFor(offer ? "close VIPOffer" : "close GuestRegistrationPopup")) << game->Log();
-        Pause(800);
+        BootToLobby(prefix + ".log");
 
         Click(kTable01EntryX, kTable01EntryY);
         ASSERT_TRUE(WaitFor("open MatchMaking")) << game->Log();
@@ -119,8 +66,6 @@ protected:
         Shot((prefix + "-3-levelup-preview.png").c_str());
     }
 
-    std::unique_ptr<pool::testing::StandInServer> server;
-    std::unique_ptr<GameProcess> game;
 };
 
 // The player lets the first turn run out: the lost match reaches level 2 and the lobby opens the inbox before the

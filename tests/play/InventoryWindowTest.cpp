@@ -25,16 +25,6 @@ constexpr int kVipChipX = 1027, kChipsY = 181;
 class InventoryWindowTest : public LobbyWindowTest {
 protected:
     InventoryWindowTest() : LobbyWindowTest("pool-inventory-test") {}
-    bool WaitUntil(const std::function<bool()>& done, double seconds) {
-        const auto until = Clock::now() + std::chrono::duration<double>(seconds);
-        while (Clock::now() < until) {
-            if (done()) {
-                return true;
-            }
-            Pause(100);
-        }
-        return false;
-    }
     // The racked table's cue lies along the row of the cue ball, its butt towards the left rail: pixels of the oak
     // cue's deep blue (the felt is green, the rail and the plain cue's butt brown) on the stretch where the butt is.
     bool OakButtShows() {

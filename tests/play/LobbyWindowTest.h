@@ -29,13 +29,7 @@ protected:
         server.reset();
         WindowTest::TearDown();
     }
-    void Click(int x, int y) {
-        screen->MoveTo(x, y);
-        Pause(150);
-        screen->Left(true);
-        Pause(100);
-        screen->Left(false);
-    }
+    void Click(int x, int y) { ClickAt(*screen, x, y); }
     bool WaitFor(const std::string& text, size_t times = 1, double seconds = 20) {
         return game->WaitForLog(text, times, seconds);
     }

@@ -52,13 +52,7 @@ struct Player {
     std::string userId;
     fs::path dir;
 
-    void Click(int x, int y) {
-        screen->MoveTo(x, y);
-        Pause(150);
-        screen->Left(true);
-        Pause(100);
-        screen->Left(false);
-    }
+    void Click(int x, int y) { ClickAt(*screen, x, y); }
     bool WaitFor(const std::string& text, size_t times = 1, double seconds = 30) const {
         return game->WaitForLog(text, times, seconds);
     }
@@ -236,16 +230,6 @@ protected:
         Pause(1500); // the announcement of the groups settles
     }
 
-    static bool WaitUntil(const std::function<bool()>& done, double seconds) {
-        const auto until = Clock::now() + std::chrono::duration<double>(seconds);
-        while (Clock::now() < until) {
-            if (done()) {
-                return true;
-            }
-            Pause(100);
-        }
-        return done();
-    }
 
     // Watches both screens together until `seen` holds on each (a short animation may be over by the time one
     // window alone was watched); each screen is kept under `name` the moment it shows it.
