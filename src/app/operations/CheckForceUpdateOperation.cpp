@@ -6,8 +6,8 @@
 #include "app/forceupdate/StoreUpdateLauncher.h"
 #include "engine/core/Errors.h"
 #include "engine/task/CompletionSource.h"
-#include "foundation/dialogs/OkPopup.h"
-#include "foundation/dialogs/YesNoPopup.h"
+#include "foundation/okpopup/OkPopup.h"
+#include "foundation/yesnopopup/YesNoPopup.h"
 #include "foundation/storage/LocalDB.h"
 #include "foundation/ui/UIController.h"
 

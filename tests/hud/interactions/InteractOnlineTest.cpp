@@ -7,9 +7,9 @@
 
 #include "engine/core/Settings.h"
 #include "foundation/dialogs/DialogComponents.h"
-#include "foundation/dialogs/OkPopup.h"
+#include "foundation/okpopup/OkPopup.h"
 #include "foundation/dialogs/UIExtension.h"
-#include "foundation/dialogs/YesNoPopup.h"
+#include "foundation/yesnopopup/YesNoPopup.h"
 #include "hud/match/HUDManager.h"
 #include "foundation/ui/UIController.h"
 #include "engine/ui/Selectable.h"

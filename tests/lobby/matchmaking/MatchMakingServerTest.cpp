@@ -13,7 +13,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "foundation/audio/IMusicPlayer.h"
-#include "foundation/dialogs/OkPopup.h"
+#include "foundation/okpopup/OkPopup.h"
 #include "foundation/events/Simulation.h"
 #include "foundation/storage/LocalDB.h"
 #include "lobby/matchmaking/MatchMaking.h"

@@ -2,7 +2,7 @@
 
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
-#include "foundation/dialogs/OkPopup.h"
+#include "foundation/okpopup/OkPopup.h"
 #include "foundation/errors/UIHelper.h"
 #include "lobby/report/ReportUserDialog.h"
 #include "lobby/report/ReportUserView.h"

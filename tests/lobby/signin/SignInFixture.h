@@ -14,7 +14,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/MediaFrame.h"
 #include "foundation/dialogs/DialogComponents.h"
-#include "foundation/dialogs/GetNamePopup.h"
+#include "foundation/getnamepopup/GetNamePopup.h"
 #include "foundation/dialogs/MyButton.h"
 #include "foundation/ui/UIController.h"
 #include "foundation/widgets/WidgetComponents.h"
