@@ -99,10 +99,7 @@ TEST_F(MissionsPageTest, TheDailyAndWeeklyCardsMatchTheGolden) {
     EXPECT_EQ(Card(0)->Data->itemId, "d1_play") << "sorted by id";
     EXPECT_EQ(page->view->dailyContent->ChildCount(), 3);
     EXPECT_EQ(page->view->weeklyContent->ChildCount(), 2);
-    const auto diff = enginetest::CompareWithGolden(
-        *renderer, POOL_SOURCE_DIR "/tests/economy/missions/golden/missions.png", 8, 60);
-    ASSERT_TRUE(diff.sameSize) << diff.message;
-    EXPECT_LE(diff.pixelsOver, 60) << diff.message << " max delta " << diff.maxChannelDelta;
+    enginetest::ExpectMatchesGolden(*renderer, POOL_SOURCE_DIR "/tests/economy/missions/golden/missions.png", 8, 60);
 }
 
 TEST_F(MissionsPageTest, TheCountdownsTickOncePerIntervalOnTheTestClock) {

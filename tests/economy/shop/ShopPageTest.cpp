@@ -85,10 +85,8 @@ protected:
     ShopItemScroller& List() { return *page->itemScroller; }
     float ContentY() { return List().scrollRect->content->AnchoredPosition().y; }
     void Expect(const char* name) {
-        const auto diff = enginetest::CompareWithGolden(
-            *renderer, std::string(POOL_SOURCE_DIR "/tests/economy/shop/golden/") + name, 8, 60);
-        ASSERT_TRUE(diff.sameSize) << diff.message;
-        EXPECT_LE(diff.pixelsOver, 60) << diff.message << " max delta " << diff.maxChannelDelta;
+        enginetest::ExpectMatchesGolden(*renderer, std::string(POOL_SOURCE_DIR "/tests/economy/shop/golden/") + name, 8,
+                                        60);
     }
     fs::path data;
     economy::ShopDialog* page = nullptr;

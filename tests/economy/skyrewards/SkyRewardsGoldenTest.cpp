@@ -61,10 +61,8 @@ TEST_F(SkyRewardsGoldenTest, TheWelcomeCoinsCashAndALevelUpMatchTheGolden) {
     ASSERT_TRUE(page);
     ui::UIController::ShowDialog(page, ui::UIShowType::STACK);
     Run(1.5);
-    const auto diff = enginetest::CompareWithGolden(
-        *renderer, POOL_SOURCE_DIR "/tests/economy/skyrewards/golden/sky_rewards.png", 8, 60);
-    ASSERT_TRUE(diff.sameSize) << diff.message;
-    EXPECT_LE(diff.pixelsOver, 60) << diff.message << " max delta " << diff.maxChannelDelta;
+    enginetest::ExpectMatchesGolden(*renderer, POOL_SOURCE_DIR "/tests/economy/skyrewards/golden/sky_rewards.png", 8,
+                                    60);
     engine::Object::Destroy(page->GetGameObject());
     Frame();
 }

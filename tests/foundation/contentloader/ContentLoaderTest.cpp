@@ -304,9 +304,8 @@ TEST_F(ContentLoaderGoldenTest, AFailureWithItsStatusAndRetryMatchesTheGolden) {
     platform.reachability = engine::NetworkReachability::NotReachable;
     Open(std::vector<std::string>{"frame_pack_2"});
     ASSERT_TRUE(RetryShown());
-    const auto diff = enginetest::CompareWithGolden(*renderer, POOL_SOURCE_DIR "/tests/foundation/contentloader/golden/no_network.png", 8, 40);
-    ASSERT_TRUE(diff.sameSize) << diff.message;
-    EXPECT_LE(diff.pixelsOver, 40) << diff.message << " max delta " << diff.maxChannelDelta;
+    enginetest::ExpectMatchesGolden(*renderer, POOL_SOURCE_DIR "/tests/foundation/contentloader/golden/no_network.png",
+                                    8, 40);
 }
 
 } // namespace

@@ -83,9 +83,8 @@ TEST_F(PopupWindowTest, TheYesNoPopupInARealWindowMatchesItsGoldenAndAnswersARea
     std::vector<int> results;
     BuildPopupScene(pagetest::GoldenPopup::YesNo, [this](double dt) { Step(dt); }, [&](int r) { results.push_back(r); });
     app->Step(1.0 / 60);
-    const auto diff = enginetest::CompareWithGolden(*window, POOL_SOURCE_DIR "/tests/foundation/yesnopopup/golden/yesno_popup.png", 12, 400);
-    ASSERT_TRUE(diff.sameSize) << diff.message;
-    EXPECT_LE(diff.pixelsOver, 400) << diff.message << " max delta " << diff.maxChannelDelta;
+    enginetest::ExpectMatchesGolden(*window, POOL_SOURCE_DIR "/tests/foundation/yesnopopup/golden/yesno_popup.png", 12,
+                                    400);
     window->EndFrame();
 
     // A real click on "برو به فروشگاه" through the X server: the popup answers Yes.

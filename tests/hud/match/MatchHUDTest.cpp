@@ -367,10 +367,8 @@ class MatchHUDGoldenTest : public MatchHUDTest {
 protected:
     void Check(const char* name) {
         frame->DrawFrame();
-        const auto diff = enginetest::CompareWithGolden(
+        enginetest::ExpectMatchesGolden(
             *screen, std::string(POOL_SOURCE_DIR "/tests/hud/match/golden/") + name + ".png", 10, 300);
-        ASSERT_TRUE(diff.sameSize) << diff.message;
-        EXPECT_LE(diff.pixelsOver, 300) << diff.message << " max delta " << diff.maxChannelDelta;
     }
 };
 
@@ -768,10 +766,8 @@ TEST_F(ObjectivesTest, TheExpandedPanelMatchesTheGolden) {
     panel->ToggleExpanded();
     RunFor(3.5); // the announcements are over
     frame->DrawFrame();
-    const auto diff =
-        enginetest::CompareWithGolden(*screen, POOL_SOURCE_DIR "/tests/hud/match/golden/objectives_expanded.png", 10, 300);
-    ASSERT_TRUE(diff.sameSize) << diff.message;
-    EXPECT_LE(diff.pixelsOver, 300) << diff.message;
+    enginetest::ExpectMatchesGolden(*screen, POOL_SOURCE_DIR "/tests/hud/match/golden/objectives_expanded.png", 10,
+                                    300);
 }
 
 TEST_F(ObjectivesTest, ASpectatorsRefreshHidesThePanelAndExpandingCollapsesByItself) {
@@ -836,9 +832,7 @@ TEST_F(TutorialSceneTest, TheShippedTutorialHUDShowsOnTheTable) {
     ASSERT_TRUE(tutorial->shotsText);
     EXPECT_EQ(tutorial->shotsText->GetText(), "ضربه 1 از 5 (شوت اول)");
     frame->DrawFrame();
-    const auto diff = enginetest::CompareWithGolden(*screen, POOL_SOURCE_DIR "/tests/hud/match/golden/tutorial.png", 10, 300);
-    ASSERT_TRUE(diff.sameSize) << diff.message;
-    EXPECT_LE(diff.pixelsOver, 300) << diff.message;
+    enginetest::ExpectMatchesGolden(*screen, POOL_SOURCE_DIR "/tests/hud/match/golden/tutorial.png", 10, 300);
 }
 
 } // namespace

@@ -133,10 +133,8 @@ TEST_F(PublicProfilePageTest, AProfileShowsItsStatsProportionalSkillBarsAndColle
     EXPECT_EQ(View().frameImage->color, engine::Color::White());
     ASSERT_TRUE(View().cueImage->sprite);
     ASSERT_TRUE(View().avatarImage->sprite);
-    const auto diff = enginetest::CompareWithGolden(
+    enginetest::ExpectMatchesGolden(
         *renderer, std::string(POOL_SOURCE_DIR "/tests/lobby/publicprofile/golden/public_profile.png"), 8, 60);
-    ASSERT_TRUE(diff.sameSize) << diff.message;
-    EXPECT_LE(diff.pixelsOver, 60) << diff.message;
 }
 
 TEST_F(PublicProfilePageTest, EdgeCasesOfTheCountersKeysAndItemCount) {
