@@ -8,7 +8,7 @@
 #include "engine/task/CompletionSource.h"
 #include "foundation/okpopup/OkPopup.h"
 #include "foundation/yesnopopup/YesNoPopup.h"
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBSettings.h"
 #include "foundation/ui/UIController.h"
 
 namespace app {

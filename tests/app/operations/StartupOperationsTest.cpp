@@ -23,7 +23,7 @@
 #include "foundation/yesnopopup/YesNoPopup.h"
 #include "foundation/ui/UIController.h"
 #include "foundation/ui/UserInterface.h"
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBSettings.h"
 #include "net/socket/MorvixSocket.h"
 #include "net/socket/NetworkManager.h"
 

@@ -10,7 +10,7 @@
 #include "engine/core/Paths.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBUser.h"
 #include "net/models/UserRewards.h"
 #include "net/models/UserStatus.h"
 #include "tests/engine/render/support/GoldenImage.h"

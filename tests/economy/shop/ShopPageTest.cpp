@@ -8,7 +8,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBSettings.h"
 #include "foundation/widgets/UITabBar.h"
 #include "net/models/ShopItem.h"
 #include "tests/engine/render/support/GoldenImage.h"

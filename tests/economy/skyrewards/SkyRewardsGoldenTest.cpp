@@ -2,7 +2,7 @@
 
 #include "economy/skyrewards/SkyRewardsDialog.h"
 #include "engine/core/Paths.h"
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBUser.h"
 #include "tests/engine/render/support/GoldenImage.h"
 
 #include <filesystem>

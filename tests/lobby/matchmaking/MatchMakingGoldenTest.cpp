@@ -8,7 +8,7 @@
 #include "engine/core/Random.h"
 #include "engine/ui/Text.h"
 #include "foundation/events/Simulation.h"
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBSettings.h"
 #include "json/Json.h"
 #include "lobby/matchmaking/MatchMaking.h"
 #include "lobby/matchmaking/MatchMakingView.h"

@@ -15,7 +15,7 @@
 #include "foundation/audio/IMusicPlayer.h"
 #include "foundation/okpopup/OkPopup.h"
 #include "foundation/events/Simulation.h"
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBSettings.h"
 #include "lobby/matchmaking/MatchMaking.h"
 #include "lobby/matchmaking/MatchMakingView.h"
 #include "lobby/matchresult/MatchResultDialog.h"

@@ -6,7 +6,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "foundation/errors/UIHelper.h"
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBSettings.h"
 #include "lobby/publicprofile/PublicProfileData.h"
 #include "lobby/publicprofile/PublicProfileDialog.h"
 #include "lobby/publicprofile/PublicProfileView.h"
