@@ -23,7 +23,7 @@
 #include "foundation/events/Simulation.h"
 #include "hud/match/HUDManager.h"
 #include "hud/tutorial/ITutorialService.h"
-#include "lobby/events/OnGamesRedTimer.h"
+#include "match/view/OnGamesRedTimer.h"
 #include "hud/tutorial/TutorialModeService.h"
 #include "engine/ui/WorldRenderers.h"
 #include "hud/tutorialhints/FingerGestureHint.h"
