@@ -95,15 +95,15 @@ ImageDiff CompareWithGolden(engine::Renderer& renderer, const std::string& golde
     return d;
 }
 
-void ExpectWithinGolden(const ImageDiff& diff, long long allowedPixels, std::source_location at) {
-    const ::testing::ScopedTrace caller(at.file_name(), static_cast<int>(at.line()), "compared with its golden here");
+void ExpectWithinGolden(const ImageDiff& diff, long long allowedPixels, const char* file, int line) {
+    const ::testing::ScopedTrace caller(file, line, "compared with its golden here");
     ASSERT_TRUE(diff.sameSize) << diff.message;
     EXPECT_LE(diff.pixelsOver, allowedPixels) << diff.message << " max delta " << diff.maxChannelDelta;
 }
 
 void ExpectMatchesGolden(engine::Renderer& renderer, const std::string& goldenPath, int tolerance,
-                         long long allowedPixels, std::source_location at) {
-    ExpectWithinGolden(CompareWithGolden(renderer, goldenPath, tolerance, allowedPixels), allowedPixels, at);
+                         long long allowedPixels, const char* file, int line) {
+    ExpectWithinGolden(CompareWithGolden(renderer, goldenPath, tolerance, allowedPixels), allowedPixels, file, line);
 }
 
 } // namespace enginetest

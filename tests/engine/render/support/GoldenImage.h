@@ -1,7 +1,6 @@
 #pragma once
 #include "engine/render/Renderer.h"
 
-#include <source_location>
 #include <string>
 
 namespace enginetest {
@@ -24,11 +23,11 @@ ImageDiff CompareWithGolden(engine::Renderer& renderer, const std::string& golde
 // A comparison judged as a test: a golden or frame that cannot be read or a size that differs is a fatal failure, more
 // than `allowedPixels` pixels over the tolerance a non-fatal one, each with the comparison's message and pointing
 // at the caller's line.
-void ExpectWithinGolden(const ImageDiff& diff, long long allowedPixels,
-                        std::source_location at = std::source_location::current());
+void ExpectWithinGolden(const ImageDiff& diff, long long allowedPixels, const char* file = __builtin_FILE(),
+                        int line = __builtin_LINE());
 // CompareWithGolden, judged as above.
 void ExpectMatchesGolden(engine::Renderer& renderer, const std::string& goldenPath, int tolerance,
-                         long long allowedPixels, std::source_location at = std::source_location::current());
+                         long long allowedPixels, const char* file = __builtin_FILE(), int line = __builtin_LINE());
 ImageDiff ComparePixels(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int width, int height,
                         int tolerance);
 bool LoadPng(const std::string& path, std::vector<uint32_t>& rgba, int& width, int& height);
