@@ -4,7 +4,7 @@
 #include "economy/offers/OfferTriggerEngine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBUser.h"
 
 #include <benchmark/benchmark.h>
 

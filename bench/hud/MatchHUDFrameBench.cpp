@@ -5,7 +5,7 @@
 #include "hud/interactions/InteractionListeners.h"
 #include "net/socket/Match.h"
 #include "net/socket/MorvixSocket.h"
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBSettings.h"
 
 #include <benchmark/benchmark.h>
 

@@ -15,7 +15,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/MediaFrame.h"
 #include "foundation/dialogs/DialogComponents.h"
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBSettings.h"
 #include "foundation/ui/UIController.h"
 #include "lobby/matchresult/MatchResultDialog.h"
 #include "net/auth/Authenticator.h"

@@ -5,7 +5,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/task/TaskDelay.h"
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBSettings.h"
 #include "net/auth/Authenticator.h"
 #include "net/socket/Match.h"
 #include "net/socket/MorvixSocket.h"

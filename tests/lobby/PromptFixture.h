@@ -52,9 +52,7 @@ protected:
         Tavrin::Network::Auth::Authenticator::SetUser(user);
     }
     void ExpectGolden(const std::string& path) {
-        const auto diff = enginetest::CompareWithGolden(*renderer, std::string(POOL_SOURCE_DIR "/") + path, 8, 60);
-        ASSERT_TRUE(diff.sameSize) << diff.message;
-        EXPECT_LE(diff.pixelsOver, 60) << diff.message << " max delta " << diff.maxChannelDelta;
+        enginetest::ExpectMatchesGolden(*renderer, std::string(POOL_SOURCE_DIR "/") + path, 8, 60);
     }
 
     foundation::testing::TempFolder data;

@@ -30,7 +30,7 @@
 #include "hud/match/TutorialHUDManager.h"
 #include "hud/tutorialcompletion/TutorialCompletionPopup.h"
 #include "hud/tutorial/ITutorialService.h"
-#include "lobby/events/OnGamesRedTimer.h"
+#include "match/view/OnGamesRedTimer.h"
 #include "hud/tutorial/TutorialModeService.h"
 #include "engine/ui/WorldRenderers.h"
 #include "hud/tutorialhints/FingerGestureHint.h"

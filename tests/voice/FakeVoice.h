@@ -7,7 +7,7 @@
 #include "engine/core/MainThread.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Prefs.h"
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBSettings.h"
 #include "net/auth/Authenticator.h"
 #include "net/socket/Match.h"
 #include "tests/foundation/TempFolder.h"

@@ -49,9 +49,7 @@ TEST_F(VoiceStripGoldenTest, MicrophoneOnWhileTheOpponentSpeaks) {
     Run(0.5);
     EXPECT_EQ(sent, 1);
     EXPECT_EQ(view->_micToggleLabel->GetText(), "Mic ON");
-    const auto diff = enginetest::CompareWithGolden(*renderer, POOL_SOURCE_DIR "/tests/voice/golden/voice_strip.png", 8, 40);
-    ASSERT_TRUE(diff.sameSize) << diff.message;
-    EXPECT_LE(diff.pixelsOver, 40) << diff.message << " max delta " << diff.maxChannelDelta;
+    enginetest::ExpectMatchesGolden(*renderer, POOL_SOURCE_DIR "/tests/voice/golden/voice_strip.png", 8, 40);
 }
 
 // The room joined before the match HUD made the strip: the opponent's button shows the playing speaker.

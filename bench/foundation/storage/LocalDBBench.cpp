@@ -1,6 +1,8 @@
 // Every load of the local database re-reads and re-parses its file, and every update rewrites it crash-safely
 // (temporary file, flush to disk, rename): these measure what one query costs.
 #include "foundation/storage/LocalDB.h"
+#include "foundation/io/IO.h"
+#include "foundation/storage/LocalDBUser.h"
 
 #include "engine/core/Paths.h"
 

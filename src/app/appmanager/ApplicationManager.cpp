@@ -28,7 +28,7 @@
 #include "engine/task/CompletionSource.h"
 #include "engine/task/TaskDelay.h"
 #include "foundation/audio/MusicPlayer.h"
-#include "foundation/dialogs/OkPopup.h"
+#include "foundation/okpopup/OkPopup.h"
 #include "foundation/events/Simulation.h"
 #include "foundation/storage/LocalDB.h"
 #include "foundation/ui/DelegateExtensions.h"

@@ -6,9 +6,9 @@
 #include "app/forceupdate/StoreUpdateLauncher.h"
 #include "engine/core/Errors.h"
 #include "engine/task/CompletionSource.h"
-#include "foundation/dialogs/OkPopup.h"
-#include "foundation/dialogs/YesNoPopup.h"
-#include "foundation/storage/LocalDB.h"
+#include "foundation/okpopup/OkPopup.h"
+#include "foundation/yesnopopup/YesNoPopup.h"
+#include "foundation/storage/LocalDBSettings.h"
 #include "foundation/ui/UIController.h"
 
 namespace app {

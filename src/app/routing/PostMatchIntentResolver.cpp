@@ -11,6 +11,7 @@
 #include "app/state/AppState.h"
 #include "base/StaticResets.h"
 #include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBSettings.h"
 #include "net/auth/Authenticator.h"
 
 namespace Kavo::Navigation::Intents {

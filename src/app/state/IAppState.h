@@ -1,6 +1,6 @@
 #pragma once
 #include "economy/models/PlayerLoadout.h"
-#include "match/IGameProvider.h"
+#include "net/socket/IGameProvider.h"
 #include "sim/state/InterfaceObjectsJson.h"
 
 #include <memory>

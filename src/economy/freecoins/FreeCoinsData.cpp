@@ -1,7 +1,7 @@
 #include "economy/freecoins/FreeCoinsData.h"
 
 #include "engine/core/DateTime.h"
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBUser.h"
 
 #include <algorithm>
 

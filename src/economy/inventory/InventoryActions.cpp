@@ -10,7 +10,7 @@
 #include "foundation/errors/ApiErrorHandler.h"
 #include "foundation/errors/UIHelper.h"
 #include "foundation/events/Simulation.h"
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBSettings.h"
 #include "foundation/ui/UIController.h"
 #include "match/cueeffects/CueShotEffectChargeService.h"
 #include "net/api/APIHandler.h"

@@ -12,7 +12,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBUser.h"
 #include "foundation/ui/PageComponents.h"
 #include "foundation/ui/UIController.h"
 #include "foundation/widgets/UITabBar.h"

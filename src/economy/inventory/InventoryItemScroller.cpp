@@ -9,7 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBSettings.h"
 #include "match/cueeffects/CueShotEffectChargeService.h"
 #include "match/cueeffects/CueShotEffectRegistry.h"
 

@@ -15,7 +15,7 @@
 #include "engine/ui/Text.h"
 #include "foundation/assets/AssetLoader.h"
 #include "foundation/dialogs/MyButton.h"
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBSettings.h"
 #include "foundation/util/StringExtensions.h"
 #include "net/auth/Authenticator.h"
 

@@ -22,7 +22,7 @@
 #include "foundation/assets/AssetLoader.h"
 #include "foundation/assets/PackAddressResolver.h"
 #include "foundation/effects/EffectContentTypes.h"
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBSentences.h"
 #include "hud/emotes/EmotePlayers.h"
 #include "match/cueeffects/CueShotEffectRegistry.h"
 #include "net/models/InventoryItemAPI.h"

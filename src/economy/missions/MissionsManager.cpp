@@ -2,7 +2,8 @@
 
 #include "base/Errors.h"
 #include "base/StaticResets.h"
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBSettings.h"
+#include "foundation/storage/LocalDBUser.h"
 #include "net/api/APIListener.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "economy/offers/LocalOfferCatalog.h"
 
 #include "engine/core/Log.h"
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBSettings.h"
 
 namespace Tavrin::OfferEngine {
 

@@ -1,7 +1,8 @@
 #include "economy/offers/OfferBonusItems.h"
 
 #include "engine/core/Random.h"
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBSettings.h"
+#include "foundation/storage/LocalDBUser.h"
 
 #include <algorithm>
 #include <numeric>

@@ -3,7 +3,7 @@
 #include "base/StaticResets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBOffers.h"
 
 #include <algorithm>
 #include <condition_variable>

@@ -1,6 +1,6 @@
 #include "economy/offers/OfferPricing.h"
 
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBSettings.h"
 #include "match/cueeffects/CueShotEffectRegistry.h"
 
 #include <algorithm>

@@ -5,7 +5,8 @@
 #include "economy/offers/OfferFrequencyStore.h"
 #include "economy/offers/OfferTriggerEngine.h"
 #include "engine/core/Log.h"
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBSettings.h"
+#include "foundation/storage/LocalDBUser.h"
 #include "net/auth/Authenticator.h"
 #include "net/socket/MorvixSocket.h"
 

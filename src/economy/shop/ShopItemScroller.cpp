@@ -7,7 +7,7 @@
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBSettings.h"
 #include "foundation/util/StringExtensions.h"
 #include "foundation/widgets/Tab.h"
 #include "net/models/ShopItem.h"

@@ -1,6 +1,7 @@
 #include "economy/skyrewards/RewardEntries.h"
 
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBSettings.h"
+#include "foundation/storage/LocalDBUser.h"
 #include "match/cueeffects/CueShotEffectRegistry.h"
 
 #include <algorithm>

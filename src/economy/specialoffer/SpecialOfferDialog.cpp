@@ -22,7 +22,7 @@
 #include "engine/ui/Text.h"
 #include "foundation/assets/AssetLoader.h"
 #include "foundation/assets/PackAddressResolver.h"
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBSettings.h"
 #include "foundation/ui/PageComponents.h"
 #include "foundation/util/StringExtensions.h"
 

@@ -5,7 +5,7 @@
 #include "economy/offers/OfferContext.h"
 #include "economy/offers/OfferPricing.h"
 #include "engine/core/Log.h"
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBSettings.h"
 #include "foundation/util/StringExtensions.h"
 
 #include <algorithm>

@@ -16,7 +16,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "foundation/assets/AssetLoader.h"
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBSettings.h"
 #include "foundation/ui/PageComponents.h"
 #include "foundation/ui/UIController.h"
 #include "foundation/util/StringExtensions.h"

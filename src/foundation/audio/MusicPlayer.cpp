@@ -1,6 +1,6 @@
 #include "foundation/audio/MusicPlayer.h"
 
-#include "lobby/settings/SettingsData.h"
+#include "foundation/audio/AudioSettingsEvents.h"
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSourceComponent.h"
@@ -42,12 +42,12 @@ void MusicPlayer::Awake() {
     _targetVolume = engine::Prefs::GetFloat("settings_music_volume", 1.0f);
     ApplyVolume();
     engine::Ref<MusicPlayer> self(this);
-    enabledSetting_ = lobby::SettingsData::OnMusicEnabledChanged.Subscribe([self](bool on) {
+    enabledSetting_ = foundation::AudioSettingsEvents::OnMusicEnabledChanged.Subscribe([self](bool on) {
         if (MusicPlayer* p = self.Get()) {
             p->OnMusicEnabledChanged(on);
         }
     });
-    volumeSetting_ = lobby::SettingsData::OnMusicVolumeChanged.Subscribe([self](float v) {
+    volumeSetting_ = foundation::AudioSettingsEvents::OnMusicVolumeChanged.Subscribe([self](float v) {
         if (MusicPlayer* p = self.Get()) {
             p->OnMusicVolumeChanged(v);
         }
@@ -67,8 +67,8 @@ void MusicPlayer::Awake() {
 
 void MusicPlayer::OnDestroy() {
     if (subscribed_) {
-        lobby::SettingsData::OnMusicEnabledChanged.Unsubscribe(enabledSetting_);
-        lobby::SettingsData::OnMusicVolumeChanged.Unsubscribe(volumeSetting_);
+        foundation::AudioSettingsEvents::OnMusicEnabledChanged.Unsubscribe(enabledSetting_);
+        foundation::AudioSettingsEvents::OnMusicVolumeChanged.Unsubscribe(volumeSetting_);
     }
     KillFade();
     ReleaseCurrentClip();

@@ -4,10 +4,10 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 
-#include "foundation/dialogs/GetNamePopup.h"
-#include "foundation/dialogs/OkPopup.h"
 #include "foundation/dialogs/SceneButtons.h"
-#include "foundation/dialogs/YesNoPopup.h"
+#include "foundation/getnamepopup/GetNamePopup.h"
+#include "foundation/okpopup/OkPopup.h"
+#include "foundation/yesnopopup/YesNoPopup.h"
 #include "foundation/ui/PageComponents.h"
 
 #include <utility>
@@ -15,12 +15,6 @@
 
 namespace Zolt::UI::Controller::Example {
 namespace {
-
-template <class T>
-void ResultFields(engine::ComponentTypeBuilder<T>& b) {
-    PageFields(b);
-    b.Field("titleText", &T::titleText).Field("messageText", &T::messageText);
-}
 
 std::vector<std::pair<std::string, UIType>> PageNames() {
     std::vector<std::pair<std::string, UIType>> names;
@@ -36,26 +30,6 @@ void RegisterDialogComponents() {
     static const bool once = [] {
         RegisterPageComponents();
         engine::ComponentRegistry& r = engine::ComponentRegistry::Shared();
-        {
-            auto b = r.Register<OkPopup>("OkPopup");
-            ResultFields(b);
-            b.Method("OkButtonClicked", &OkPopup::OkButtonClicked);
-        }
-        {
-            auto b = r.Register<YesNoPopup>("YesNoPopup");
-            ResultFields(b);
-            b.Field("yesButton", &YesNoPopup::yesButton)
-                .Field("noButton", &YesNoPopup::noButton)
-                .Method("YesButtonClicked", &YesNoPopup::YesButtonClicked)
-                .Method("NoButtonClicked", &YesNoPopup::NoButtonClicked);
-        }
-        {
-            auto b = r.Register<GetNamePopup>("GetNamePopup");
-            ResultFields(b);
-            b.Field("nameInput", &GetNamePopup::nameInput)
-                .Field("saveBtn", &GetNamePopup::saveBtn)
-                .Field("cancelBtn", &GetNamePopup::cancelBtn);
-        }
         {
             auto b = r.Register<MyButton>("MyButton");
             ButtonFields(b);
@@ -80,6 +54,9 @@ void RegisterDialogComponents() {
             .Field("useScreenTransition", &GotoSceneAsync::useScreenTransition)
             .Method("LoadSceneAsync", &GotoSceneAsync::LoadSceneAsync)
             .Method("LoadSceneAsyncNotFromCatalogue", &GotoSceneAsync::LoadSceneAsyncNotFromCatalogue);
+        RegisterOkPopupPage();
+        RegisterYesNoPopupPage();
+        RegisterGetNamePopupPage();
         return true;
     }();
     (void)once;

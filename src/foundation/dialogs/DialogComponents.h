@@ -11,7 +11,7 @@ void ButtonFields(engine::ComponentTypeBuilder<T>& b) {
     b.Field("button", &MyButton::button).Field("text", &MyButton::text);
 }
 
-// Registers the page framework and the dialog kit with the shared component registry, once.
+// Registers the page framework and the dialog kit (buttons, scene buttons, the result popups) with the shared component registry, once.
 void RegisterDialogComponents();
 
 } // namespace Zolt::UI::Controller::Example

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "engine/content/ComponentRegistry.h"
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "foundation/dialogs/UIExtension.h"
+#include "foundation/ui/PageComponents.h"
 #include "foundation/ui/UserInterface.h"
 
 #include <exception>
@@ -73,5 +75,12 @@ protected:
 private:
     T initialResult_;
 };
+
+// The settings of a page that reports a result: the page's own, its title and its message.
+template <class T>
+void ResultPageFields(engine::ComponentTypeBuilder<T>& b) {
+    PageFields(b);
+    b.Field("titleText", &T::titleText).Field("messageText", &T::messageText);
+}
 
 } // namespace Zolt::UI::Controller::Example

@@ -2,7 +2,7 @@
 
 #include "foundation/effects/EffectBehaviorPoolSO.h"
 
-#include "lobby/settings/SettingsData.h"
+#include "foundation/audio/AudioSettingsEvents.h"
 
 #include "engine/audio/AudioSourceComponent.h"
 #include "engine/content/AssetReference.h"
@@ -32,12 +32,12 @@ void EffectManager::Awake() {
     instance_ = this;
     registered_ = true;
     LoadSoundSettingData();
-    soundSetting_ = lobby::SettingsData::OnSoundEnabledChanged.Subscribe([](bool on) {
+    soundSetting_ = foundation::AudioSettingsEvents::OnSoundEnabledChanged.Subscribe([](bool on) {
         if (EffectManager* m = Instance()) {
             m->OnSoundEnabledChanged(on);
         }
     });
-    volumeSetting_ = lobby::SettingsData::OnSoundVolumeChanged.Subscribe([](float v) {
+    volumeSetting_ = foundation::AudioSettingsEvents::OnSoundVolumeChanged.Subscribe([](float v) {
         if (EffectManager* m = Instance()) {
             m->OnSoundVolumeChanged(v);
         }
@@ -46,8 +46,8 @@ void EffectManager::Awake() {
 
 void EffectManager::OnDestroy() {
     if (registered_) {
-        lobby::SettingsData::OnSoundEnabledChanged.Unsubscribe(soundSetting_);
-        lobby::SettingsData::OnSoundVolumeChanged.Unsubscribe(volumeSetting_);
+        foundation::AudioSettingsEvents::OnSoundEnabledChanged.Unsubscribe(soundSetting_);
+        foundation::AudioSettingsEvents::OnSoundVolumeChanged.Unsubscribe(volumeSetting_);
     }
 }
 

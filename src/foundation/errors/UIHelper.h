@@ -1,9 +1,9 @@
 #pragma once
 
 #include "foundation/contentloader/ContentLoaderController.h"
-#include "foundation/dialogs/GetNamePopup.h"
-#include "foundation/dialogs/OkPopup.h"
-#include "foundation/dialogs/YesNoPopup.h"
+#include "foundation/getnamepopup/GetNamePopup.h"
+#include "foundation/okpopup/OkPopup.h"
+#include "foundation/yesnopopup/YesNoPopup.h"
 #include "foundation/ui/UIShowType.h"
 
 #include <functional>

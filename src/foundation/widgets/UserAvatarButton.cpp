@@ -7,7 +7,7 @@
 #include "foundation/assets/AssetLoader.h"
 #include "foundation/assets/PackAddressResolver.h"
 #include "foundation/errors/UIHelper.h"
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBUser.h"
 #include "foundation/ui/UIController.h"
 #include "net/api/APIListener.h"
 #include "net/auth/Authenticator.h"

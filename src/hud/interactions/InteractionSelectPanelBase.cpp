@@ -12,7 +12,7 @@
 #include "foundation/errors/ApiErrorHandler.h"
 #include "foundation/errors/UIHelper.h"
 #include "foundation/events/Simulation.h"
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBUser.h"
 #include "match/IGameProvider.h"
 #include "net/api/APIHandler.h"
 #include "net/auth/Authenticator.h"

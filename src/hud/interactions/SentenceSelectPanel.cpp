@@ -8,7 +8,8 @@
 #include "engine/task/TaskDelay.h"
 #include "engine/ui/Selectable.h"
 #include "foundation/assets/AssetLoader.h"
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBSentences.h"
+#include "foundation/storage/LocalDBSettings.h"
 #include "hud/interactions/InteractionPackButton.h"
 #include "hud/interactions/PackButtons.h"
 

@@ -15,7 +15,7 @@
 #include "foundation/errors/ApiErrorHandler.h"
 #include "foundation/errors/UIHelper.h"
 #include "foundation/events/Simulation.h"
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBUser.h"
 #include "foundation/ui/UIController.h"
 #include "foundation/util/StringExtensions.h"
 #include "lobby/gametable/MainMenuData.h"

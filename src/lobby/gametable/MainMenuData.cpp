@@ -1,6 +1,7 @@
 #include "lobby/gametable/MainMenuData.h"
 
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBSettings.h"
+#include "foundation/storage/LocalDBUser.h"
 
 namespace lobby {
 

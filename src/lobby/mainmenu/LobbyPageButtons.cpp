@@ -5,7 +5,7 @@
 #include "economy/missions/MissionsManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Animator.h"
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBUser.h"
 #include "foundation/ui/UIController.h"
 #include "net/api/APIListener.h"
 

@@ -18,6 +18,7 @@
 #include "foundation/errors/UIHelper.h"
 #include "foundation/events/Simulation.h"
 #include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBUser.h"
 #include "foundation/ui/IUserInterface.h"
 #include "foundation/ui/UIController.h"
 #include "foundation/util/Utility.h"

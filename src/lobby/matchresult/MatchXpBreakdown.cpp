@@ -1,6 +1,6 @@
 #include "lobby/matchresult/MatchXpBreakdown.h"
 
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBSettings.h"
 
 namespace Morvix::UI::MatchResult {
 

@@ -1,6 +1,7 @@
 #include "lobby/profile/ProfileData.h"
 
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBSettings.h"
+#include "foundation/storage/LocalDBUser.h"
 #include "lobby/profile/ProfileBehaviorEvaluator.h"
 
 #include <cmath>

@@ -10,7 +10,7 @@
 #include "foundation/dialogs/DialogComponents.h"
 #include "foundation/errors/ApiErrorHandler.h"
 #include "foundation/errors/UIHelper.h"
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBUser.h"
 #include "foundation/ui/PageComponents.h"
 #include "foundation/ui/UIController.h"
 #include "foundation/widgets/WidgetComponents.h"

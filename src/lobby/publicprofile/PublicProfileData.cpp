@@ -1,6 +1,6 @@
 #include "lobby/publicprofile/PublicProfileData.h"
 
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBSettings.h"
 
 #include <algorithm>
 #include <charconv>

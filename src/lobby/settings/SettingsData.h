@@ -2,6 +2,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Settings.h"
+#include "foundation/audio/AudioSettingsEvents.h"
 #include "foundation/ui/PageModel.h"
 
 #include <string>
@@ -13,11 +14,10 @@ namespace lobby {
 // the page follow the events.
 class SettingsData : public Zolt::UI::Controller::PageModel<SettingsData> {
 public:
-    static inline engine::Event<bool> OnMusicEnabledChanged;
-    // The linear volume as the settings slider gives it (not clamped here).
-    static inline engine::Event<float> OnMusicVolumeChanged;
-    static inline engine::Event<bool> OnSoundEnabledChanged;
-    static inline engine::Event<float> OnSoundVolumeChanged;
+    static inline engine::Event<bool>& OnMusicEnabledChanged = foundation::AudioSettingsEvents::OnMusicEnabledChanged;
+    static inline engine::Event<float>& OnMusicVolumeChanged = foundation::AudioSettingsEvents::OnMusicVolumeChanged;
+    static inline engine::Event<bool>& OnSoundEnabledChanged = foundation::AudioSettingsEvents::OnSoundEnabledChanged;
+    static inline engine::Event<float>& OnSoundVolumeChanged = foundation::AudioSettingsEvents::OnSoundVolumeChanged;
     static inline engine::Event<bool> OnNotificationEnabledChanged;
     static inline engine::Event<bool> OnVoiceChatEnabledChanged;
 

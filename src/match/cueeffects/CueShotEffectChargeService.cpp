@@ -1,6 +1,7 @@
 #include "match/cueeffects/CueShotEffectChargeService.h"
 
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBSettings.h"
+#include "foundation/storage/LocalDBUser.h"
 #include "match/cueeffects/CueShotEffectRegistry.h"
 
 namespace match {

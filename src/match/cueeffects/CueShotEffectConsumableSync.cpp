@@ -4,7 +4,7 @@
 #include "app/state/IAppState.h"
 #include "engine/core/Log.h"
 #include "foundation/events/Simulation.h"
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBUser.h"
 #include "json/Json.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "hud/tutorial/TutorialStep.h"
-#include "match/IGameProvider.h"
+#include "net/socket/IGameProvider.h"
 #include "sim/state/InterfaceObjectsJson.h"
 
 #include <cstdint>

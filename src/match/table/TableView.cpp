@@ -6,7 +6,7 @@
 #include "engine/ui/WorldRenderers.h"
 #include "foundation/assets/AssetLoader.h"
 #include "foundation/events/Simulation.h"
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBSettings.h"
 #include "match/view/GameplayModel.h"
 #include "match/view/PoolGameView.h"
 #include "net/socket/Match.h"

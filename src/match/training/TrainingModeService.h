@@ -1,6 +1,6 @@
 #pragma once
 
-#include "match/IGameProvider.h"
+#include "net/socket/IGameProvider.h"
 
 namespace match {
 

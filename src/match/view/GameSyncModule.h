@@ -3,7 +3,7 @@
 #include "engine/core/Event.h"
 #include "engine/task/Routine.h"
 #include "engine/task/Task.h"
-#include "match/IGameProvider.h"
+#include "net/socket/IGameProvider.h"
 
 #include <memory>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/task/Routine.h"
-#include "match/IGameProvider.h"
+#include "net/socket/IGameProvider.h"
 #include "sim/state/InterfaceObjects.h"
 
 namespace match {

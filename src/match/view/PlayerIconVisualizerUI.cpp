@@ -6,7 +6,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
-#include "lobby/events/OnGamesRedTimer.h"
+#include "match/view/OnGamesRedTimer.h"
 #include "net/socket/MorvixExtensions.h"
 #include "sim/math/FloatToInt.h"
 

@@ -2,7 +2,7 @@
 
 #include "economy/rewards/ProgressNotifRewardChecker.h"
 #include "engine/core/Log.h"
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBUser.h"
 #include "net/api/APIListener.h"
 #include "net/api/Endpoint.h"
 #include "net/http/ResponseExtensions.h"

@@ -1,7 +1,7 @@
 #include "net/api/BuyInventoryItemApi.h"
 
 #include "economy/rewards/ProgressNotifRewardChecker.h"
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBUser.h"
 #include "net/api/APIListener.h"
 #include "net/api/ApiSupport.h"
 

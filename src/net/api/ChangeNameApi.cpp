@@ -1,6 +1,6 @@
 #include "net/api/ChangeNameApi.h"
 
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBUser.h"
 #include "net/api/APIListener.h"
 #include "net/api/ApiSupport.h"
 

@@ -1,7 +1,7 @@
 #include "net/api/DeleteProgressNotifApi.h"
 
 #include "engine/core/Log.h"
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBUser.h"
 #include "net/api/APIListener.h"
 #include "net/api/ApiSupport.h"
 

@@ -1,7 +1,7 @@
 #include "net/api/EquipItemApi.h"
 
 #include "economy/currency/Economy.h"
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBUser.h"
 #include "net/api/APIListener.h"
 #include "net/api/ApiSupport.h"
 

@@ -1,6 +1,6 @@
 #include "net/api/GetSettingsByKey.h"
 
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBSettings.h"
 #include "net/api/APIListener.h"
 #include "net/api/ApiSupport.h"
 

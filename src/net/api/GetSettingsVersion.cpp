@@ -3,7 +3,7 @@
 #include "app/launch/AppLaunchContext.h"
 #include "engine/core/DateTime.h"
 #include "foundation/events/Simulation.h"
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBSettings.h"
 #include "net/api/APIListener.h"
 #include "net/api/ApiSupport.h"
 

@@ -7,7 +7,7 @@
 #include "economy/rewards/ProgressNotifRewardChecker.h"
 #include "engine/core/Log.h"
 #include "foundation/events/Simulation.h"
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBUser.h"
 #include "net/api/APIListener.h"
 #include "net/api/ApiSupport.h"
 #include "net/http/LogRedaction.h"

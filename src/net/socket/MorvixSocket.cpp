@@ -9,7 +9,7 @@
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
 #include "foundation/events/Simulation.h"
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBUser.h"
 #include "net/auth/NetworkInitializer.h"
 #include "net/auth/SessionCookies.h"
 #include "net/socket/ChannelText.h"

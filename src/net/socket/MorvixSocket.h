@@ -4,7 +4,7 @@
 #include "engine/core/Event.h"
 #include "engine/task/Task.h"
 #include "json/Json.h"
-#include "match/IGameProvider.h"
+#include "net/socket/IGameProvider.h"
 #include "net/socket/Match.h"
 #include "net/socket/Matchmaking.h"
 #include "net/socket/SocketAcknowledgements.h"

@@ -33,7 +33,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/MediaFrame.h"
-#include "foundation/dialogs/OkPopup.h"
+#include "foundation/okpopup/OkPopup.h"
 #include "foundation/events/Simulation.h"
 #include "foundation/ui/UIController.h"
 #include "foundation/ui/UserInterface.h"

@@ -23,8 +23,6 @@ namespace {
 
 // No page of this app: the district intro is named but never built (its intent fails as not implemented).
 const std::set<std::string> kNotYet = {"DistrictIntro"};
-// Built before pages had one path each; their templates are under content/templates/pages.
-const std::set<std::string> kOldLayout = {"OkPopup", "YesNoPopup", "ContentLoader", "GetNamePopup"};
 
 const fs::path kRoot = POOL_SOURCE_DIR;
 
@@ -77,7 +75,7 @@ TEST(PageManifest, EveryPageIsBuiltOrListedAsNotYetAndNeverBoth) {
 TEST(PageManifest, EveryBuiltPageHasItsTemplateCodeAndGoldenUnderOnePath) {
     const nlohmann::json entries = Catalogue();
     for (const std::string& name : PageNames()) {
-        if (kNotYet.count(name) || kOldLayout.count(name)) {
+        if (kNotYet.count(name)) {
             continue;
         }
         SCOPED_TRACE(name);

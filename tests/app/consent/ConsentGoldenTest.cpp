@@ -40,10 +40,8 @@ TEST_F(ConsentGoldenTest, ThePageShowsTheTermsAndOnlyAcceptClosesIt) {
     ASSERT_NE(page, nullptr);
     ui::UIController::ShowDialog(page, ui::UIShowType::OVER_CURRENT);
     Run(1.0);
-    const auto diff = enginetest::CompareWithGolden(
-        *renderer, std::string(POOL_SOURCE_DIR "/tests/app/consent/golden/consent.png"), 8, 60);
-    ASSERT_TRUE(diff.sameSize) << diff.message;
-    EXPECT_LE(diff.pixelsOver, 60) << diff.message << " max delta " << diff.maxChannelDelta;
+    enginetest::ExpectMatchesGolden(*renderer, std::string(POOL_SOURCE_DIR "/tests/app/consent/golden/consent.png"), 8,
+                                    60);
 
     engine::Input::InjectKey(SDLK_ESCAPE, true);
     Frame();

@@ -9,6 +9,7 @@
 #include "engine/core/Paths.h"
 #include "engine/core/Prefs.h"
 #include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBSettings.h"
 #include "net/auth/Authenticator.h"
 
 #include <gtest/gtest.h>

@@ -121,9 +121,8 @@ protected:
     }
     // The frame drawn now against its golden (POOL_UPDATE_GOLDEN=1 writes it).
     void ExpectScreen(const std::string& golden) {
-        const auto diff = enginetest::CompareWithGolden(*window, kGolden + golden, 12, 600);
-        ASSERT_TRUE(diff.sameSize) << golden << ": " << diff.message;
-        EXPECT_LE(diff.pixelsOver, 600) << golden << ": " << diff.message << " max delta " << diff.maxChannelDelta;
+        SCOPED_TRACE(golden);
+        enginetest::ExpectMatchesGolden(*window, kGolden + golden, 12, 600);
     }
     // Switches to `scene` behind the transition; the covered frame is compared `coveredAfter` frames in.
     void SwitchBehind(SceneTransition* cover, const std::string& scene, int coveredAfter, const std::string& name) {

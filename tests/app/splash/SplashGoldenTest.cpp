@@ -42,10 +42,8 @@ protected:
             nullptr, std::make_shared<app::StartupRunner::Operations>(steps.begin(), steps.end()));
     }
     void Expect(const char* golden) {
-        const auto diff = enginetest::CompareWithGolden(
-            *renderer, std::string(POOL_SOURCE_DIR "/tests/app/splash/golden/") + golden, 8, 60);
-        ASSERT_TRUE(diff.sameSize) << diff.message;
-        EXPECT_LE(diff.pixelsOver, 60) << diff.message << " max delta " << diff.maxChannelDelta;
+        enginetest::ExpectMatchesGolden(*renderer, std::string(POOL_SOURCE_DIR "/tests/app/splash/golden/") + golden, 8,
+                                        60);
     }
 
     std::vector<std::shared_ptr<HeldStep>> steps;

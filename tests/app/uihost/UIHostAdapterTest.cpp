@@ -2,7 +2,7 @@
 
 #include "app/routing/AppRouter.h"
 #include "app/uihost/UIHostAdapter.h"
-#include "foundation/dialogs/OkPopup.h"
+#include "foundation/okpopup/OkPopup.h"
 
 using namespace pagetest;
 using Kavo::Navigation::Routing::AppRouter;

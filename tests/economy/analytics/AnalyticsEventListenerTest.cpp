@@ -1,6 +1,6 @@
 #include "economy/analytics/AnalyticsEventListener.h"
 
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBSettings.h"
 #include "foundation/ui/UIController.h"
 #include "foundation/ui/UserInterface.h"
 #include "match/view/PoolGameView.h"

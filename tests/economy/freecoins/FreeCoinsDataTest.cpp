@@ -3,7 +3,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/DateTime.h"
 #include "engine/core/Paths.h"
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBUser.h"
 #include "net/models/UserRewards.h"
 #include "net/models/UserStatus.h"
 

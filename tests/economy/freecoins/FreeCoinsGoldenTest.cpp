@@ -10,7 +10,7 @@
 #include "engine/core/Paths.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBUser.h"
 #include "net/models/UserRewards.h"
 #include "net/models/UserStatus.h"
 #include "tests/engine/render/support/GoldenImage.h"
@@ -68,10 +68,8 @@ protected:
         Run(1.0);
     }
     void Expect(const char* name) {
-        const auto diff = enginetest::CompareWithGolden(
-            *renderer, std::string(POOL_SOURCE_DIR "/tests/economy/freecoins/golden/") + name, 8, 60);
-        ASSERT_TRUE(diff.sameSize) << diff.message;
-        EXPECT_LE(diff.pixelsOver, 60) << diff.message << " max delta " << diff.maxChannelDelta;
+        enginetest::ExpectMatchesGolden(*renderer,
+                                        std::string(POOL_SOURCE_DIR "/tests/economy/freecoins/golden/") + name, 8, 60);
     }
     fs::path data;
     economy::FreeCoinsDialog* page = nullptr;

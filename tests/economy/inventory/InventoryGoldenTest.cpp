@@ -53,10 +53,8 @@ protected:
         Run(1.0);
     }
     void Expect(const char* name) {
-        const auto diff = enginetest::CompareWithGolden(
-            *renderer, std::string(POOL_SOURCE_DIR "/tests/economy/inventory/golden/") + name, 8, 60);
-        ASSERT_TRUE(diff.sameSize) << diff.message;
-        EXPECT_LE(diff.pixelsOver, 60) << diff.message << " max delta " << diff.maxChannelDelta;
+        enginetest::ExpectMatchesGolden(*renderer,
+                                        std::string(POOL_SOURCE_DIR "/tests/economy/inventory/golden/") + name, 8, 60);
     }
     fs::path data;
     economy::InventoryDialog* page = nullptr;

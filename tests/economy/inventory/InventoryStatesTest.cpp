@@ -5,7 +5,7 @@
 #include "economy/models/PlayerLoadout.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBUser.h"
 #include "net/auth/Authenticator.h"
 
 #include <gtest/gtest.h>

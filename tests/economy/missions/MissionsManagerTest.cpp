@@ -3,7 +3,8 @@
 #include "economy/missions/MissionClaims.h"
 #include "economy/missions/MissionsData.h"
 #include "economy/missions/MissionsManager.h"
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBSettings.h"
+#include "foundation/storage/LocalDBUser.h"
 #include "foundation/ui/UIController.h"
 
 #include <nlohmann/json.hpp>

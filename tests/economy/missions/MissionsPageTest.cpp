@@ -8,7 +8,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBSettings.h"
+#include "foundation/storage/LocalDBUser.h"
 #include "json/Json.h"
 
 #include <SDL2/SDL.h>
@@ -99,10 +100,7 @@ TEST_F(MissionsPageTest, TheDailyAndWeeklyCardsMatchTheGolden) {
     EXPECT_EQ(Card(0)->Data->itemId, "d1_play") << "sorted by id";
     EXPECT_EQ(page->view->dailyContent->ChildCount(), 3);
     EXPECT_EQ(page->view->weeklyContent->ChildCount(), 2);
-    const auto diff = enginetest::CompareWithGolden(
-        *renderer, POOL_SOURCE_DIR "/tests/economy/missions/golden/missions.png", 8, 60);
-    ASSERT_TRUE(diff.sameSize) << diff.message;
-    EXPECT_LE(diff.pixelsOver, 60) << diff.message << " max delta " << diff.maxChannelDelta;
+    enginetest::ExpectMatchesGolden(*renderer, POOL_SOURCE_DIR "/tests/economy/missions/golden/missions.png", 8, 60);
 }
 
 TEST_F(MissionsPageTest, TheCountdownsTickOncePerIntervalOnTheTestClock) {

@@ -1,6 +1,6 @@
 #include "economy/offers/LocalOfferCatalog.h"
 #include "economy/offers/OfferPricing.h"
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBSettings.h"
 #include "tests/foundation/StorageTest.h"
 
 #include <gtest/gtest.h>

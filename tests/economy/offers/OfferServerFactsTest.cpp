@@ -3,7 +3,7 @@
 #include "economy/offers/LocalOfferCatalog.h"
 #include "economy/offers/OfferPricing.h"
 #include "economy/offers/OfferTriggerEngine.h"
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBSettings.h"
 
 namespace pool::testing {
 namespace {

@@ -3,7 +3,7 @@
 #include "Xvfb.h"
 
 #include "engine/render/WindowRenderer.h"
-#include "foundation/dialogs/OkPopup.h"
+#include "foundation/okpopup/OkPopup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 

@@ -9,7 +9,7 @@
 #include "engine/core/Paths.h"
 #include "engine/core/SceneManager.h"
 #include "foundation/events/Simulation.h"
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBUser.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBSettings.h"
 #include "foundation/widgets/UITabBar.h"
 #include "net/models/ShopItem.h"
 #include "tests/engine/render/support/GoldenImage.h"
@@ -85,10 +85,8 @@ protected:
     ShopItemScroller& List() { return *page->itemScroller; }
     float ContentY() { return List().scrollRect->content->AnchoredPosition().y; }
     void Expect(const char* name) {
-        const auto diff = enginetest::CompareWithGolden(
-            *renderer, std::string(POOL_SOURCE_DIR "/tests/economy/shop/golden/") + name, 8, 60);
-        ASSERT_TRUE(diff.sameSize) << diff.message;
-        EXPECT_LE(diff.pixelsOver, 60) << diff.message << " max delta " << diff.maxChannelDelta;
+        enginetest::ExpectMatchesGolden(*renderer, std::string(POOL_SOURCE_DIR "/tests/economy/shop/golden/") + name, 8,
+                                        60);
     }
     fs::path data;
     economy::ShopDialog* page = nullptr;

@@ -10,7 +10,7 @@
 #include "engine/ui/MediaFrame.h"
 #include "engine/ui/Text.h"
 #include "foundation/dialogs/DialogComponents.h"
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBUser.h"
 #include "foundation/ui/UIController.h"
 
 namespace {

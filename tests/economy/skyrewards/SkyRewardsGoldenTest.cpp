@@ -3,7 +3,8 @@
 #include "economy/skyrewards/SkyRewardsDialog.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBSettings.h"
+#include "foundation/storage/LocalDBUser.h"
 #include "tests/engine/render/support/GoldenImage.h"
 
 #include <filesystem>
@@ -146,10 +147,8 @@ TEST_F(SkyRewardsGoldenTest, EachKindOfEntryShowsItsPreviewAsTheGolden) {
         ASSERT_TRUE(page);
         ui::UIController::ShowDialog(page, ui::UIShowType::STACK);
         Run(1.5);
-        const auto diff = enginetest::CompareWithGolden(
+        enginetest::ExpectMatchesGolden(
             *renderer, std::string(POOL_SOURCE_DIR "/tests/economy/skyrewards/golden/") + c.golden + ".png", 8, 60);
-        EXPECT_TRUE(diff.sameSize) << diff.message;
-        EXPECT_LE(diff.pixelsOver, 60) << diff.message << " max delta " << diff.maxChannelDelta;
         engine::Object::Destroy(page->GetGameObject());
         Run(0.5);
     }

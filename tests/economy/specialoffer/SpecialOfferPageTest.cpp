@@ -90,10 +90,8 @@ protected:
     std::string Text(const engine::Ref<engine::Text>& t) { return t ? t->GetText() : "(none)"; }
     bool Shown(const engine::Ref<engine::Text>& t) { return t && t->GetGameObject()->ActiveInHierarchy(); }
     void Expect(const char* name) {
-        const auto diff = enginetest::CompareWithGolden(
+        enginetest::ExpectMatchesGolden(
             *renderer, std::string(POOL_SOURCE_DIR "/tests/economy/specialoffer/golden/") + name, 8, 80);
-        ASSERT_TRUE(diff.sameSize) << diff.message;
-        EXPECT_LE(diff.pixelsOver, 80) << diff.message << " max delta " << diff.maxChannelDelta;
     }
     fs::path data;
     SpecialOfferDialog* page = nullptr;

@@ -7,7 +7,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBSettings.h"
 #include "net/auth/Authenticator.h"
 #include "net/auth/User.h"
 #include "net/models/ShopItem.h"
@@ -83,10 +83,8 @@ protected:
     static std::string Text(const engine::Ref<engine::Text>& t) { return t ? t->GetText() : "(none)"; }
     static bool Shown(const engine::Ref<engine::Text>& t) { return t && t->GetGameObject()->ActiveInHierarchy(); }
     void Expect(const char* name) {
-        const auto diff = enginetest::CompareWithGolden(
-            *renderer, std::string(POOL_SOURCE_DIR "/tests/economy/vipoffer/golden/") + name, 8, 60);
-        ASSERT_TRUE(diff.sameSize) << diff.message;
-        EXPECT_LE(diff.pixelsOver, 60) << diff.message << " max delta " << diff.maxChannelDelta;
+        enginetest::ExpectMatchesGolden(*renderer,
+                                        std::string(POOL_SOURCE_DIR "/tests/economy/vipoffer/golden/") + name, 8, 60);
     }
     fs::path data;
     VIPOfferDialog* page = nullptr;

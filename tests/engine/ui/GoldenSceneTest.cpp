@@ -13,7 +13,5 @@ TEST_F(GoldenSceneTest, CanvasWithWidgetsAndPersianLabelsMatchesTheGolden) {
     enginetest::BuildGoldenScene();
     Frame();
     Frame();
-    const auto diff = enginetest::CompareWithGolden(*renderer, POOL_SOURCE_DIR "/tests/engine/ui/golden/scene.png", 8, 40);
-    ASSERT_TRUE(diff.sameSize) << diff.message;
-    EXPECT_LE(diff.pixelsOver, 40) << diff.message << " max delta " << diff.maxChannelDelta;
+    enginetest::ExpectMatchesGolden(*renderer, POOL_SOURCE_DIR "/tests/engine/ui/golden/scene.png", 8, 40);
 }

@@ -41,11 +41,8 @@ TEST(WindowTest, TheGoldenSceneInARealWindowMatchesTheOffscreenGolden) {
         enginetest::BuildGoldenScene();
         app.Step(1.0 / 60);
         app.Step(1.0 / 60);
-        const auto diff =
-            enginetest::CompareWithGolden(window, POOL_SOURCE_DIR "/tests/engine/ui/golden/scene.png", 12, 400);
+        enginetest::ExpectMatchesGolden(window, POOL_SOURCE_DIR "/tests/engine/ui/golden/scene.png", 12, 400);
         window.EndFrame();
-        ASSERT_TRUE(diff.sameSize) << diff.message;
-        EXPECT_LE(diff.pixelsOver, 400) << diff.message << " max delta " << diff.maxChannelDelta;
         Input::Reset();
     }
     SdlSystem::Shutdown();

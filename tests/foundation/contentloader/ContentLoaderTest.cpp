@@ -1,4 +1,5 @@
 #include "../ui/PageFixture.h"
+#include "GoldenImage.h"
 #include "ContentServer.h"
 
 #include "foundation/contentloader/ContentLoaderController.h"
@@ -51,7 +52,7 @@ protected:
         const std::string png = Bytes(served->path / "atlases/frame_pack_2.png");
         const std::string regions = Bytes(served->path / "atlases/frame_pack_2.json");
 
-        const std::string shipped = Bytes(fs::path(POOL_SOURCE_DIR) / "content/templates/pages/ContentLoader.json");
+        const std::string shipped = Bytes(fs::path(POOL_SOURCE_DIR) / "content/pages/foundation/contentloader/ContentLoader.json");
         OpenFixtureContent("", {{"templates/ContentLoader.json", shipped}, {"broken.png", "not a picture"},
                                 {"broken.json", R"({"sprites": {}})"}},
                            R"("ContentLoader": {"type": "template", "file": "templates/ContentLoader.json"},
@@ -287,6 +288,24 @@ TEST_F(ContentLoaderTest, TheBarFillsGraduallyEvenForAnInstantStep) {
     EXPECT_TRUE(std::is_sorted(bar.begin(), bar.end()));
     EXPECT_GE(bar.back(), 0.99f);
     EXPECT_EQ(percent, "100%");
+}
+
+// The popup at the reference size, for its golden.
+class ContentLoaderGoldenTest : public ContentLoaderTest {
+protected:
+    void SetUp() override {
+        width = 1280;
+        height = 720;
+        ContentLoaderTest::SetUp();
+    }
+};
+
+TEST_F(ContentLoaderGoldenTest, AFailureWithItsStatusAndRetryMatchesTheGolden) {
+    platform.reachability = engine::NetworkReachability::NotReachable;
+    Open(std::vector<std::string>{"frame_pack_2"});
+    ASSERT_TRUE(RetryShown());
+    enginetest::ExpectMatchesGolden(*renderer, POOL_SOURCE_DIR "/tests/foundation/contentloader/golden/no_network.png",
+                                    8, 40);
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "../ui/PageFixture.h"
 
-#include "foundation/dialogs/OkPopup.h"
+#include "foundation/okpopup/OkPopup.h"
 #include "foundation/dialogs/UIExtension.h"
-#include "foundation/dialogs/YesNoPopup.h"
+#include "foundation/yesnopopup/YesNoPopup.h"
 #include "foundation/errors/ApiErrorHandler.h"
 #include "foundation/errors/ApiErrorMessages.h"
 #include "foundation/errors/UIHelper.h"

@@ -1,4 +1,8 @@
 #include "foundation/storage/LocalDB.h"
+#include "foundation/io/IO.h"
+#include "foundation/storage/LocalDBOffers.h"
+#include "foundation/storage/LocalDBSettings.h"
+#include "foundation/storage/LocalDBUser.h"
 
 #include "foundation/storage/WriteBehind.h"
 

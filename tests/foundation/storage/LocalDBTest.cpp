@@ -1,4 +1,7 @@
 #include "foundation/storage/LocalDB.h"
+#include "foundation/io/IO.h"
+#include "foundation/storage/LocalDBSentences.h"
+#include "foundation/storage/LocalDBUser.h"
 
 #include "../StorageTest.h"
 

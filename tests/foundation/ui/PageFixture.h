@@ -25,6 +25,7 @@
 #include <unistd.h>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pagetest {
@@ -215,8 +216,9 @@ inline void PageFixture::OpenFixtureContent(const std::string& closeMode,
                       *fixtureRoot / "templates" / (std::string(part) + ".json"));
         entries += std::string(",\n\"") + part + R"(": {"type": "template", "file": "templates/)" + part + R"(.json"})";
     }
-    for (const char* page : {"OkPopup", "YesNoPopup", "GetNamePopup"}) {
-        std::ifstream in(shipped / "templates/pages" / (std::string(page) + ".json"));
+    for (const auto& [page, folder] : {std::pair{"OkPopup", "okpopup"}, std::pair{"YesNoPopup", "yesnopopup"},
+                                       std::pair{"GetNamePopup", "getnamepopup"}}) {
+        std::ifstream in(shipped / "pages/foundation" / folder / (std::string(page) + ".json"));
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         if (!closeMode.empty()) {
             const std::string key = "\"type\": \"" + std::string(page) + "\"";

@@ -6,7 +6,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
-#include "foundation/dialogs/OkPopup.h"
+#include "foundation/okpopup/OkPopup.h"
 #include "foundation/ui/UIFactory.h"
 
 #include <algorithm>

@@ -13,6 +13,7 @@
 #include "foundation/ui/UIController.h"
 #include "foundation/ui/UserInterface.h"
 
+#include <optional>
 #include <string>
 
 using namespace engine;
@@ -109,6 +110,13 @@ void BuildPopupScene(GoldenPopup which, const std::function<void(double)>& step,
                                                    onResult(static_cast<int>(r));
                                                }
                                            });
+    } else if (which == GoldenPopup::GetName) {
+        Sorvel::UI::UIHelper::ShowChangeNameDialog("تغییر نام", "نام تازه‌ی خود را بنویسید.",
+                                                   [onResult](std::optional<std::string> name) {
+                                                       if (onResult) {
+                                                           onResult(name ? 1 : 0);
+                                                       }
+                                                   });
     } else {
         Sorvel::UI::UIHelper::ShowYesNoDialog("اعتبار کافی نیست",
                                               "سکه کافی نیست.\nبرای خرید ارز به فروشگاه بروید؟",

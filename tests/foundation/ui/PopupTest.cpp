@@ -6,11 +6,11 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
-#include "foundation/dialogs/GetNamePopup.h"
-#include "foundation/dialogs/OkPopup.h"
+#include "foundation/getnamepopup/GetNamePopup.h"
+#include "foundation/okpopup/OkPopup.h"
 #include "foundation/dialogs/SceneButtons.h"
 #include "foundation/dialogs/UIExtension.h"
-#include "foundation/dialogs/YesNoPopup.h"
+#include "foundation/yesnopopup/YesNoPopup.h"
 
 #include <SDL_keycode.h>
 

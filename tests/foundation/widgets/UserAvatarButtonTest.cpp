@@ -5,7 +5,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBUser.h"
 #include "foundation/widgets/UserAvatarButton.h"
 #include "foundation/widgets/WidgetComponents.h"
 #include "net/api/APIListener.h"

@@ -37,7 +37,5 @@ protected:
 
 TEST_F(WidgetGoldenTest, TabBarGridCarouselMidSnapAndAvatarButtonMatchTheGolden) {
     widgettest::BuildWidgetScene([this](double dt) { Frame(dt); });
-    const auto diff = enginetest::CompareWithGolden(*renderer, POOL_SOURCE_DIR "/tests/foundation/widgets/golden/widgets.png", 8, 40);
-    ASSERT_TRUE(diff.sameSize) << diff.message;
-    EXPECT_LE(diff.pixelsOver, 40) << diff.message << " max delta " << diff.maxChannelDelta;
+    enginetest::ExpectMatchesGolden(*renderer, POOL_SOURCE_DIR "/tests/foundation/widgets/golden/widgets.png", 8, 40);
 }

@@ -11,7 +11,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBUser.h"
 #include "foundation/widgets/CatalogCellBase.h"
 #include "foundation/widgets/CatalogGridBase.h"
 #include "foundation/widgets/UITabBar.h"

@@ -60,11 +60,9 @@ TEST(WidgetWindowTest, TheWidgetsInARealWindowMatchTheirGoldenAndATabAnswersARea
         };
         widgettest::BuildWidgetScene(step);
         app.Step(0); // the same moment again, drawn for the comparison
-        const auto diff =
-            enginetest::CompareWithGolden(window, POOL_SOURCE_DIR "/tests/foundation/widgets/golden/widgets.png", 12, 400);
+        enginetest::ExpectMatchesGolden(window, POOL_SOURCE_DIR "/tests/foundation/widgets/golden/widgets.png", 12,
+                                        400);
         window.EndFrame();
-        ASSERT_TRUE(diff.sameSize) << diff.message;
-        EXPECT_LE(diff.pixelsOver, 400) << diff.message << " max delta " << diff.maxChannelDelta;
 
         // A real click on the third tab ("قاب‌ها") through the X server.
         auto* bar = GameObject::FindObjectOfType<foundation::UITabBar>();

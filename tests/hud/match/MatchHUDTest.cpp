@@ -13,7 +13,8 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/WorldRenderers.h"
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBSettings.h"
+#include "foundation/storage/LocalDBUser.h"
 #include "foundation/util/StringExtensions.h"
 #include "hud/emotes/EmotePlayers.h"
 #include "hud/interactions/EmoteSelectPanel.h"
@@ -375,10 +376,8 @@ class MatchHUDGoldenTest : public MatchHUDTest {
 protected:
     void Check(const char* name) {
         frame->DrawFrame();
-        const auto diff = enginetest::CompareWithGolden(
+        enginetest::ExpectMatchesGolden(
             *screen, std::string(POOL_SOURCE_DIR "/tests/hud/match/golden/") + name + ".png", 10, 300);
-        ASSERT_TRUE(diff.sameSize) << diff.message;
-        EXPECT_LE(diff.pixelsOver, 300) << diff.message << " max delta " << diff.maxChannelDelta;
     }
 };
 
@@ -776,10 +775,8 @@ TEST_F(ObjectivesTest, TheExpandedPanelMatchesTheGolden) {
     panel->ToggleExpanded();
     RunFor(3.5); // the announcements are over
     frame->DrawFrame();
-    const auto diff =
-        enginetest::CompareWithGolden(*screen, POOL_SOURCE_DIR "/tests/hud/match/golden/objectives_expanded.png", 10, 300);
-    ASSERT_TRUE(diff.sameSize) << diff.message;
-    EXPECT_LE(diff.pixelsOver, 300) << diff.message;
+    enginetest::ExpectMatchesGolden(*screen, POOL_SOURCE_DIR "/tests/hud/match/golden/objectives_expanded.png", 10,
+                                    300);
 }
 
 TEST_F(ObjectivesTest, ASpectatorsRefreshHidesThePanelAndExpandingCollapsesByItself) {
@@ -844,9 +841,7 @@ TEST_F(TutorialSceneTest, TheShippedTutorialHUDShowsOnTheTable) {
     ASSERT_TRUE(tutorial->shotsText);
     EXPECT_EQ(tutorial->shotsText->GetText(), "ضربه 1 از 5 (شوت اول)");
     frame->DrawFrame();
-    const auto diff = enginetest::CompareWithGolden(*screen, POOL_SOURCE_DIR "/tests/hud/match/golden/tutorial.png", 10, 300);
-    ASSERT_TRUE(diff.sameSize) << diff.message;
-    EXPECT_LE(diff.pixelsOver, 300) << diff.message;
+    enginetest::ExpectMatchesGolden(*screen, POOL_SOURCE_DIR "/tests/hud/match/golden/tutorial.png", 10, 300);
 }
 
 } // namespace

@@ -38,10 +38,7 @@ TEST_F(TutorialHUDGoldenTest, TheThirdStepAfterAFailedShotMatchesTheGolden) {
     Run(2.0);
     EXPECT_EQ(hud->shotsText->GetText(), "ضربه 3 از 5 (شوت دوم)");
     EXPECT_EQ(hud->toastText->GetText(), "📈 اولین بار نشد! ضربه برشی ۶۰ درجه دوباره تلاش کن");
-    const auto diff =
-        enginetest::CompareWithGolden(*renderer, POOL_SOURCE_DIR "/tests/hud/tutorial/golden/hud_step3.png", 8, 40);
-    ASSERT_TRUE(diff.sameSize) << diff.message;
-    EXPECT_LE(diff.pixelsOver, 40) << diff.message << " max delta " << diff.maxChannelDelta;
+    enginetest::ExpectMatchesGolden(*renderer, POOL_SOURCE_DIR "/tests/hud/tutorial/golden/hud_step3.png", 8, 40);
 }
 
 } // namespace

@@ -39,10 +39,8 @@ TEST_F(CompletionGoldenTest, TheBasicPopupAfterItsRevealMatchesTheGolden) {
                      {"ضربه بانک", "ضربه کیک", "ضربه کیس", "ضربه کاروم"}, {}, false, nullptr);
     Run(2.5);
     EXPECT_TRUE(popup->primaryButton->Interactable());
-    const auto diff = enginetest::CompareWithGolden(
-        *renderer, POOL_SOURCE_DIR "/tests/hud/tutorialcompletion/golden/basic_popup.png", 8, 40);
-    ASSERT_TRUE(diff.sameSize) << diff.message;
-    EXPECT_LE(diff.pixelsOver, 40) << diff.message << " max delta " << diff.maxChannelDelta;
+    enginetest::ExpectMatchesGolden(*renderer, POOL_SOURCE_DIR "/tests/hud/tutorialcompletion/golden/basic_popup.png",
+                                    8, 40);
 }
 
 } // namespace

@@ -41,10 +41,8 @@ TEST_F(FingerHintGoldenTest, StepOneShowsTheDragFingerMatchingTheGolden) {
     fingers->Initialize(&service, &input, nullptr);
     Run(0.5); // the stroke's press, part way up
     ASSERT_EQ(fingers->fingerHint->ActiveGesture(), hud::FingerGestureHint::GestureType::TableDragUp);
-    const auto diff =
-        enginetest::CompareWithGolden(*renderer, POOL_SOURCE_DIR "/tests/hud/tutorialhints/golden/fingers_step1.png", 8, 40);
-    ASSERT_TRUE(diff.sameSize) << diff.message;
-    EXPECT_LE(diff.pixelsOver, 40) << diff.message << " max delta " << diff.maxChannelDelta;
+    enginetest::ExpectMatchesGolden(*renderer, POOL_SOURCE_DIR "/tests/hud/tutorialhints/golden/fingers_step1.png", 8,
+                                    40);
 }
 
 } // namespace

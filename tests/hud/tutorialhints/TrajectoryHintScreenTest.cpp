@@ -42,10 +42,8 @@ protected:
         if (const char* dir = std::getenv("POOL_SCREENSHOT_DIR")) {
             screen->SavePng(std::string(dir) + "/" + name + ".png");
         }
-        const auto diff = enginetest::CompareWithGolden(
-            *screen, POOL_SOURCE_DIR "/tests/hud/tutorialhints/golden/" + name + ".png", 10, 300);
-        ASSERT_TRUE(diff.sameSize) << diff.message;
-        EXPECT_LE(diff.pixelsOver, 300) << diff.message << " max delta " << diff.maxChannelDelta;
+        enginetest::ExpectMatchesGolden(*screen, POOL_SOURCE_DIR "/tests/hud/tutorialhints/golden/" + name + ".png", 10,
+                                        300);
     }
     std::unique_ptr<hud::TutorialTrajectoryHintController> hint;
 };

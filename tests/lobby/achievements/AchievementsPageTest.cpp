@@ -6,7 +6,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBSettings.h"
+#include "foundation/storage/LocalDBUser.h"
 #include "json/Json.h"
 #include "lobby/achievements/AchievementBadge.h"
 #include "lobby/achievements/AchievementCardView.h"
@@ -91,10 +92,8 @@ TEST_F(AchievementsPageTest, TheCardsOfTheStoredAchievementsMatchTheGolden) {
     ASSERT_EQ(page->SpawnedCards().size(), 3u);
     EXPECT_EQ(page->view->achievementsSummaryText->GetText(), "دستاوردها ) 1/3 (");
     EXPECT_EQ(page->data->completedUnclaimedCount, 1);
-    const auto diff = enginetest::CompareWithGolden(
-        *renderer, POOL_SOURCE_DIR "/tests/lobby/achievements/golden/achievements.png", 8, 60);
-    ASSERT_TRUE(diff.sameSize) << diff.message;
-    EXPECT_LE(diff.pixelsOver, 60) << diff.message << " max delta " << diff.maxChannelDelta;
+    enginetest::ExpectMatchesGolden(*renderer, POOL_SOURCE_DIR "/tests/lobby/achievements/golden/achievements.png", 8,
+                                    60);
 }
 
 TEST_F(AchievementsPageTest, ACardShowsItsRowsTextsBarRewardBadgesAndButton) {

@@ -10,7 +10,8 @@
 #include "engine/platform/PlatformShell.h"
 #include "engine/tween/Tween.h"
 #include "foundation/events/Simulation.h"
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBSettings.h"
+#include "foundation/storage/LocalDBUser.h"
 #include "lobby/gametable/GameTablesDialog.h"
 #include "net/models/TableItem.h"
 

@@ -94,10 +94,8 @@ protected:
         return c[1].y;
     }
     void Expect(const char* name) {
-        const auto diff = enginetest::CompareWithGolden(
-            *renderer, std::string(POOL_SOURCE_DIR "/tests/lobby/leaderboard/golden/") + name, 8, 60);
-        ASSERT_TRUE(diff.sameSize) << diff.message;
-        EXPECT_LE(diff.pixelsOver, 60) << diff.message << " max delta " << diff.maxChannelDelta;
+        enginetest::ExpectMatchesGolden(*renderer,
+                                        std::string(POOL_SOURCE_DIR "/tests/lobby/leaderboard/golden/") + name, 8, 60);
     }
 
     LeaderboardDialog* page = nullptr;

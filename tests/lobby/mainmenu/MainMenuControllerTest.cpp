@@ -10,7 +10,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
-#include "foundation/dialogs/OkPopup.h"
+#include "foundation/okpopup/OkPopup.h"
 #include "foundation/widgets/PatrolMove.h"
 #include "lobby/mainmenu/LobbyPageButtons.h"
 #include "lobby/mainmenu/PatrolMovePlayPauseButton.h"

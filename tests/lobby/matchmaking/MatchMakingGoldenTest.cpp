@@ -8,7 +8,7 @@
 #include "engine/core/Random.h"
 #include "engine/ui/Text.h"
 #include "foundation/events/Simulation.h"
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBSettings.h"
 #include "json/Json.h"
 #include "lobby/matchmaking/MatchMaking.h"
 #include "lobby/matchmaking/MatchMakingView.h"
@@ -71,10 +71,8 @@ protected:
         PageFixture::TearDown();
     }
     void Expect(const char* name) {
-        const auto diff = enginetest::CompareWithGolden(
-            *renderer, std::string(POOL_SOURCE_DIR "/tests/lobby/matchmaking/golden/") + name, 8, 60);
-        ASSERT_TRUE(diff.sameSize) << diff.message;
-        EXPECT_LE(diff.pixelsOver, 60) << diff.message << " max delta " << diff.maxChannelDelta;
+        enginetest::ExpectMatchesGolden(*renderer,
+                                        std::string(POOL_SOURCE_DIR "/tests/lobby/matchmaking/golden/") + name, 8, 60);
     }
     // "در جستجوی حریف" over the page, as a player sees it or not.
     bool SearchingTitleShows() {

@@ -92,10 +92,8 @@ protected:
         }
     }
     void Expect(const char* name) {
-        const auto diff = enginetest::CompareWithGolden(
-            *renderer, std::string(POOL_SOURCE_DIR "/tests/lobby/matchresult/golden/") + name, 8, 60);
-        ASSERT_TRUE(diff.sameSize) << diff.message;
-        EXPECT_LE(diff.pixelsOver, 60) << diff.message << " max delta " << diff.maxChannelDelta;
+        enginetest::ExpectMatchesGolden(*renderer,
+                                        std::string(POOL_SOURCE_DIR "/tests/lobby/matchresult/golden/") + name, 8, 60);
     }
 
     foundation::testing::TempFolder data;

@@ -2,7 +2,7 @@
 // A finished match at "table01" between the local player "me" (index 1) and "them", with the settings tables the
 // breakdown reads stored in the local database.
 
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBSettings.h"
 #include "lobby/matchresult/MatchResultData.h"
 
 namespace resulttest {

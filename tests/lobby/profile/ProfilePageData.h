@@ -1,6 +1,7 @@
 #pragma once
 
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBSettings.h"
+#include "foundation/storage/LocalDBUser.h"
 #include "net/models/Inventory.h"
 #include "net/models/LevelItem.h"
 #include "net/models/UserDataModel.h"

@@ -82,10 +82,8 @@ TEST_F(ProfilePageTest, AMobilePlayersProfileShowsStatsXpCollectionAndPlayMatchi
     EXPECT_FALSE(View().addMobileButton->ActiveSelf());
     EXPECT_TRUE(View().signoutButton->ActiveSelf());
     EXPECT_FALSE(View().vipBadge->ActiveSelf());
-    const auto diff = enginetest::CompareWithGolden(
+    enginetest::ExpectMatchesGolden(
         *renderer, std::string(POOL_SOURCE_DIR "/tests/lobby/profile/golden/profile_mobile.png"), 8, 60);
-    ASSERT_TRUE(diff.sameSize) << diff.message;
-    EXPECT_LE(diff.pixelsOver, 60) << diff.message;
 }
 
 TEST_F(ProfilePageTest, AGuestWithoutStatsKeepsTheDefaultsAndAVipSeesEveryItemCounted) {
@@ -97,10 +95,8 @@ TEST_F(ProfilePageTest, AGuestWithoutStatsKeepsTheDefaultsAndAVipSeesEveryItemCo
     EXPECT_FALSE(View().xpSlider->GetGameObject()->ActiveSelf()) << "no XP bar without a level";
     EXPECT_TRUE(View().addMobileButton->ActiveSelf());
     EXPECT_FALSE(View().signoutButton->ActiveSelf());
-    const auto diff = enginetest::CompareWithGolden(
+    enginetest::ExpectMatchesGolden(
         *renderer, std::string(POOL_SOURCE_DIR "/tests/lobby/profile/golden/profile_guest.png"), 8, 60);
-    ASSERT_TRUE(diff.sameSize) << diff.message;
-    EXPECT_LE(diff.pixelsOver, 60) << diff.message;
     engine::Object::Destroy(page->GetGameObject());
     Frame();
 

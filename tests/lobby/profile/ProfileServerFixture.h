@@ -12,11 +12,11 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/MediaFrame.h"
 #include "foundation/dialogs/DialogComponents.h"
-#include "foundation/dialogs/GetNamePopup.h"
+#include "foundation/getnamepopup/GetNamePopup.h"
 #include "foundation/dialogs/MyButton.h"
-#include "foundation/dialogs/OkPopup.h"
+#include "foundation/okpopup/OkPopup.h"
 #include "foundation/dialogs/UIExtension.h"
-#include "foundation/dialogs/YesNoPopup.h"
+#include "foundation/yesnopopup/YesNoPopup.h"
 #include "foundation/ui/UIController.h"
 
 #include <nlohmann/json.hpp>

@@ -2,7 +2,7 @@
 
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBUser.h"
 #include "lobby/profile/ProfileData.h"
 #include "lobby/profile/ProfileDialog.h"
 #include "lobby/profile/ProfileView.h"

@@ -6,7 +6,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "foundation/errors/UIHelper.h"
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBSettings.h"
 #include "lobby/publicprofile/PublicProfileData.h"
 #include "lobby/publicprofile/PublicProfileDialog.h"
 #include "lobby/publicprofile/PublicProfileView.h"
@@ -133,10 +133,8 @@ TEST_F(PublicProfilePageTest, AProfileShowsItsStatsProportionalSkillBarsAndColle
     EXPECT_EQ(View().frameImage->color, engine::Color::White());
     ASSERT_TRUE(View().cueImage->sprite);
     ASSERT_TRUE(View().avatarImage->sprite);
-    const auto diff = enginetest::CompareWithGolden(
+    enginetest::ExpectMatchesGolden(
         *renderer, std::string(POOL_SOURCE_DIR "/tests/lobby/publicprofile/golden/public_profile.png"), 8, 60);
-    ASSERT_TRUE(diff.sameSize) << diff.message;
-    EXPECT_LE(diff.pixelsOver, 60) << diff.message;
 }
 
 TEST_F(PublicProfilePageTest, EdgeCasesOfTheCountersKeysAndItemCount) {

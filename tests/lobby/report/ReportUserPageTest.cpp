@@ -2,7 +2,7 @@
 
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
-#include "foundation/dialogs/OkPopup.h"
+#include "foundation/okpopup/OkPopup.h"
 #include "foundation/errors/UIHelper.h"
 #include "lobby/report/ReportUserDialog.h"
 #include "lobby/report/ReportUserView.h"
@@ -59,10 +59,8 @@ TEST_F(ReportUserPageTest, TogglesStartOffAndTheReasonsGoInTheirOrderMatchingThe
     EXPECT_EQ(page->SelectedReasons(), (std::vector<std::string>{"REPORT_NAME", "REPORT_PLAY", "REPORT_VOICECHAT"}));
     View().reportPlayToggle->SetIsOn(false);
     Run(0.2);
-    const auto diff = enginetest::CompareWithGolden(
-        *renderer, std::string(POOL_SOURCE_DIR "/tests/lobby/report/golden/report_user.png"), 8, 60);
-    ASSERT_TRUE(diff.sameSize) << diff.message;
-    EXPECT_LE(diff.pixelsOver, 60) << diff.message;
+    enginetest::ExpectMatchesGolden(*renderer,
+                                    std::string(POOL_SOURCE_DIR "/tests/lobby/report/golden/report_user.png"), 8, 60);
 }
 
 TEST_F(ReportUserPageTest, NoReasonAsksForOneAndSendsNothing) {

@@ -88,10 +88,7 @@ TEST_F(SettingsPageTest, AFirstStartShowsEverythingOnAndFullVolumeAndMatchesTheG
     view->MusicSlider()->SetValue(0.35f);
     view->SoundToggle()->SetIsOn(false);
     Run(0.3);
-    const auto diff = enginetest::CompareWithGolden(
-        *renderer, POOL_SOURCE_DIR "/tests/lobby/settings/golden/settings.png", 8, 60);
-    ASSERT_TRUE(diff.sameSize) << diff.message;
-    EXPECT_LE(diff.pixelsOver, 60) << diff.message << " max delta " << diff.maxChannelDelta;
+    enginetest::ExpectMatchesGolden(*renderer, POOL_SOURCE_DIR "/tests/lobby/settings/golden/settings.png", 8, 60);
 }
 
 TEST_F(SettingsPageTest, EveryControlStoresItsKeyOnDiskAtOnceAndRaisesItsEvent) {

@@ -3,7 +3,7 @@
 #include "SignInFixture.h"
 
 #include "engine/core/Log.h"
-#include "foundation/dialogs/OkPopup.h"
+#include "foundation/okpopup/OkPopup.h"
 #include "foundation/dialogs/UIExtension.h"
 
 namespace signintest {

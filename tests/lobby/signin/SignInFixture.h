@@ -14,7 +14,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/MediaFrame.h"
 #include "foundation/dialogs/DialogComponents.h"
-#include "foundation/dialogs/GetNamePopup.h"
+#include "foundation/getnamepopup/GetNamePopup.h"
 #include "foundation/dialogs/MyButton.h"
 #include "foundation/ui/UIController.h"
 #include "foundation/widgets/WidgetComponents.h"
@@ -105,10 +105,7 @@ protected:
     // A few settled frames, then the screen against tests/lobby/<golden>.
     void ExpectGolden(const std::string& golden) {
         Frames(40, 1.0 / 30.0);
-        const auto diff = enginetest::CompareWithGolden(
-            *renderer, std::string(POOL_SOURCE_DIR "/tests/lobby/") + golden, 8, 80);
-        ASSERT_TRUE(diff.sameSize) << diff.message;
-        EXPECT_LE(diff.pixelsOver, 80) << diff.message << " max delta " << diff.maxChannelDelta;
+        enginetest::ExpectMatchesGolden(*renderer, std::string(POOL_SOURCE_DIR "/tests/lobby/") + golden, 8, 80);
     }
 
     // The newest code the server printed for the number ("OTP <purpose> <mobile> <code>").

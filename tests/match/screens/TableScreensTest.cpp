@@ -12,9 +12,7 @@ namespace {
 class TableScreensTest : public match::testing::TableTestEnv {
 protected:
     void Check(const char* name) {
-        const auto diff = match::testing::DrawAgainstGolden(*this, name);
-        ASSERT_TRUE(diff.sameSize) << diff.message;
-        EXPECT_LE(diff.pixelsOver, 300) << diff.message << " max delta " << diff.maxChannelDelta;
+        enginetest::ExpectWithinGolden(match::testing::DrawAgainstGolden(*this, name), 300);
     }
 };
 

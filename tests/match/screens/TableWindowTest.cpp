@@ -160,10 +160,8 @@ class TableWindowGoldenTest : public TableWindowTest,
 // The golden moments drawn in the window.
 TEST_P(TableWindowGoldenTest, TheTableShowsInTheWindowAsItsGoldenHasIt) {
     GetParam().setUp(*this);
-    const auto diff = match::testing::DrawAgainstGolden(*this, GetParam().windowName);
+    enginetest::ExpectWithinGolden(match::testing::DrawAgainstGolden(*this, GetParam().windowName), 300);
     window->EndFrame();
-    ASSERT_TRUE(diff.sameSize) << diff.message;
-    EXPECT_LE(diff.pixelsOver, 300) << diff.message << " max delta " << diff.maxChannelDelta;
 }
 INSTANTIATE_TEST_SUITE_P(Moments, TableWindowGoldenTest, ::testing::ValuesIn(match::testing::TableMoments),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -4,7 +4,7 @@
 // records what the view is asked to show. Tests drive it frame by frame through the engine's frame loop.
 
 #include "engine/core/Component.h"
-#include "match/IGameProvider.h"
+#include "net/socket/IGameProvider.h"
 #include "match/modes/GameMode.h"
 #include "match/modes/IShotSyncService.h"
 #include "match/view/GameSyncModule.h"

@@ -6,7 +6,7 @@
 
 #include "tests/match/support/CoreView.h"
 
-#include "match/IGameProvider.h"
+#include "net/socket/IGameProvider.h"
 #include "net/socket/Match.h"
 #include "net/socket/UpdateViewSocket.h"
 #include "sim/game/PoolGameManager.h"

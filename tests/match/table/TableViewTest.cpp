@@ -9,7 +9,7 @@
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/render/SdlSystem.h"
 #include "engine/ui/WorldRenderers.h"
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBSettings.h"
 #include "match/table/TableView.h"
 
 #include <fstream>

@@ -128,10 +128,8 @@ protected:
     }
     void Look(const char* name) {
         frame->DrawFrame();
-        const auto diff = enginetest::CompareWithGolden(
-            *renderer, std::string(POOL_SOURCE_DIR "/tests/match/visuals/golden/") + name, 8, 60);
-        ASSERT_TRUE(diff.sameSize) << diff.message;
-        EXPECT_LE(diff.pixelsOver, 60) << diff.message << " max delta " << diff.maxChannelDelta;
+        enginetest::ExpectMatchesGolden(*renderer, std::string(POOL_SOURCE_DIR "/tests/match/visuals/golden/") + name,
+                                        8, 60);
     }
     engine::SpriteRenderer* Mark(const std::string& name, engine::GameObject* parent, const char* sprite,
                                  engine::Vector3 at, float scale, int order) {

@@ -1,7 +1,7 @@
 #include "RestFixture.h"
 
 #include "engine/core/Random.h"
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBUser.h"
 #include "net/auth/UsernameGenerator.h"
 
 #include <algorithm>

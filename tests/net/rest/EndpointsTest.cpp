@@ -1,6 +1,7 @@
 #include "RestFixture.h"
 
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBSettings.h"
+#include "foundation/storage/LocalDBUser.h"
 #include "net/api/LeaderboardFetcher.h"
 #include "net/api/PublicProfileFetcher.h"
 

@@ -13,7 +13,7 @@
 #include "engine/core/Paths.h"
 #include "engine/core/Settings.h"
 #include "foundation/events/Simulation.h"
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBUser.h"
 #include "match/offline/OfflineGameProvider.h"
 #include "net/auth/Authenticator.h"
 #include "net/auth/SessionCookies.h"

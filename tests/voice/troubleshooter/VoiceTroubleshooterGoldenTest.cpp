@@ -45,10 +45,8 @@ TEST_F(TroubleshooterGoldenTest, APassWithAPoorConnectionMatchesTheGolden) {
     Run(2.0);
     EXPECT_TRUE(page->view->_runButton->Interactable());
     EXPECT_TRUE(page->view->_fixButton->GetGameObject()->ActiveSelf());
-    const auto diff = enginetest::CompareWithGolden(
-        *renderer, POOL_SOURCE_DIR "/tests/voice/troubleshooter/golden/poor_connection.png", 8, 40);
-    ASSERT_TRUE(diff.sameSize) << diff.message;
-    EXPECT_LE(diff.pixelsOver, 40) << diff.message << " max delta " << diff.maxChannelDelta;
+    enginetest::ExpectMatchesGolden(*renderer, POOL_SOURCE_DIR "/tests/voice/troubleshooter/golden/poor_connection.png",
+                                    8, 40);
 }
 
 } // namespace

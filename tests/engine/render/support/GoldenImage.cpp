@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -92,6 +93,17 @@ ImageDiff CompareWithGolden(engine::Renderer& renderer, const std::string& golde
         d.message += " frame written to " + (std::filesystem::temp_directory_path() / (name + ".actual.png")).string();
     }
     return d;
+}
+
+void ExpectWithinGolden(const ImageDiff& diff, long long allowedPixels, const char* file, int line) {
+    const ::testing::ScopedTrace caller(file, line, "compared with its golden here");
+    ASSERT_TRUE(diff.sameSize) << diff.message;
+    EXPECT_LE(diff.pixelsOver, allowedPixels) << diff.message << " max delta " << diff.maxChannelDelta;
+}
+
+void ExpectMatchesGolden(engine::Renderer& renderer, const std::string& goldenPath, int tolerance,
+                         long long allowedPixels, const char* file, int line) {
+    ExpectWithinGolden(CompareWithGolden(renderer, goldenPath, tolerance, allowedPixels), allowedPixels, file, line);
 }
 
 } // namespace enginetest

@@ -20,6 +20,14 @@ struct ImageDiff {
 // the build as <name>.actual.png for a look.
 ImageDiff CompareWithGolden(engine::Renderer& renderer, const std::string& goldenPath, int tolerance,
                             long long allowedPixels);
+// A comparison judged as a test: a golden or frame that cannot be read or a size that differs is a fatal failure, more
+// than `allowedPixels` pixels over the tolerance a non-fatal one, each with the comparison's message and pointing
+// at the caller's line.
+void ExpectWithinGolden(const ImageDiff& diff, long long allowedPixels, const char* file = __builtin_FILE(),
+                        int line = __builtin_LINE());
+// CompareWithGolden, judged as above.
+void ExpectMatchesGolden(engine::Renderer& renderer, const std::string& goldenPath, int tolerance,
+                         long long allowedPixels, const char* file = __builtin_FILE(), int line = __builtin_LINE());
 ImageDiff ComparePixels(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int width, int height,
                         int tolerance);
 bool LoadPng(const std::string& path, std::vector<uint32_t>& rgba, int& width, int& height);

@@ -1,4 +1,4 @@
-#include "lobby/events/OnGamesRedTimer.h"
+#include "match/view/OnGamesRedTimer.h"
 
 #include "engine/core/Log.h"
 #include "foundation/effects/EffectManager.h"

@@ -31,4 +31,7 @@ protected:
     void OnEnable() override;
 };
 
+// Registers the page with the shared component registry, once.
+void RegisterGetNamePopupPage();
+
 } // namespace Zolt::UI::Controller::Example

@@ -1,16 +1,7 @@
-#include "foundation/dialogs/GetNamePopup.h"
-#include "foundation/dialogs/MyButton.h"
-#include "foundation/dialogs/OkPopup.h"
-#include "foundation/dialogs/YesNoPopup.h"
+#include "foundation/yesnopopup/YesNoPopup.h"
 
-#include "engine/ui/InputField.h"
 
 namespace Zolt::UI::Controller::Example {
-
-void OkPopup::OkButtonClicked() {
-    SetResultData(Result::Ok);
-    Close();
-}
 
 void YesNoPopup::Configure(const std::string& title, const std::string& message, const std::string& yesButtonText,
                            const std::string& noButtonText, std::function<void(Result)> onResult) {
@@ -48,37 +39,18 @@ void YesNoPopup::NoButtonClicked() {
     Close();
 }
 
-void GetNamePopup::Awake() {
-    UIWithResult::Awake();
-    engine::Ref<GetNamePopup> self(this);
-    if (saveBtn) {
-        saveBtn->AddListener([self] {
-            if (self) {
-                self->SaveButtonClicked();
-            }
-        });
-    }
-    if (cancelBtn) {
-        cancelBtn->AddListener([self] {
-            if (self) {
-                self->CancelButtonClicked();
-            }
-        });
-    }
+void RegisterYesNoPopupPage() {
+    static const bool once = [] {
+        RegisterPageComponents();
+        auto b = engine::ComponentRegistry::Shared().Register<YesNoPopup>("YesNoPopup");
+        ResultPageFields(b);
+        b.Field("yesButton", &YesNoPopup::yesButton)
+            .Field("noButton", &YesNoPopup::noButton)
+            .Method("YesButtonClicked", &YesNoPopup::YesButtonClicked)
+            .Method("NoButtonClicked", &YesNoPopup::NoButtonClicked);
+        return true;
+    }();
+    (void)once;
 }
-
-void GetNamePopup::OnEnable() {
-    if (nameInput) {
-        nameInput->SetText("");
-        nameInput->ActivateInputField();
-    }
-}
-
-void GetNamePopup::SaveButtonClicked() {
-    SetResultData(nameInput ? nameInput->GetText() : std::string());
-    Close();
-}
-
-void GetNamePopup::CancelButtonClicked() { Close(); }
 
 } // namespace Zolt::UI::Controller::Example

@@ -30,4 +30,7 @@ public:
     void NoButtonClicked();
 };
 
+// Registers the page with the shared component registry, once.
+void RegisterYesNoPopupPage();
+
 } // namespace Zolt::UI::Controller::Example

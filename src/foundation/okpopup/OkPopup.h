@@ -17,4 +17,7 @@ public:
     void OkButtonClicked();
 };
 
+// Registers the page with the shared component registry, once.
+void RegisterOkPopupPage();
+
 } // namespace Zolt::UI::Controller::Example

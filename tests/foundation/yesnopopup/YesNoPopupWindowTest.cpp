@@ -1,5 +1,5 @@
 #include "GoldenImage.h"
-#include "PopupScene.h"
+#include "tests/foundation/ui/PopupScene.h"
 #include "XScreen.h"
 #include "Xvfb.h"
 
@@ -12,7 +12,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/MediaFrame.h"
 #include "foundation/dialogs/DialogComponents.h"
-#include "foundation/dialogs/YesNoPopup.h"
+#include "foundation/yesnopopup/YesNoPopup.h"
 #include "foundation/ui/LoadingOverlay.h"
 #include "foundation/ui/UIController.h"
 
@@ -83,11 +83,9 @@ TEST_F(PopupWindowTest, TheYesNoPopupInARealWindowMatchesItsGoldenAndAnswersARea
     std::vector<int> results;
     BuildPopupScene(pagetest::GoldenPopup::YesNo, [this](double dt) { Step(dt); }, [&](int r) { results.push_back(r); });
     app->Step(1.0 / 60);
-    const auto diff =
-        enginetest::CompareWithGolden(*window, POOL_SOURCE_DIR "/tests/foundation/ui/golden/yesno_popup.png", 12, 400);
+    enginetest::ExpectMatchesGolden(*window, POOL_SOURCE_DIR "/tests/foundation/yesnopopup/golden/yesno_popup.png", 12,
+                                    400);
     window->EndFrame();
-    ASSERT_TRUE(diff.sameSize) << diff.message;
-    EXPECT_LE(diff.pixelsOver, 400) << diff.message << " max delta " << diff.maxChannelDelta;
 
     // A real click on "برو به فروشگاه" through the X server: the popup answers Yes.
     Input::SetPollSdl(true);

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "foundation/storage/LocalDB.h"
+#include "economy/models/OfferFrequencyData.h"
+
+#include <optional>
+
+namespace foundation {
+
+// The offer engine's frequency record.
+class LocalDB::Queries::Offers {
+public:
+    static std::optional<economy::OfferFrequencyData> GetOfferFrequency();
+    static void UpdateOfferFrequency(const std::optional<economy::OfferFrequencyData>& data);
+    static void DeleteOfferFrequency();
+};
+
+} // namespace foundation

@@ -1,0 +1,3 @@
+#include "economy/currency/Economy.h"
+#include "app/state/AppState.h"
+#include "app/routing/AppRouter.h"
