@@ -273,7 +273,7 @@ void CheckRound(const pool::testing::StandInServer& server, const Round& r) {
             EXPECT_EQ(watcher.shot.at(n)["hash"], e["hash"]);
         }
         // After the server's state for this shot, both tables were one state at rest with the server's turn.
-        if (shooter.states.count(n) == 1 && watcher.states.count(n) == 1) {
+        if (watcher.states.count(n) == 1) {
             EXPECT_TRUE(Shared(ShooterStates(shooter, n), watcher.states.at(n))) << "no common state after this shot";
         }
         for (const Side* s : {&shooter, &watcher}) {

@@ -95,14 +95,22 @@ TEST(MatchToolOnline, TwoClientsPlayAWholeMatchThroughTheServerAndAgreeShotBySho
         // After the server's state for this shot, both tables are one state at rest. The shooter's table at
         // rest is the server's result; a slow answer can find it moved on already (a pocket called for its next
         // shot, the other's aim stream moving its cue ball).
-        ASSERT_EQ(shooter.synced.count(n), 1u);
         ASSERT_EQ(watcher.synced.count(n), 1u);
         const Json& state = watcher.synced.at(n)["stateHash"];
-        EXPECT_TRUE(state == shooter.synced.at(n)["stateHash"] || state == shooter.shot.at(n)["stateHash"])
-            << "after the server's state: " << state << " here, " << shooter.synced.at(n)["stateHash"]
-            << " reconciled and " << shooter.shot.at(n)["stateHash"] << " at rest on the shooter's table";
+        const Json& atRest = shooter.shot.at(n)["stateHash"];
+        if (shooter.synced.count(n) == 1) {
+            EXPECT_TRUE(state == shooter.synced.at(n)["stateHash"] || state == atRest)
+                << "after the server's state: " << state << " here, " << shooter.synced.at(n)["stateHash"]
+                << " reconciled and " << atRest << " at rest on the shooter's table";
+            EXPECT_EQ(shooter.synced.at(n)["nowPlaying"], e["nowPlaying"]);
+        } else {
+            // The shooter struck its next shot before the server's state for this one came, which was late news
+            // then and left its table alone.
+            ASSERT_EQ(served.count(n + 1), 1u) << "the shooter never reconciled this shot";
+            EXPECT_EQ(served.at(n + 1)["user"], e["user"]) << "the shooter never reconciled this shot";
+            EXPECT_EQ(state, atRest);
+        }
         EXPECT_EQ(watcher.synced.at(n)["nowPlaying"], e["nowPlaying"]);
-        EXPECT_EQ(shooter.synced.at(n)["nowPlaying"], e["nowPlaying"]);
     }
     EXPECT_LT(replayedCalls, static_cast<int>(served.size()));
 
