@@ -379,6 +379,28 @@ void PlayThroughAServerRestart(int outageMs, bool pastTheBudget) {
     EXPECT_NE(a.Lines().back()["won"], b.Lines().back()["won"]);
 }
 
+// The server dies in a match and never comes back: each client ends its run at its stall limit, also the one whose
+// computer player was thinking its turn when the connection went.
+TEST(MatchToolOnline, WithTheServerGoneForGoodBothClientsEndAtTheirStallLimit) {
+    pool::testing::StandInServer server({{}, {"--quiet", "--bot-after-ms", "60000"}});
+    std::vector<std::string> argsA = OnlineArgs(server.BaseUrl(), "Arya", 7);
+    std::vector<std::string> argsB = OnlineArgs(server.BaseUrl(), "Babak", 8);
+    for (auto* args : {&argsA, &argsB}) {
+        args->insert(args->end(), {"--stall-seconds", "5"});
+    }
+    Client a("gone-a", argsA);
+    Client b("gone-b", argsB);
+    ASSERT_TRUE(WaitFor([&] { return Applied(server).size() >= 2; }, 90)) << a.Diagnosis();
+    server.Kill();
+    for (Client* c : {&a, &b}) {
+        ASSERT_EQ(c->Wait(), 1) << c->Diagnosis();
+        ASSERT_FALSE(c->Lines().empty());
+        EXPECT_EQ(c->Lines().back()["event"], "end");
+        EXPECT_EQ(c->Lines().back()["stalled"], true);
+        EXPECT_EQ(c->Lines().back()["ended"], false);
+    }
+}
+
 TEST(MatchToolOnline, AMatchGoesOnAfterTheServerIsKilledAndRestartedWithinSeconds) {
     PlayThroughAServerRestart(3000, false);
 }

@@ -41,9 +41,9 @@ TEST(MatchToolOnline, TwoClientsPlayAWholeMatchThroughTheServerAndAgreeShotBySho
     const Json& last = served.rbegin()->second;
 
     // Each client's table every time it came to rest after a shot, and its state after the reconciliation that
-    // followed the last of them. A table can come to rest twice after one shot: a slow server's state for the
-    // shot before, pending while the shooter's next shot rolled, puts the table back one shot, and the state that
-    // follows replays the shot (both reconciliations wait for the table to stop, then compare numbers).
+    // followed the last of them. A table can come to rest twice after one shot: a state for the shot before that
+    // reaches the shooter after its next strike, once that strike's answer was lost to the time-out, puts the
+    // table back one shot, and the state that follows replays the shot.
     struct Side {
         std::map<int, std::vector<Json>> rests;
         std::map<int, Json> shot;
