@@ -1,12 +1,8 @@
 'use strict';
 // Test control for the lobby's tests (not part of the game's API):
 //   POST /__test/lobby/stats {userId, coin, cash, xp, level}   sets those of a player's stats that are given
+const { reply } = require('./control');
 
-function reply(res, status, value) {
-  const text = JSON.stringify(value);
-  res.writeHead(status, { 'Content-Type': 'application/json', 'Content-Length': Buffer.byteLength(text) });
-  res.end(text);
-}
 
 // The control route; true when it answered.
 function handle(ctx, req, res, url, body) {

@@ -19,6 +19,7 @@ const path = require('path');
 const crypto = require('crypto');
 const readline = require('readline');
 const { spawn } = require('child_process');
+const { reply, mountControlRoutes } = require('./control');
 
 const SETTINGS = JSON.parse(fs.readFileSync(path.join(__dirname, 'content', 'settings.json'), 'utf8'));
 const BASELINE = JSON.parse(
@@ -537,14 +538,8 @@ function attach(socket, ctx, options) {
     if (RUNNING.has(m.status)) armTurnClock(m);
   }
 
-  function reply(res, status, value) {
-    const text = JSON.stringify(value === undefined ? {} : value);
-    res.writeHead(status, { 'Content-Type': 'application/json', 'Content-Length': Buffer.byteLength(text) });
-    res.end(text);
-  }
 
-  function control(req, res, body) {
-    const route = req.url.split('?')[0].slice('/__test/match/'.length);
+  function control(route, req, res, body) {
     if (req.method === 'GET' && route === 'log') return reply(res, 200, log);
     if (req.method === 'GET' && route === 'matches') return reply(res, 200, matches);
     if (req.method === 'POST' && route === 'reset') {
@@ -564,27 +559,7 @@ function attach(socket, ctx, options) {
     return reply(res, 404, { error: 'unknown control route' });
   }
 
-  const server = opts.httpServer;
-  const earlier = server.listeners('request').slice(0);
-  server.removeAllListeners('request');
-  server.on('request', (req, res) => {
-    if (!req.url.startsWith('/__test/match/')) {
-      for (const listener of earlier) listener.call(server, req, res);
-      return;
-    }
-    let text = '';
-    req.setEncoding('utf8');
-    req.on('data', (c) => { text += c; });
-    req.on('end', () => {
-      let body = {};
-      try {
-        body = text ? JSON.parse(text) : {};
-      } catch (e) {
-        return reply(res, 400, { error: 'unreadable body' });
-      }
-      control(req, res, body);
-    });
-  });
+  mountControlRoutes(opts.httpServer, '/__test/match/', (route, body, req, res) => control(route, req, res, body));
 
   process.on('exit', () => referee.stop());
   return { matches: () => matches, log: () => log, config };

@@ -5,16 +5,12 @@
 //   GET  /__test/profile/reports   {reports: [{reporter, target, matchId, issues, body}]}, oldest first
 //   POST /__test/profile/reports   forgets them
 //   POST /__test/profile/user      {id, user, stats, streaks, status}: each given part merged into the stored one
+const { reply } = require('./control');
 
 function recordReport(ctx, entry) {
   (ctx.reports = ctx.reports || []).push(entry);
 }
 
-function reply(res, status, value) {
-  const text = JSON.stringify(value);
-  res.writeHead(status, { 'Content-Type': 'application/json', 'Content-Length': Buffer.byteLength(text) });
-  res.end(text);
-}
 
 function handle(ctx, req, res, url, body) {
   if (url.pathname === '/__test/profile/reports') {

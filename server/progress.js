@@ -1,4 +1,5 @@
 'use strict';
+const { reply, mountControlRoutes } = require('./control');
 // What a finished match adds to a player's progress beside the prize: the match objectives of the settings
 // (scored from the match), the daily and weekly task items it advances, and test controls for the lobby's
 // matchmaking tests.
@@ -52,11 +53,6 @@ function attach(ctx, options) {
     return forced || null;
   }
 
-  function reply(res, status, value) {
-    const text = JSON.stringify(value === undefined ? {} : value);
-    res.writeHead(status, { 'Content-Type': 'application/json', 'Content-Length': Buffer.byteLength(text) });
-    res.end(text);
-  }
 
   function control(route, body, res) {
     const u = ctx.store && ctx.store.users[body.userId];
@@ -81,27 +77,7 @@ function attach(ctx, options) {
     return reply(res, 404, { error: 'unknown control route' });
   }
 
-  const server = options.httpServer;
-  const earlier = server.listeners('request').slice(0);
-  server.removeAllListeners('request');
-  server.on('request', (req, res) => {
-    if (!req.url.startsWith('/__test/progress/')) {
-      for (const listener of earlier) listener.call(server, req, res);
-      return;
-    }
-    let text = '';
-    req.setEncoding('utf8');
-    req.on('data', (c) => { text += c; });
-    req.on('end', () => {
-      let body = {};
-      try {
-        body = text ? JSON.parse(text) : {};
-      } catch (e) {
-        return reply(res, 400, { error: 'unreadable body' });
-      }
-      control(req.url.split('?')[0].slice('/__test/progress/'.length), body, res);
-    });
-  });
+  mountControlRoutes(options.httpServer, '/__test/progress/', (route, body, req, res) => control(route, body, res));
 
   return { atMatchEnd, takeState };
 }

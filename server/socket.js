@@ -21,6 +21,7 @@
 // The match flow adds its answers through ctx.hooks.socket.setHandler(event, (socket, args) -> ack arguments, or a
 // promise of them).
 const { Server } = require('socket.io');
+const { reply } = require('./control');
 
 function readBody(req) {
     return new Promise((resolve, reject) => {
@@ -38,11 +39,6 @@ function readBody(req) {
     });
 }
 
-function reply(res, status, value) {
-    const text = JSON.stringify(value === undefined ? {} : value);
-    res.writeHead(status, { 'Content-Type': 'application/json', 'Content-Length': Buffer.byteLength(text) });
-    res.end(text);
-}
 
 function readCookies(header) {
     const out = {};

@@ -13,6 +13,7 @@
 //   GET  /__test/voice/rooms    {matchId: {tokens: {userId: token}, created, destroyed}}
 const crypto = require('crypto');
 const WebSocket = require('ws');
+const { reply } = require('./control');
 
 // One Janus session with an AudioBridge handle, opened on first use and again after the server went away.
 class Janus {
@@ -187,11 +188,6 @@ function attach(ctx, opts, match) {
     return token;
   }
 
-  function reply(res, status, value) {
-    const text = JSON.stringify(value === undefined ? {} : value);
-    res.writeHead(status, { 'Content-Type': 'application/json', 'Content-Length': Buffer.byteLength(text) });
-    res.end(text);
-  }
 
   const server = opts.httpServer;
   if (server) {

@@ -142,6 +142,59 @@ TEST_F(SyncTest, ARefusedShotIsUndoneByTheHardSync) {
     EXPECT_EQ(TableOf(shooter.Table()), TableOf(other.Table()));
 }
 
+// The turn went on and the next shot was struck before a slow server answered the one before: the late answer and
+// the late push of that shot are older than the table and undo nothing.
+TEST_F(SyncTest, LateNewsOfTheShotBeforeDoesNotUndoTheShotStruckSince) {
+    TwoPeerHarness h(AfterTheBreak());
+    TwoPeerHarness::Peer& shooter = Shooter(h);
+    TwoPeerHarness::Peer& other = h.Other(shooter);
+    shooter.view->Shoot(0.4f, -0.9f, 0.8f);
+    Settle(h);
+    shooter.view->Shoot(-1.0f, 0.05f, 0.6f);
+    Settle(h);
+    const TableView struck = TableOf(shooter.Table());
+
+    const MatchRootPtr first = h.Accept(shooter);
+    Settle(h);
+    Frame();
+    EXPECT_TRUE(log.Contains("[GameSyncModule] Outdated state (Server: " + std::to_string(struck.shotNumber - 1) +
+                             ", Local: " + std::to_string(struck.shotNumber) + ")"));
+    EXPECT_EQ(TableOf(shooter.Table()), struck) << "the second shot stays on the table";
+    const MatchRootPtr second = h.Accept(shooter);
+    Settle(h);
+    h.Push(shooter, first);
+    Settle(h);
+    Frame();
+
+    EXPECT_FALSE(log.Contains("Hard syncing."));
+    EXPECT_EQ(shooter.view->turnEnds, 2) << "each shot rolled once";
+    EXPECT_EQ(shooter.view->synced.size(), 1u) << "only the answer to the second shot was applied";
+    EXPECT_EQ(TableOf(shooter.Table()), Loaded(second));
+    EXPECT_EQ(TableOf(other.Table()), TableOf(shooter.Table()));
+}
+
+// Without an answer on its way an older state is the server's word again: it never counted the shot.
+TEST_F(SyncTest, AnOlderStateUndoesTheShotOnceItsAnswerHasFailed) {
+    TwoPeerHarness h(AfterTheBreak());
+    TwoPeerHarness::Peer& shooter = Shooter(h);
+    const TableView before = TableOf(shooter.Table());
+    shooter.view->Shoot(1.0f, 0.0f, 0.9f);
+    Settle(h);
+    h.Push(shooter, h.server.current);
+    Settle(h);
+    Frame();
+    ASSERT_EQ(shooter.Table().shotNumber, before.shotNumber + 1) << "kept while its answer is due";
+
+    PeerLink::Move lost = std::move(shooter.link->moves.front());
+    shooter.link->moves.pop_front();
+    lost.callback(Acknowledgement()); // the transport's own time-out
+    h.Push(shooter, h.server.current);
+    Settle(h);
+    Frame();
+    EXPECT_EQ(TableOf(shooter.Table()), before);
+    EXPECT_EQ(shooter.view->synced.size(), 1u);
+}
+
 TEST_F(SyncTest, AnotherShotUnderTheSameNumberIsReplacedByTheServersState) {
     // The server played one shot under the number, this table struck another (its own earlier strike had been
     // sent before an older state put the table back, and the turn was struck again): equal numbers, two tables.

@@ -4,8 +4,11 @@
 #include "engine/core/Log.h"
 #include "match/modes/IShotSyncService.h"
 #include "match/view/IPoolGameView.h"
+#include "match/view/ShotSender.h"
 #include "sim/game/LiveOrder.h"
 #include "sim/game/PoolGameManager.h"
+
+#include <algorithm>
 
 namespace match {
 
@@ -44,7 +47,21 @@ void GameSyncModule::HandleStateResponse(MatchRootPtr root) {
     ApplyMatchState(std::move(root));
 }
 
-void GameSyncModule::ApplyMatchState(MatchRootPtr root) { routines_.Start(Apply(std::move(root))); }
+void GameSyncModule::ApplyMatchState(MatchRootPtr root) {
+    if (root && root->state) {
+        newestServerShot_ = std::max(newestServerShot_, root->state->shotNumber);
+    }
+    routines_.Start(Apply(std::move(root)));
+}
+
+// A state behind this table that predates a shot of ours still awaiting its answer, or a newer state already in
+// (online shot numbers only grow), is late news: loading it would undo a shot the server keeps.
+bool GameSyncModule::Outdated(int serverShot) const {
+    if (sentShots_ != nullptr && sentShots_->AwaitsAnswerAbove(serverShot)) {
+        return true;
+    }
+    return _gameView.CurrentMode() == GameMode::Online && newestServerShot_ > serverShot;
+}
 
 engine::Routine GameSyncModule::Apply(MatchRootPtr root) {
     if (!root) {
@@ -61,6 +78,12 @@ engine::Routine GameSyncModule::Apply(MatchRootPtr root) {
     }
     const int server = root->state->shotNumber;
     const int local = _gameManager.shotNumber;
+    if (server < local && Outdated(server)) {
+        engine::Log::Info(engine::Format(
+            "[GameSyncModule] Outdated state (Server: {0}, Local: {1}): a newer answer is due. Left alone.", server,
+            local));
+        co_return;
+    }
     if (server == local && !PlayedAnotherShot(*root)) {
         engine::Log::Info("[GameSyncModule] Already in sync.");
     } else {

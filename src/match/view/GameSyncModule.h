@@ -16,6 +16,7 @@ namespace match {
 
 class IPoolGameView;
 class IShotSyncService;
+class ShotSender;
 
 // Brings the local table into line with an authoritative match by shot number: equal is in sync, the server
 // one shot ahead replays its last move first, any other difference loads the server's state at once. Also asks
@@ -30,6 +31,8 @@ public:
     void HandleStateResponse(MatchRootPtr root);
     // Starts the reconciliation and returns at once; it waits on the frame loop until no shot runs.
     void ApplyMatchState(MatchRootPtr root);
+    // The sender of this table's shots: a state older than a shot still awaiting its answer leaves the table alone.
+    void FollowSentShots(const ShotSender* sender) { sentShots_ = sender; }
 
     engine::Event<const MatchRootPtr&> OnStateSynced;
     engine::Event<const MatchRootPtr&> OnMatchEnded;
@@ -39,10 +42,13 @@ private:
     engine::Routine Apply(MatchRootPtr root);
     engine::Routine PerformCatchUpShot(MatchRootPtr root);
     bool PlayedAnotherShot(const GameSockets::MatchRoot& root) const;
+    bool Outdated(int serverShot) const;
 
     sim::PoolGameManager& _gameManager;
     IPoolGameView& _gameView;
     IShotSyncService& _shotSyncService;
+    const ShotSender* sentShots_ = nullptr;
+    int newestServerShot_ = -1; // the highest shot number of the states handed in so far
     // Replies that arrive after this module is gone (a new set-up) are dropped.
     std::shared_ptr<GameSyncModule*> self_;
     engine::RoutineRunner routines_; // last: its routines end before the rest goes

@@ -364,6 +364,7 @@ void PoolGameView::InitializeGame(MatchRootPtr root) {
         _shotCalculator = std::make_unique<ShotCalculator>(*model);
     }
     _shotSender = std::make_unique<ShotSender>(*shotSyncService);
+    gameSyncModule->FollowSentShots(_shotSender.get());
     _shotSender->OnShotAcknowledged.Subscribe([this](const MatchRootPtr& r) { OnShotAcknowledged(r); });
     _shotSender->OnShotError.Subscribe([this](const std::string& text) { ShowToast(text); });
     _shotSender->OnHardSyncRequired.Subscribe([this] {

@@ -31,12 +31,17 @@ ShotSender::~ShotSender() { *self_ = nullptr; }
 
 void ShotSender::SendShot(const GameSockets::PoolShot& shotData, bool isBot) {
     std::weak_ptr<ShotSender*> self = self_;
+    awaiting_.insert(shotData.shotNumber);
     _syncService.SendShot(
         shotData,
         [self, shotData, isBot](const Acknowledgement& response) {
             auto alive = self.lock();
             if (alive && *alive) {
-                (*alive)->HandleResponse(response, shotData, isBot);
+                ShotSender& sender = **alive;
+                if (auto at = sender.awaiting_.find(shotData.shotNumber); at != sender.awaiting_.end()) {
+                    sender.awaiting_.erase(at);
+                }
+                sender.HandleResponse(response, shotData, isBot);
             }
         },
         isBot);

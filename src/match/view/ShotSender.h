@@ -6,6 +6,7 @@
 #include "sim/state/InterfaceObjects.h"
 
 #include <memory>
+#include <set>
 #include <string>
 
 namespace match {
@@ -27,6 +28,9 @@ public:
     engine::Event<> OnHardSyncRequired;
 
     int RetryCount() const { return _retryCount; }
+    // True while a shot numbered above `shotNumber` has been sent and its answer (or failure) has not come back:
+    // a state of that number is older than this table's own play.
+    bool AwaitsAnswerAbove(int shotNumber) const { return !awaiting_.empty() && *awaiting_.rbegin() > shotNumber; }
 
 private:
     void HandleResponse(const Acknowledgement& response, const GameSockets::PoolShot& shot, bool isBot);
@@ -34,6 +38,7 @@ private:
 
     IShotSyncService& _syncService;
     int _retryCount = 0;
+    std::multiset<int> awaiting_; // numbers of the shots sent and not yet answered
     // Acknowledgements that arrive after this sender is gone (a new set-up) are dropped.
     std::shared_ptr<ShotSender*> self_;
     engine::RoutineRunner routines_; // last: its routines end before the rest goes

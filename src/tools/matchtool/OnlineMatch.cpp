@@ -428,7 +428,8 @@ OnlineMatch::Outcome OnlineMatch::Run(const Options& options, const std::functio
             const match::BotModule* opponent = view->GetBotModule();
             const bool busy = gm->onShot || localBot->IsSimulating() || (opponent && opponent->IsSimulating());
             idleFrames = busy ? 0 : idleFrames + 1;
-            if (busy) {
+            // A computer player paused by a lost connection is no news: a run its server left still ends.
+            if (gm->onShot || (busy && !links.socketDisconnected())) {
                 lastNews = RealClock::now();
             }
             if (RealClock::now() - lastNews > std::chrono::duration<double>(options.stallSeconds)) {

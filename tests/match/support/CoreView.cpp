@@ -105,6 +105,7 @@ void CoreView::InitializeGame(MatchRootPtr root) {
 
     shotCalculator = std::make_unique<ShotCalculator>(*model);
     shotSender = std::make_unique<ShotSender>(*shotSyncService);
+    gameSyncModule->FollowSentShots(shotSender.get());
     shotSender->OnShotAcknowledged.Subscribe([this](const MatchRootPtr& r) {
         acknowledged.push_back(r);
         // Offline and online the acknowledged match is a state for the view; training and tutorial only log.

@@ -27,7 +27,8 @@ class OnlineClient {
 public:
     OnlineClient(const std::string& name, const std::vector<std::string>& args)
         : out_(TempPath(name + ".out")), err_(TempPath(name + ".err")), log_(TempPath(name + ".log")) {
-        std::string command = Quote(MATCHTOOL_PATH);
+        // A client that never ends fails its test instead of holding it up.
+        std::string command = "timeout 300 " + Quote(MATCHTOOL_PATH);
         for (const std::string& a : args) {
             command += " " + Quote(a);
         }

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
@@ -129,14 +130,36 @@ bool Shared(const std::set<std::string>& a, const std::set<std::string>& b) {
     return std::any_of(a.begin(), a.end(), [&](const std::string& x) { return b.count(x) == 1; });
 }
 
-TEST(MatchToolOnline, AMatchSurvivesCutsStallsAndLateAcknowledgementsOnOneClientsLink) {
-    pool::testing::StandInServer server({{}, {"--quiet", "--bot-after-ms", "60000"}});
-    pool::testing::FaultProxy proxy(server.Port());
-    // Arya reaches the server through the proxy, from sign-in on; Babak directly.
-    Client a("faulty", OnlineArgs(proxy.BaseUrl(), "Arya", 5));
-    Client b("direct", OnlineArgs(server.BaseUrl(), "Babak", 6));
+// The states the shooter's table was in at rest after shot n and when reconciled to it. At rest it is the server's
+// own result (its hash is checked against the server's); it can move on before its first reconciliation when
+// the answer is slow: the shooter calls a pocket for its next shot, the other's aim stream moves its cue ball.
+std::set<std::string> ShooterStates(const Side& s, int n) {
+    std::set<std::string> out = s.states.count(n) == 1 ? s.states.at(n) : std::set<std::string>();
+    if (s.shot.count(n) == 1) {
+        out.insert(s.shot.at(n)["stateHash"].get<std::string>());
+    }
+    return out;
+}
 
+// One match with Arya behind the proxy: its two clients and the faults that hit it.
+struct Round {
+    std::unique_ptr<Client> a;
+    std::unique_ptr<Client> b;
     int myIndex = -1;
+    std::vector<std::string> notes;
+};
+
+// Plays one match, bringing each fault of `steps` not yet done at the first turn that fits it: while it is this
+// client's turn to shoot, its shot goes out into the fault and the server's answers come back through it; while
+// the other shoots, the news of that shot does.
+void PlayWithFaults(const pool::testing::StandInServer& server, pool::testing::FaultProxy& proxy,
+                    std::vector<Step>& steps, int round, Round& out) {
+    const std::string tag = std::to_string(round);
+    // Arya reaches the server through the proxy, from sign-in on; Babak directly.
+    out.a = std::make_unique<Client>("faulty" + tag, OnlineArgs(proxy.BaseUrl(), "Arya", 5 + 10 * round));
+    out.b = std::make_unique<Client>("direct" + tag, OnlineArgs(server.BaseUrl(), "Babak", 6 + 10 * round));
+    Client& a = *out.a;
+    int& myIndex = out.myIndex;
     ASSERT_TRUE(WaitFor(
         [&] {
             for (const Json& l : a.LinesSoFar()) {
@@ -153,12 +176,6 @@ TEST(MatchToolOnline, AMatchSurvivesCutsStallsAndLateAcknowledgementsOnOneClient
         << a.Diagnosis();
     ASSERT_GE(myIndex, 0) << "the proxied client entered no match: " << a.Diagnosis();
 
-    // Each fault at the first turn that fits it: while it is this client's turn to shoot, its shot goes out into
-    // the fault and the server's answers come back through it; while the other shoots, the news of that shot does.
-    std::vector<Step> steps = {{Role::Shooter, Fault::Cut},   {Role::Watcher, Fault::Cut},
-                               {Role::Shooter, Fault::Stall}, {Role::Watcher, Fault::Stall},
-                               {Role::Shooter, Fault::Late},  {Role::Watcher, Fault::Late}};
-    std::vector<std::string> notes;
     auto ended = [&] {
         const std::vector<Json> lines = a.LinesSoFar();
         return !lines.empty() && lines.back().is_object() && lines.back().value("event", "") == "end";
@@ -213,21 +230,24 @@ TEST(MatchToolOnline, AMatchSurvivesCutsStallsAndLateAcknowledgementsOnOneClient
             proxy.Clear();
             break;
         }
-        notes.push_back(std::string(Name(*next)) + " at shot " + std::to_string(count));
+        out.notes.push_back(std::string(Name(*next)) + " at shot " + std::to_string(count));
         // The turn that follows gets the next fault.
         WaitFor([&] { return static_cast<int>(Applied(server).size()) > next->atShot + 1 || ended(); }, 30);
     }
+    ASSERT_EQ(out.a->Wait(), 0) << out.a->Diagnosis();
+    ASSERT_EQ(out.b->Wait(), 0) << out.b->Diagnosis();
+}
 
-    ASSERT_EQ(a.Wait(), 0) << a.Diagnosis();
-    ASSERT_EQ(b.Wait(), 0) << b.Diagnosis();
+// The match of one round ended with both clients agreeing with the server: no shot lost, none applied twice,
+// every table the server's after every shot.
+void CheckRound(const pool::testing::StandInServer& server, const Round& r) {
     std::string applied;
-    for (const std::string& n : notes) {
+    for (const std::string& n : r.notes) {
         applied += n + "; ";
     }
     SCOPED_TRACE("faults: " + applied);
-    for (const Step& s : steps) {
-        EXPECT_TRUE(s.done) << "the match ended before this fault: " << Name(s);
-    }
+    const Client& a = *r.a;
+    const Client& b = *r.b;
 
     // The server's record: every shot number applied exactly once, in order, in one match that ended on a shot.
     std::map<int, Json> served;
@@ -236,8 +256,8 @@ TEST(MatchToolOnline, AMatchSurvivesCutsStallsAndLateAcknowledgementsOnOneClient
     const Json& last = served.rbegin()->second;
 
     const Side sides[2] = {Read(a), Read(b)};
-    ASSERT_EQ(sides[0].myIndex, myIndex);
-    ASSERT_NE(sides[1].myIndex, myIndex);
+    ASSERT_EQ(sides[0].myIndex, r.myIndex);
+    ASSERT_NE(sides[1].myIndex, r.myIndex);
     for (const auto& [n, e] : served) {
         SCOPED_TRACE("shot " + std::to_string(n));
         const bool aShot = e["user"] == sides[0].userId;
@@ -253,8 +273,8 @@ TEST(MatchToolOnline, AMatchSurvivesCutsStallsAndLateAcknowledgementsOnOneClient
             EXPECT_EQ(watcher.shot.at(n)["hash"], e["hash"]);
         }
         // After the server's state for this shot, both tables were one state at rest with the server's turn.
-        if (shooter.states.count(n) == 1 && watcher.states.count(n) == 1) {
-            EXPECT_TRUE(Shared(shooter.states.at(n), watcher.states.at(n))) << "no common state after this shot";
+        if (watcher.states.count(n) == 1) {
+            EXPECT_TRUE(Shared(ShooterStates(shooter, n), watcher.states.at(n))) << "no common state after this shot";
         }
         for (const Side* s : {&shooter, &watcher}) {
             if (s->synced.count(n) == 1) {
@@ -269,16 +289,47 @@ TEST(MatchToolOnline, AMatchSurvivesCutsStallsAndLateAcknowledgementsOnOneClient
 
     // Both saw the server end the match with its winner; one of them won.
     matchtool_test::ExpectBothSawTheEnd(a, b, last["winner"], lastShot);
-    EXPECT_EQ(a.Lines().back()["won"], last["winner"] == myIndex);
+    EXPECT_EQ(a.Lines().back()["won"], last["winner"] == r.myIndex);
+    EXPECT_EQ(CountOf(b.Log(), "[Socket]->[reconnect]"), 0);
+}
+
+TEST(MatchToolOnline, AMatchSurvivesCutsStallsAndLateAcknowledgementsOnOneClientsLink) {
+    pool::testing::StandInServer server({{}, {"--quiet", "--bot-after-ms", "60000"}});
+    pool::testing::FaultProxy proxy(server.Port());
+    std::vector<Step> steps = {{Role::Shooter, Fault::Cut},   {Role::Watcher, Fault::Cut},
+                               {Role::Shooter, Fault::Stall}, {Role::Watcher, Fault::Stall},
+                               {Role::Shooter, Fault::Late},  {Role::Watcher, Fault::Late}};
+    // A match can end before every fault found its turn (a short match, or turns gone by while the test looked):
+    // the faults left over go to another match between two new clients.
+    std::vector<Round> rounds;
+    for (int round = 0; round < 3 && !std::all_of(steps.begin(), steps.end(), [](const Step& s) { return s.done; });
+         ++round) {
+        ASSERT_EQ(server.Http("POST", "/__test/match/reset", "", nullptr), 200);
+        rounds.emplace_back();
+        ASSERT_NO_FATAL_FAILURE(PlayWithFaults(server, proxy, steps, round, rounds.back()));
+        ASSERT_NO_FATAL_FAILURE(CheckRound(server, rounds.back()));
+    }
+    for (const Step& s : steps) {
+        EXPECT_TRUE(s.done) << "no match lasted until this fault: " << Name(s);
+    }
 
     // The faults bit: the proxied client lost its connection twice and came back, and requests timed out.
     const pool::testing::FaultProxy::Status status = proxy.GetStatus();
     EXPECT_GE(status.cut, 2);
-    const std::string log = a.Log();
-    EXPECT_GE(CountOf(log, "[Socket]->[reconnect]"), 2) << a.Diagnosis();
-    EXPECT_GE(CountOf(log, "Move failed ("), 1) << a.Diagnosis();
-    EXPECT_GE(CountOf(log, "[MatchState] Request timed out"), 1) << a.Diagnosis();
-    EXPECT_EQ(CountOf(b.Log(), "[Socket]->[reconnect]"), 0);
+    int reconnects = 0;
+    int failedMoves = 0;
+    int timedOut = 0;
+    std::string diagnosis;
+    for (const Round& r : rounds) {
+        const std::string log = r.a->Log();
+        reconnects += CountOf(log, "[Socket]->[reconnect]");
+        failedMoves += CountOf(log, "Move failed (");
+        timedOut += CountOf(log, "[MatchState] Request timed out");
+        diagnosis += r.a->Diagnosis() + "\n";
+    }
+    EXPECT_GE(reconnects, 2) << diagnosis;
+    EXPECT_GE(failedMoves, 1) << diagnosis;
+    EXPECT_GE(timedOut, 1) << diagnosis;
 }
 
 } // namespace
@@ -326,6 +377,28 @@ void PlayThroughAServerRestart(int outageMs, bool pastTheBudget) {
         EXPECT_EQ(CountOf(log, "[Socket]->[Connection lost]") >= 1, pastTheBudget);
     }
     EXPECT_NE(a.Lines().back()["won"], b.Lines().back()["won"]);
+}
+
+// The server dies in a match and never comes back: each client ends its run at its stall limit, also the one whose
+// computer player was thinking its turn when the connection went.
+TEST(MatchToolOnline, WithTheServerGoneForGoodBothClientsEndAtTheirStallLimit) {
+    pool::testing::StandInServer server({{}, {"--quiet", "--bot-after-ms", "60000"}});
+    std::vector<std::string> argsA = OnlineArgs(server.BaseUrl(), "Arya", 7);
+    std::vector<std::string> argsB = OnlineArgs(server.BaseUrl(), "Babak", 8);
+    for (auto* args : {&argsA, &argsB}) {
+        args->insert(args->end(), {"--stall-seconds", "5"});
+    }
+    Client a("gone-a", argsA);
+    Client b("gone-b", argsB);
+    ASSERT_TRUE(WaitFor([&] { return Applied(server).size() >= 2; }, 90)) << a.Diagnosis();
+    server.Kill();
+    for (Client* c : {&a, &b}) {
+        ASSERT_EQ(c->Wait(), 1) << c->Diagnosis();
+        ASSERT_FALSE(c->Lines().empty());
+        EXPECT_EQ(c->Lines().back()["event"], "end");
+        EXPECT_EQ(c->Lines().back()["stalled"], true);
+        EXPECT_EQ(c->Lines().back()["ended"], false);
+    }
 }
 
 TEST(MatchToolOnline, AMatchGoesOnAfterTheServerIsKilledAndRestartedWithinSeconds) {

@@ -41,9 +41,9 @@ TEST(MatchToolOnline, TwoClientsPlayAWholeMatchThroughTheServerAndAgreeShotBySho
     const Json& last = served.rbegin()->second;
 
     // Each client's table every time it came to rest after a shot, and its state after the reconciliation that
-    // followed the last of them. A table can come to rest twice after one shot: a slow server's state for the
-    // shot before, pending while the shooter's next shot rolled, puts the table back one shot, and the state that
-    // follows replays the shot (both reconciliations wait for the table to stop, then compare numbers).
+    // followed the last of them. A table can come to rest twice after one shot: a state for the shot before that
+    // reaches the shooter after its next strike, once that strike's answer was lost to the time-out, puts the
+    // table back one shot, and the state that follows replays the shot.
     struct Side {
         std::map<int, std::vector<Json>> rests;
         std::map<int, Json> shot;
@@ -92,12 +92,25 @@ TEST(MatchToolOnline, TwoClientsPlayAWholeMatchThroughTheServerAndAgreeShotBySho
             // settles it below.
             ++replayedCalls;
         }
-        // After the server's state for this shot, both tables are one state at rest.
-        ASSERT_EQ(shooter.synced.count(n), 1u);
+        // After the server's state for this shot, both tables are one state at rest. The shooter's table at
+        // rest is the server's result; a slow answer can find it moved on already (a pocket called for its next
+        // shot, the other's aim stream moving its cue ball).
         ASSERT_EQ(watcher.synced.count(n), 1u);
-        EXPECT_EQ(watcher.synced.at(n)["stateHash"], shooter.synced.at(n)["stateHash"]);
+        const Json& state = watcher.synced.at(n)["stateHash"];
+        const Json& atRest = shooter.shot.at(n)["stateHash"];
+        if (shooter.synced.count(n) == 1) {
+            EXPECT_TRUE(state == shooter.synced.at(n)["stateHash"] || state == atRest)
+                << "after the server's state: " << state << " here, " << shooter.synced.at(n)["stateHash"]
+                << " reconciled and " << atRest << " at rest on the shooter's table";
+            EXPECT_EQ(shooter.synced.at(n)["nowPlaying"], e["nowPlaying"]);
+        } else {
+            // The shooter struck its next shot before the server's state for this one came, which was late news
+            // then and left its table alone.
+            ASSERT_EQ(served.count(n + 1), 1u) << "the shooter never reconciled this shot";
+            EXPECT_EQ(served.at(n + 1)["user"], e["user"]) << "the shooter never reconciled this shot";
+            EXPECT_EQ(state, atRest);
+        }
         EXPECT_EQ(watcher.synced.at(n)["nowPlaying"], e["nowPlaying"]);
-        EXPECT_EQ(shooter.synced.at(n)["nowPlaying"], e["nowPlaying"]);
     }
     EXPECT_LT(replayedCalls, static_cast<int>(served.size()));
 
