@@ -1,6 +1,6 @@
 #include "match/view/MatchRewardsStore.h"
 
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBUser.h"
 
 #include <algorithm>
 
