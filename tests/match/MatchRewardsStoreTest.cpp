@@ -1,7 +1,7 @@
 #include "match/view/MatchRewardsStore.h"
 
 #include "engine/core/Paths.h"
-#include "foundation/storage/LocalDB.h"
+#include "foundation/storage/LocalDBUser.h"
 
 #include <gtest/gtest.h>
 

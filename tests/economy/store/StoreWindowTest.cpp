@@ -215,6 +215,16 @@ protected:
         mouse->Left(true);
         For(0.05);
         mouse->Left(false);
+        // A loaded X server can hand the release over later than any fixed pause: read events until it is in.
+        const bool released = Until([] {
+            for (const auto& e : engine::Input::MouseEvents()) {
+                if (e.phase == engine::PointerPhase::Up) {
+                    return true;
+                }
+            }
+            return false;
+        });
+        EXPECT_TRUE(released) << "the window never saw the button's release";
         For(0.1);
         engine::Input::SetPollSdl(false);
         ui::Example::MyButton::_lastClickTime = -1;
