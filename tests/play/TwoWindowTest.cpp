@@ -93,6 +93,17 @@ long RingLight(const Screen& screen, int cx, int cy, int r0, int r1) {
 
 // The laughing emote's face.
 bool Yellow(Rgb c) { return c.r > 200 && c.g > 160 && c.b < 120; }
+// Any of the emote's yellow within 20 px of a point of the grabbed screen: its frames bob and turn.
+bool YellowNear(Screen& screen, int x, int y) {
+    for (int dy = -20; dy <= 20; dy += 4) {
+        for (int dx = -20; dx <= 20; dx += 4) {
+            if (Yellow(screen.At(x + dx, y + dy))) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
 
 class TwoWindowTest : public WindowTest {
 protected:
@@ -277,7 +288,7 @@ TEST_F(TwoWindowTest, EmoteSentenceCutConnectionAndLeaveSeenInBothWindows) {
     const int leftX = 168, rightX = kWidth - 168, emoteY = 110;
     for (Player* p : {&a, &b}) {
         ASSERT_TRUE(p->screen->Grab());
-        EXPECT_FALSE(Yellow(p->screen->At(leftX, emoteY)) || Yellow(p->screen->At(rightX, emoteY))) << p->name;
+        EXPECT_FALSE(YellowNear(*p->screen, leftX, emoteY) || YellowNear(*p->screen, rightX, emoteY)) << p->name;
     }
 
     a.Click(kEmoteX, kEmoteY);
@@ -286,12 +297,13 @@ TEST_F(TwoWindowTest, EmoteSentenceCutConnectionAndLeaveSeenInBothWindows) {
     Pause(1000);
     ShotOf(a, "2-emote-pack");
     a.Click(kFirstEmoteX, kFirstEmoteY);
+    // Over A's side: the left in A's window, the right in B's. Watched from the tap on, as a slow window may still
+    // be writing its log while the other's emote already plays.
+    EXPECT_TRUE(SeenInBoth([&](Player& p) { return YellowNear(*p.screen, &p == &a ? leftX : rightX, emoteY); },
+                           "3-emote", 20));
     for (Player* p : {&a, &b}) {
         ASSERT_TRUE(p->WaitFor("Root Socket---> interact:")) << p->game->Log();
     }
-    // Over A's side: the left in A's window, the right in B's.
-    EXPECT_TRUE(SeenInBoth([&](Player& p) { return Yellow(p.screen->At(&p == &a ? leftX : rightX, emoteY)); },
-                           "3-emote", 15));
     EXPECT_EQ(Amount(a, "INVENTORY_EMOTE_001"), 2);
     EXPECT_EQ(Amount(b, "INVENTORY_EMOTE_001"), 3);
 
