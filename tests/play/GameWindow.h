@@ -146,10 +146,19 @@ public:
     GameProcess(const GameProcess&) = delete;
     GameProcess& operator=(const GameProcess&) = delete;
 
+    // Before Start: what the program plays goes to `file` (SDL's disk driver: 32-bit float stereo, as the game
+    // opens its device) in place of no device at all.
+    void HearInto(const fs::path& file) { audioFile_ = file; }
+
     // False when the program could not be started.
     bool Start(const std::string& program, const std::string& display, const std::vector<std::string>& args) {
-        std::vector<std::string> env = {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-                                        "HOME=" + home_.string()};
+        std::vector<std::string> env = {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "HOME=" + home_.string()};
+        if (audioFile_.empty()) {
+            env.push_back("SDL_AUDIODRIVER=dummy");
+        } else {
+            env.push_back("SDL_AUDIODRIVER=disk");
+            env.push_back("SDL_DISKAUDIOFILE=" + audioFile_.string());
+        }
         for (char** e = environ; *e != nullptr; ++e) {
             const std::string v = *e;
             if (v.rfind("PATH=", 0) == 0 || v.rfind("LANG=", 0) == 0) {
@@ -246,6 +255,7 @@ public:
 private:
     fs::path logPath_;
     fs::path home_;
+    fs::path audioFile_;
     pid_t pid_ = -1;
     Clock::time_point started_;
 };

@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -51,6 +54,7 @@ struct Player {
     std::unique_ptr<GameProcess> game;
     std::string userId;
     fs::path dir;
+    fs::path audio; // where the program's sound goes, when set
 
     void Click(int x, int y) { ClickAt(*screen, x, y); }
     bool WaitFor(const std::string& text, size_t times = 1, double seconds = 30) const {
@@ -93,6 +97,27 @@ long RingLight(const Screen& screen, int cx, int cy, int r0, int r1) {
 
 // The laughing emote's face.
 bool Yellow(Rgb c) { return c.r > 200 && c.g > 160 && c.b < 120; }
+// The size of what a program has played so far.
+std::uintmax_t Played(const fs::path& file) {
+    std::error_code ignored;
+    const auto size = fs::file_size(file, ignored);
+    return ignored ? 0 : size;
+}
+
+// The loudest sample (1.0 full scale) of what a program played between two points of its sound file.
+double Peak(const fs::path& file, std::uintmax_t from, std::uintmax_t to) {
+    std::ifstream in(file, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(from));
+    std::vector<float> samples((to - from) / sizeof(float));
+    in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(samples.size() * sizeof(float)));
+    samples.resize(static_cast<size_t>(in.gcount()) / sizeof(float));
+    double peak = 0;
+    for (float v : samples) {
+        peak = std::max(peak, std::fabs(static_cast<double>(v)));
+    }
+    return peak;
+}
+
 // Any of the emote's yellow within 20 px of a point of the grabbed screen: its frames bob and turn.
 bool YellowNear(Screen& screen, int x, int y) {
     for (int dy = -20; dy <= 20; dy += 4) {
@@ -190,6 +215,9 @@ protected:
 
     void Launch(Player& p, const std::string& url, const enginetest::Xvfb& x, std::vector<std::string> more) {
         p.game = std::make_unique<GameProcess>(data / (p.name + ".log"), p.dir);
+        if (!p.audio.empty()) {
+            p.game->HearInto(p.audio);
+        }
         std::vector<std::string> args = {"--data-dir=" + p.dir.string(),
                                          std::string("--content-dir=") + POOL_SOURCE_DIR + "/content",
                                          "--server-url=" + url};
@@ -283,6 +311,8 @@ protected:
 // B's window shows the waiting cover until it is back. A leaves through the confirmation: A is in the lobby, B's
 // match ends with the result page.
 TEST_F(TwoWindowTest, EmoteSentenceCutConnectionAndLeaveSeenInBothWindows) {
+    // B's speakers: the received emote's sound.
+    b.audio = data / "babak-speakers.raw";
     ASSERT_NO_FATAL_FAILURE(StartBoth(3, 3, {"--turn-seconds", "600"}));
     ASSERT_NO_FATAL_FAILURE(IntoOneMatch());
     const int leftX = 168, rightX = kWidth - 168, emoteY = 110;
@@ -296,6 +326,12 @@ TEST_F(TwoWindowTest, EmoteSentenceCutConnectionAndLeaveSeenInBothWindows) {
     a.Click(kFirstPackX, kPacksY);
     Pause(1000);
     ShotOf(a, "2-emote-pack");
+    // The table at rest is quiet in B's room: the second before the tap holds no sound.
+    const std::uintmax_t quietFrom = Played(b.audio);
+    Pause(1000);
+    const std::uintmax_t tapAt = Played(b.audio);
+    ASSERT_GT(tapAt, quietFrom) << "B's program writes no sound";
+    const double before = Peak(b.audio, quietFrom, tapAt);
     a.Click(kFirstEmoteX, kFirstEmoteY);
     // Over A's side: the left in A's window, the right in B's. Watched from the tap on, as a slow window may still
     // be writing its log while the other's emote already plays.
@@ -306,6 +342,11 @@ TEST_F(TwoWindowTest, EmoteSentenceCutConnectionAndLeaveSeenInBothWindows) {
     }
     EXPECT_EQ(Amount(a, "INVENTORY_EMOTE_001"), 2);
     EXPECT_EQ(Amount(b, "INVENTORY_EMOTE_001"), 3);
+    Pause(1000);
+    const double after = Peak(b.audio, tapAt, Played(b.audio));
+    EXPECT_LT(before, 0.01) << "sound before the emote";
+    EXPECT_GT(after, 0.05) << "the received emote made no sound in B's window (peak " << after << ")";
+    std::printf("B's speakers: peak %.4f before the emote, %.4f with it\n", before, after);
 
     a.Click(kSentenceX, kSentenceY);
     Pause(800);
