@@ -33,6 +33,8 @@ constexpr int kLeaveX = 52, kLeaveY = 679;
 constexpr int kEmoteX = 124, kEmoteY = 679;
 constexpr int kSentenceX = 196, kSentenceY = 679;
 constexpr int kLeaveConfirmX = 500, kLeaveConfirmY = 480;
+// The refill popup's "بله", at the right end of its buttons.
+constexpr int kYesX = 780, kYesY = 481;
 constexpr int kFirstPackX = 492, kPacksY = 578;
 // The one sentence pack stands alone at the row's right end.
 constexpr int kSentencePackX = 586;
@@ -313,7 +315,8 @@ protected:
 TEST_F(TwoWindowTest, EmoteSentenceCutConnectionAndLeaveSeenInBothWindows) {
     // B's speakers: the received emote's sound.
     b.audio = data / "babak-speakers.raw";
-    ASSERT_NO_FATAL_FAILURE(StartBoth(3, 3, {"--turn-seconds", "600"}));
+    // One emote each: A's send empties A's pack.
+    ASSERT_NO_FATAL_FAILURE(StartBoth(1, 3, {"--turn-seconds", "600"}));
     ASSERT_NO_FATAL_FAILURE(IntoOneMatch());
     const int leftX = 168, rightX = kWidth - 168, emoteY = 110;
     for (Player* p : {&a, &b}) {
@@ -340,13 +343,24 @@ TEST_F(TwoWindowTest, EmoteSentenceCutConnectionAndLeaveSeenInBothWindows) {
     for (Player* p : {&a, &b}) {
         ASSERT_TRUE(p->WaitFor("Root Socket---> interact:")) << p->game->Log();
     }
-    EXPECT_EQ(Amount(a, "INVENTORY_EMOTE_001"), 2);
-    EXPECT_EQ(Amount(b, "INVENTORY_EMOTE_001"), 3);
+    EXPECT_EQ(Amount(a, "INVENTORY_EMOTE_001"), 0);
+    EXPECT_EQ(Amount(b, "INVENTORY_EMOTE_001"), 1);
     Pause(1000);
     const double after = Peak(b.audio, tapAt, Played(b.audio));
     EXPECT_LT(before, 0.01) << "sound before the emote";
     EXPECT_GT(after, 0.05) << "the received emote made no sound in B's window (peak " << after << ")";
     std::printf("B's speakers: peak %.4f before the emote, %.4f with it\n", before, after);
+
+    // The answer that empties the open pack offers its refill at once; "بله" buys it and the pack is full again.
+    ASSERT_TRUE(a.WaitFor("open YesNoPopup")) << a.game->Log();
+    Pause(800);
+    ShotOf(a, "3-refill-offer");
+    a.Click(kYesX, kYesY);
+    EXPECT_TRUE(WaitUntil([&] { return Amount(a, "INVENTORY_EMOTE_001") > 0; }, 20)) << a.game->Log();
+    EXPECT_TRUE(a.WaitFor("close YesNoPopup")) << a.game->Log();
+    EXPECT_EQ(a.game->Count("open YesNoPopup"), 1u) << "one refill offer";
+    Pause(1000);
+    ShotOf(a, "3-refilled");
 
     a.Click(kSentenceX, kSentenceY);
     Pause(800);
