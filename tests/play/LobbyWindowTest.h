@@ -21,6 +21,27 @@ constexpr int kOfferCloseX = 176, kOfferCloseY = 86;
 constexpr int kGuestLaterX = 500, kGuestLaterY = 494;
 constexpr int kTable01EntryX = 654, kTable01EntryY = 532;
 
+// The boot's inbox put off for later, then the lobby's one prompt (the VIP offer, or the guest prompt for a player
+// who holds what it sells) closed. A loaded machine may still be bringing the prompt in at the first tap, so the tap
+// is made again until the prompt says it closed.
+inline void CloseTheLobbysPrompts(GameProcess& game, Screen& screen) {
+    ASSERT_TRUE(game.WaitForLog("open SkyRewards", 1, 30)) << game.Log();
+    Pause(1200);
+    screen.Key(XK_Escape);
+    ASSERT_TRUE(WaitUntil([&] { return game.Count("open VIPOffer") + game.Count("open GuestRegistrationPopup") > 0; },
+                          30))
+        << game.Log();
+    const bool offer = game.Count("open VIPOffer") > 0;
+    const std::string closed = offer ? "close VIPOffer" : "close GuestRegistrationPopup";
+    Pause(800);
+    for (int tap = 0; tap < 3 && game.Count(closed) == 0; ++tap) {
+        ClickAt(screen, offer ? kOfferCloseX : kGuestLaterX, offer ? kOfferCloseY : kGuestLaterY);
+        WaitUntil([&] { return game.Count(closed) > 0; }, 8);
+    }
+    ASSERT_GT(game.Count(closed), 0u) << game.Log();
+    Pause(800);
+}
+
 class LobbyWindowTest : public WindowTest {
 protected:
     using WindowTest::WindowTest;
@@ -51,23 +72,7 @@ protected:
                                  std::string("--content-dir=") + POOL_SOURCE_DIR + "/content",
                                  "--server-url=" + server->BaseUrl()}));
         ASSERT_TRUE(WaitFor("All steps completed", 1, 40)) << game->Log();
-        ASSERT_TRUE(WaitFor("open SkyRewards")) << game->Log();
-        Pause(1200);
-        screen->Key(XK_Escape);
-        const auto until = Clock::now() + std::chrono::seconds(20);
-        while (Clock::now() < until && game->Count("open VIPOffer") + game->Count("open GuestRegistrationPopup") == 0) {
-            Pause(50);
-        }
-        const bool offer = game->Count("open VIPOffer") > 0;
-        ASSERT_TRUE(offer || game->Count("open GuestRegistrationPopup") > 0) << game->Log();
-        Pause(800);
-        if (offer) {
-            Click(kOfferCloseX, kOfferCloseY);
-        } else {
-            Click(kGuestLaterX, kGuestLaterY);
-        }
-        ASSERT_TRUE(WaitFor(offer ? "close VIPOffer" : "close GuestRegistrationPopup")) << game->Log();
-        Pause(800);
+        ASSERT_NO_FATAL_FAILURE(CloseTheLobbysPrompts(*game, *screen));
     }
 
     std::unique_ptr<pool::testing::StandInServer> server;

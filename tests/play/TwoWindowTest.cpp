@@ -1,7 +1,7 @@
 // Two players in one match, each in a game program of their own in a real window (each on an X server of its own)
 // with real mouse events, both signed in on one local game server that pairs them with each other (its computer
 // opponent held back). Screenshots of both windows are kept beside the build (test-artifacts/play) for a look.
-#include "tests/play/GameWindow.h"
+#include "tests/play/LobbyWindowTest.h"
 
 #include "FaultProxy.h"
 #include "JanusServer.h"
@@ -26,9 +26,6 @@ using namespace playtest;
 using Json = nlohmann::json;
 
 // Where the pages put their buttons on the 1280 x 720 screen (the canvases scale 1:1 there).
-constexpr int kOfferCloseX = 176, kOfferCloseY = 86;
-constexpr int kGuestLaterX = 500, kGuestLaterY = 494;
-constexpr int kTable01EntryX = 654, kTable01EntryY = 532;
 constexpr int kLeaveX = 52, kLeaveY = 679;
 constexpr int kEmoteX = 124, kEmoteY = 679;
 constexpr int kSentenceX = 196, kSentenceY = 679;
@@ -230,19 +227,7 @@ protected:
     // Through the boot and the lobby's first prompts (the welcome reward, then the offer or the guest prompt).
     void ToTheLobby(Player& p) {
         ASSERT_TRUE(p.WaitFor("All steps completed", 1, 60)) << p.game->Log();
-        ASSERT_TRUE(p.WaitFor("open SkyRewards")) << p.game->Log();
-        Pause(1200);
-        p.screen->Key(XK_Escape);
-        const auto until = Clock::now() + std::chrono::seconds(30);
-        while (Clock::now() < until && p.game->Count("open VIPOffer") + p.game->Count("open GuestRegistrationPopup") == 0) {
-            Pause(50);
-        }
-        const bool offer = p.game->Count("open VIPOffer") > 0;
-        ASSERT_TRUE(offer || p.game->Count("open GuestRegistrationPopup") > 0) << p.game->Log();
-        Pause(800);
-        p.Click(offer ? kOfferCloseX : kGuestLaterX, offer ? kOfferCloseY : kGuestLaterY);
-        ASSERT_TRUE(p.WaitFor(offer ? "close VIPOffer" : "close GuestRegistrationPopup")) << p.game->Log();
-        Pause(800);
+        ASSERT_NO_FATAL_FAILURE(CloseTheLobbysPrompts(*p.game, *p.screen));
     }
 
     // Both tap table01's entry; the server pairs them with each other and both tables rack.
