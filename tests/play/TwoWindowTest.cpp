@@ -300,8 +300,8 @@ protected:
 TEST_F(TwoWindowTest, EmoteSentenceCutConnectionAndLeaveSeenInBothWindows) {
     // B's speakers: the received emote's sound.
     b.audio = data / "babak-speakers.raw";
-    // One emote each: A's send empties A's pack.
-    ASSERT_NO_FATAL_FAILURE(StartBoth(1, 3, {"--turn-seconds", "600"}));
+    // Two emotes each: A's second send empties A's pack (the first is watched with nothing over the table).
+    ASSERT_NO_FATAL_FAILURE(StartBoth(2, 3, {"--turn-seconds", "600"}));
     ASSERT_NO_FATAL_FAILURE(IntoOneMatch());
     const int leftX = 168, rightX = kWidth - 168, emoteY = 110;
     for (Player* p : {&a, &b}) {
@@ -328,8 +328,8 @@ TEST_F(TwoWindowTest, EmoteSentenceCutConnectionAndLeaveSeenInBothWindows) {
     for (Player* p : {&a, &b}) {
         ASSERT_TRUE(p->WaitFor("Root Socket---> interact:")) << p->game->Log();
     }
-    EXPECT_EQ(Amount(a, "INVENTORY_EMOTE_001"), 0);
-    EXPECT_EQ(Amount(b, "INVENTORY_EMOTE_001"), 1);
+    EXPECT_EQ(Amount(a, "INVENTORY_EMOTE_001"), 1);
+    EXPECT_EQ(Amount(b, "INVENTORY_EMOTE_001"), 2);
     Pause(1000);
     const double after = Peak(b.audio, tapAt, Played(b.audio));
     EXPECT_LT(before, 0.01) << "sound before the emote";
@@ -337,6 +337,9 @@ TEST_F(TwoWindowTest, EmoteSentenceCutConnectionAndLeaveSeenInBothWindows) {
     std::printf("B's speakers: peak %.4f before the emote, %.4f with it\n", before, after);
 
     // The answer that empties the open pack offers its refill at once; "بله" buys it and the pack is full again.
+    ASSERT_TRUE(WaitUntil([&] { return a.screen->Grab() && !YellowNear(*a.screen, leftX, emoteY); }, 20));
+    a.Click(kFirstEmoteX, kFirstEmoteY);
+    ASSERT_TRUE(a.WaitFor("Root Socket---> interact:", 2)) << a.game->Log();
     ASSERT_TRUE(a.WaitFor("open YesNoPopup")) << a.game->Log();
     Pause(800);
     ShotOf(a, "3-refill-offer");
