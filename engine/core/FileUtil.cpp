@@ -11,9 +11,10 @@
 namespace engine {
 namespace {
 
+// Never destroyed: writer threads still write while the process's statics are torn down at exit.
 std::function<void(const std::filesystem::path&)>& Hook() {
-    static std::function<void(const std::filesystem::path&)> hook;
-    return hook;
+    static auto* hook = new std::function<void(const std::filesystem::path&)>;
+    return *hook;
 }
 
 std::atomic<unsigned> tempCounter{0};

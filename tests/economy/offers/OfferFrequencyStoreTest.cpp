@@ -78,21 +78,25 @@ TEST_F(OfferFrequencyStoreTest, TheWholeRecordSurvivesARestart) {
 }
 
 // A real second process saves twice back to back and ends without waiting: the exit writes what was still
-// waiting, and the record on disk is the later one.
+// waiting, and the record on disk is the later one. Run a few times: the exit races the writer thread.
 TEST_F(OfferFrequencyStoreTest, SavesWaitingAtExitReachTheDiskAndTheLaterRecordWins) {
     std::string dir = (data.Path() / "data").string();
-    std::vector<char*> argv{const_cast<char*>(POOL_OFFER_RECORD_EXIT_PROBE), dir.data(), nullptr};
-    pid_t pid = -1;
-    ASSERT_EQ(posix_spawn(&pid, POOL_OFFER_RECORD_EXIT_PROBE, nullptr, nullptr, argv.data(), environ), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status)) << "the probe ended by signal " << WTERMSIG(status);
-    ASSERT_EQ(WEXITSTATUS(status), 0);
+    for (int run = 0; run < 12; ++run) {
+        SCOPED_TRACE(run);
+        std::filesystem::remove_all(dir);
+        std::vector<char*> argv{const_cast<char*>(POOL_OFFER_RECORD_EXIT_PROBE), dir.data(), nullptr};
+        pid_t pid = -1;
+        ASSERT_EQ(posix_spawn(&pid, POOL_OFFER_RECORD_EXIT_PROBE, nullptr, nullptr, argv.data(), environ), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status)) << "the probe ended by signal " << WTERMSIG(status);
+        ASSERT_EQ(WEXITSTATUS(status), 0);
 
-    Restart();
-    ASSERT_TRUE(Store::Data().Offers.contains("OFFER_STARTER_01"));
-    EXPECT_EQ(Store::Data().Offers.at("OFFER_STARTER_01").DismissCount, 2);
-    EXPECT_TRUE(log.Lines().empty()) << log.Lines().front().text; // nothing moved aside as unreadable
+        Restart();
+        ASSERT_TRUE(Store::Data().Offers.contains("OFFER_STARTER_01"));
+        EXPECT_EQ(Store::Data().Offers.at("OFFER_STARTER_01").DismissCount, 2);
+        EXPECT_TRUE(log.Lines().empty()) << log.Lines().front().text; // nothing moved aside as unreadable
+    }
 }
 
 // Saves handed over just before a sign-out never bring the wiped record back; nor does a save into a folder
