@@ -3,7 +3,9 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <bit>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 extern "C" {
@@ -54,9 +56,22 @@ std::vector<uint32_t> XScreen::Grab(int width, int height) {
         return {};
     }
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+    // Rows straight from the image where it is 0xRRGGBB already: a pixel-by-pixel read of a whole screen costs a
+    // loaded machine long enough to miss something shown for a second.
+    const bool direct = std::endian::native == std::endian::little && image->bits_per_pixel == 32 &&
+                        image->byte_order == LSBFirst && image->red_mask == 0xFF0000 &&
+                        image->green_mask == 0xFF00 && image->blue_mask == 0xFF;
     for (int y = 0; y < height; ++y) {
+        uint32_t* row = pixels.data() + static_cast<size_t>(y) * width;
+        if (direct) {
+            std::memcpy(row, image->data + static_cast<size_t>(y) * image->bytes_per_line, sizeof(uint32_t) * width);
+            for (int x = 0; x < width; ++x) {
+                row[x] &= 0xFFFFFF;
+            }
+            continue;
+        }
         for (int x = 0; x < width; ++x) {
-            pixels[static_cast<size_t>(y) * width + x] = static_cast<uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF);
+            row[x] = static_cast<uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF);
         }
     }
     XDestroyImage(image);
