@@ -275,7 +275,10 @@ void RegisterEngineComponents(ComponentRegistry& r) {
                   {{"Flexible", GridLayoutGroup::Constraint::Flexible},
                    {"FixedColumnCount", GridLayoutGroup::Constraint::FixedColumnCount},
                    {"FixedRowCount", GridLayoutGroup::Constraint::FixedRowCount}})
-            .Field("constraintCount", &GridLayoutGroup::constraintCount);
+            .Field("constraintCount", &GridLayoutGroup::constraintCount)
+            .Enum("startCorner", &GridLayoutGroup::startCorner,
+                  {{"UpperLeft", GridLayoutGroup::Corner::UpperLeft},
+                   {"UpperRight", GridLayoutGroup::Corner::UpperRight}});
     }
     r.Register<LayoutElement>("LayoutElement")
         .Field("ignoreLayout", &LayoutElement::ignoreLayout)

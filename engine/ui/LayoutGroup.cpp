@@ -176,8 +176,9 @@ void GridLayoutGroup::ApplyLayout() {
     const Vector2 size = rt->Size();
     const float x0 = padding.left + (size.x - padding.left - padding.right - usedW) * AlignFraction(0);
     const float y0 = padding.top + (size.y - padding.top - padding.bottom - usedH) * AlignFraction(1);
+    const bool fromRight = startCorner == Corner::UpperRight;
     for (int i = 0; i < n; ++i) {
-        const int col = i % cols, row = i / cols;
+        const int col = fromRight ? usedCols - 1 - i % cols : i % cols, row = i / cols;
         Place(children[i], 0, x0 + col * (cellSize.x + spacing.x), cellSize.x);
         Place(children[i], 1, y0 + row * (cellSize.y + spacing.y), cellSize.y);
     }

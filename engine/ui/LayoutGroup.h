@@ -74,6 +74,9 @@ public:
 class GridLayoutGroup : public Cloneable<GridLayoutGroup, LayoutGroup> {
 public:
     enum class Constraint { Flexible, FixedColumnCount, FixedRowCount };
+    // The corner the first cell takes; right-to-left pages fill their rows from the right.
+    enum class Corner { UpperLeft, UpperRight };
+    Corner startCorner = Corner::UpperLeft;
     Vector2 cellSize{100, 100};
     Vector2 spacing{0, 0};
     Constraint constraint = Constraint::Flexible;

@@ -16,7 +16,7 @@ using namespace playtest;
 
 // Where the pages put their buttons on the 1280 x 720 screen (the canvases scale 1:1 there).
 constexpr int kInventoryX = 890, kInventoryY = 664;
-constexpr int kOakCueCellX = 890, kOakCueCellY = 310;
+constexpr int kOakCueCellX = 988, kOakCueCellY = 310;
 constexpr int kActionX = 295, kActionY = 625;
 constexpr int kCloseX = 60, kCloseY = 50;
 constexpr int kCueTabX = 1160, kAvatarTabX = 998, kTabsY = 122;

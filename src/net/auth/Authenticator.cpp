@@ -6,6 +6,7 @@
 #include "net/auth/NetworkInitializer.h"
 #include "net/auth/SessionCookies.h"
 #include "net/auth/TavrinAuthenticator.h"
+#include "net/http/WebCore.h"
 
 namespace Tavrin::Network::Auth {
 
@@ -107,6 +108,7 @@ void Authenticator::AuthStateChanged(const std::string&, const AuthEventArgs& ar
         }
         Log::Info(std::string("User is not Authenticated or Auth Error: ") + ToString(args.status));
         state_ = State::NotAuthorized;
+        EndSession();
         SetUser(nullptr);
         CallInitializedCallbacks(args.status);
         if (args.status == AuthError::UserTokenExpired) {
@@ -116,6 +118,9 @@ void Authenticator::AuthStateChanged(const std::string&, const AuthEventArgs& ar
     }
     if (args.user) {
         bool same = state_ == State::Authorized && user_ && user_->UserId == args.user->UserId;
+        if (user_ && user_->UserId != args.user->UserId) {
+            EndSession(); // another account without a sign-out in between
+        }
         SetUser(args.user);
         CallInitializedCallbacks(AuthError::None);
         state_ = State::Authorized;
@@ -132,6 +137,7 @@ void Authenticator::AuthStateChanged(const std::string&, const AuthEventArgs& ar
     if (user_) {
         Log::Info("User just signed out " + user_->UserId.value_or(""));
         state_ = State::NotAuthorized;
+        EndSession();
         SetUser(nullptr);
         CallInitializedCallbacks(AuthError::NoSignedInUser);
         RaiseSafely(OnUserSignedOut);
@@ -141,6 +147,9 @@ void Authenticator::AuthStateChanged(const std::string&, const AuthEventArgs& ar
     CallInitializedCallbacks(AuthError::None);
     state_ = State::Authorized;
 }
+
+// Requests still in flight belong to the account that went: their replies must not reach the next one.
+void Authenticator::EndSession() { Kavo::Core::WebCore::BeginNewSession(); }
 
 void Authenticator::SignOut() { Auth()->SignOut(); }
 

@@ -47,6 +47,7 @@ private:
     static void CallInitializedCallbacks(AuthError error);
     static void AuthStateChanged(const std::string& sender, const AuthEventArgs& args);
     static void RaiseSafely(engine::Event<>& e);
+    static void EndSession();
 
     static inline std::recursive_mutex lock_;
     static inline std::vector<InitializeCallback> _initializeCallbacks;

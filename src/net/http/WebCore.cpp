@@ -11,6 +11,7 @@
 #include "net/http/LogRedaction.h"
 #include "net/http/UrlUtils.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace Kavo::Core {
@@ -29,6 +30,8 @@ int WebCore::rateLimitExceededCount = 1;
 namespace {
 
 std::shared_ptr<engine::net::CookieStore> cookieStore;
+// Counts the sessions: a request remembers the one it was sent under.
+std::uint64_t sessionGeneration = 0;
 int connectLimitMs = 10000;
 int totalLimitMs = 30000;
 
@@ -61,7 +64,34 @@ void RaiseTokenExpired() {
 
 bool SuccessStatus(long code) { return (code >= 200 && code <= 299) || code == 304; }
 
-void Complete(detail::PendingReply& pending, const WebRequest& http) {
+// The session's cookies as one request sees them: what its reply sets is kept only while the session it was sent
+// under is still the current one.
+class SessionBoundCookies final : public engine::net::CookieStore {
+public:
+    SessionBoundCookies(std::shared_ptr<engine::net::CookieStore> store, std::uint64_t generation)
+        : store_(std::move(store)), generation_(generation) {}
+    std::string CookieHeaderFor(const std::string& url) override { return store_->CookieHeaderFor(url); }
+    void StoreFromResponse(const std::string& url, const std::vector<std::string>& values) override {
+        if (generation_ != sessionGeneration) {
+            Log::Info("[WebCore] cookies of a reply from an ended session dropped");
+            return;
+        }
+        store_->StoreFromResponse(url, values);
+    }
+
+private:
+    std::shared_ptr<engine::net::CookieStore> store_;
+    std::uint64_t generation_;
+};
+
+void Complete(detail::PendingReply& pending, const WebRequest& http, std::uint64_t generation) {
+    if (http.Result() == WebResult::Finished && generation != sessionGeneration) {
+        // Its 401 or its account would sign the new session out or in.
+        Log::Info("[WebCore] reply of a request sent before the session changed: not applied");
+        ReplyError(pending, ResponseStatus::FAILED, std::vector<std::string>{"session_changed"},
+                   "The session changed while the request was in flight");
+        return;
+    }
     switch (http.Result()) {
     case WebResult::ConnectTimeout:
     case WebResult::Timeout:
@@ -173,7 +203,8 @@ engine::Routine SendRoutine(std::shared_ptr<detail::PendingReply> pendingArg, st
                    "No internet connection");
         co_return;
     }
-    http->SetCookieStore(cookieStore);
+    const std::uint64_t generation = sessionGeneration;
+    http->SetCookieStore(cookieStore ? std::make_shared<SessionBoundCookies>(cookieStore, generation) : nullptr);
     http->SetTimeouts(connectLimitMs, totalLimitMs);
     if (!http->Send()) {
         ReplyError(*pending, ResponseStatus::INTERNET_ERROR, std::vector<std::string>{"request_aborted"},
@@ -183,7 +214,7 @@ engine::Routine SendRoutine(std::shared_ptr<detail::PendingReply> pendingArg, st
     // Nothing with a destructor in the awaited expression: gcc 12 may destroy such temporaries twice.
     WebRequest* inFlight = http.get();
     co_await engine::WaitFor([inFlight] { return inFlight->IsDone(); });
-    Complete(*pending, *http);
+    Complete(*pending, *http, generation);
 }
 
 } // namespace
@@ -229,6 +260,8 @@ void WebCore::Send(std::shared_ptr<detail::PendingReply> pending, std::shared_pt
 void WebCore::SetCookieStore(std::shared_ptr<engine::net::CookieStore> store) { cookieStore = std::move(store); }
 
 std::shared_ptr<engine::net::CookieStore> WebCore::CookieStore() { return cookieStore; }
+
+void WebCore::BeginNewSession() { ++sessionGeneration; }
 
 void WebCore::SetTimeouts(int connectMs, int totalMs) {
     connectLimitMs = connectMs;

@@ -89,6 +89,9 @@ public:
     // The cookies every request carries and keeps (the session); none by default.
     static void SetCookieStore(std::shared_ptr<engine::net::CookieStore> store);
     static std::shared_ptr<engine::net::CookieStore> CookieStore();
+    // Ends the session requests are sent under (sign-out, another account signed in): replies of requests sent
+    // before no longer change the session, since their cookies, 401s and accounts belong to the one that ended.
+    static void BeginNewSession();
     // The web request's limits in milliseconds (connect, whole request); 0 is none.
     static void SetTimeouts(int connectMs, int totalMs);
     // Back to the state at start-up (tests).

@@ -9,6 +9,7 @@
 #include "economy/inventory/InventoryPreviewViews.h"
 #include "engine/core/Paths.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "foundation/widgets/UITabBar.h"
@@ -141,4 +142,20 @@ TEST_F(InventoryGoldenTest, AnEffectCuePlaysItsShotEffectThroughTheParticlePictu
     Run(0.5);
     EXPECT_FALSE(view->ActiveVfx());
     EXPECT_EQ(lit(), 0);
+}
+
+// Under right-to-left tabs the grid reads from the right: the first cue at the top right, the fifth under it.
+TEST_F(InventoryGoldenTest, TheGridFillsItsRowsFromTheRight) {
+    Open();
+    const auto cells = page->itemScroller->ActiveCells();
+    ASSERT_GE(cells.size(), 5u);
+    auto left = [](economy::InventoryItem* cell) {
+        engine::Vector3 c[4];
+        engine::RectTransform::Of(cell->GetTransform())->GetWorldCorners(c);
+        return c[0].x;
+    };
+    for (size_t i = 1; i < 4; ++i) {
+        EXPECT_LT(left(cells[i]), left(cells[i - 1])) << "cell " << i << " left of the one before it";
+    }
+    EXPECT_FLOAT_EQ(left(cells[4]), left(cells[0])) << "the second row starts on the right too";
 }

@@ -1,8 +1,10 @@
 #include "tests/foundation/ui/PageFixture.h"
 
+#include "economy/skyrewards/RewardPreviewViews.h"
 #include "economy/skyrewards/SkyRewardsDialog.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
+#include "engine/ui/RectTransform.h"
 #include "foundation/storage/LocalDBSettings.h"
 #include "foundation/storage/LocalDBUser.h"
 #include "tests/engine/render/support/GoldenImage.h"
@@ -152,4 +154,31 @@ TEST_F(SkyRewardsGoldenTest, EachKindOfEntryShowsItsPreviewAsTheGolden) {
         engine::Object::Destroy(page->GetGameObject());
         Run(0.5);
     }
+}
+
+// The badge's coin belongs to its reward line: it stands beside the drawn text, not at the panel's far edge.
+TEST_F(SkyRewardsGoldenTest, TheBadgeCoinStandsBesideItsRewardLine) {
+    StoreSettings();
+    UserQ::UpdateProgressNotifs(std::vector<Api::UserProgressNotif>{Notice("ACHIEVEMENT", "ach_wins", 0, 1)});
+    auto* page = Load<economy::SkyRewardsDialog>("SkyRewards");
+    ASSERT_TRUE(page);
+    ui::UIController::ShowDialog(page, ui::UIShowType::STACK);
+    Run(1.5);
+    auto* view = page->GetGameObject()->GetComponentInChildren<economy::RewardPreviewBadgeView>();
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(view->rewardAmountText && view->rewardCurrencyImage);
+    ASSERT_TRUE(view->rewardCurrencyImage->sprite); // the coin was found
+
+    auto* line = engine::RectTransform::Of(view->rewardAmountText->GetGameObject()->GetTransform());
+    auto* coin = engine::RectTransform::Of(view->rewardCurrencyImage->GetGameObject()->GetTransform());
+    engine::Vector3 l[4], c[4];
+    line->GetWorldCorners(l);
+    coin->GetWorldCorners(c);
+    const float scale = (l[2].x - l[0].x) / line->Rect().width;
+    // Right-aligned Persian: the drawn text runs leftwards from the box's right edge.
+    const float textLeft = l[2].x - view->rewardAmountText->PreferredWidth() * scale;
+    EXPECT_LE(c[2].x, textLeft + 1);
+    EXPECT_GE(c[2].x, textLeft - 24 * scale);
+    const float lineMid = (l[0].y + l[1].y) / 2, coinMid = (c[0].y + c[1].y) / 2;
+    EXPECT_NEAR(coinMid, lineMid, 6 * scale);
 }

@@ -104,6 +104,34 @@ TEST_F(LayoutTest, HorizontalVerticalAndGridGroupsPlaceTheirChildren) {
     EXPECT_NEAR(Rect(grid->Children()[4].get())->Size().x, 100, 1e-4);
 }
 
+TEST_F(LayoutTest, AGridStartingAtTheUpperRightFillsEachRowFromTheRight) {
+    GameObject* grid = Box("Grid", canvasObject, 0, 0, 340, 300);
+    auto* g = grid->AddComponent<GridLayoutGroup>();
+    g->cellSize = {100, 50};
+    g->spacing = {10, 10};
+    g->childAlignment = TextAnchor::UpperRight;
+    g->startCorner = GridLayoutGroup::Corner::UpperRight;
+    for (int i = 0; i < 4; ++i) {
+        Box("cell", grid, 0, 0, 1, 1);
+    }
+    g->ForceRebuild();
+    // Three columns: 0 1 2 from the right on the top row, 3 on the right of the second.
+    const float x[] = {240, 130, 20, 240};
+    const float top[] = {300, 300, 300, 240};
+    for (int i = 0; i < 4; ++i) {
+        Vector3 c[4];
+        Rect(grid->Children()[i].get())->GetWorldCorners(c);
+        EXPECT_NEAR(c[0].x, x[i], 1e-4) << i;
+        EXPECT_NEAR(c[1].y, top[i], 1e-4) << i;
+    }
+    // A single short row keeps to the right as well.
+    grid->Children()[3]->SetActive(false);
+    grid->Children()[2]->SetActive(false);
+    g->ForceRebuild();
+    EXPECT_NEAR(BottomLeft(Rect(grid->Children()[0].get())).x, 240, 1e-4);
+    EXPECT_NEAR(BottomLeft(Rect(grid->Children()[1].get())).x, 130, 1e-4);
+}
+
 TEST_F(LayoutTest, SliderValueFromPointerAndWholeNumbers) {
     GameObject* sliderObject = Box("Slider", canvasObject, 100, 100, 400, 40);
     auto* slider = sliderObject->AddComponent<Slider>();

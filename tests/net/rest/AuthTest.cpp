@@ -223,6 +223,83 @@ TEST_F(AuthTest, ANetworkBlipKeepsTheAccount) {
     EXPECT_TRUE(Authenticator::User());
 }
 
+// A request sent under one session whose reply comes after the session changed (the server ended the old one, so
+// the reply is a 401 carrying the old cookie): the new session keeps its cookie and its account, and the caller
+// hears that its request no longer counts.
+TEST_F(AuthTest, AReplyFromBeforeASessionChangeLeavesTheNewSessionAlone) {
+    int expired = 0, signedOut = 0;
+    std::vector<std::string> signedIn;
+    Authenticator::OnTokenExpired.Subscribe([&] { ++expired; });
+    Authenticator::OnUserSignedOut.Subscribe([&] { ++signedOut; });
+    Authenticator::OnUserSignedIn.Subscribe([&](Auth::UserPtr u) { signedIn.push_back(u->UserId.value_or("")); });
+    struct Case {
+        const char* change;
+        std::function<void()> run;
+    } cases[] = {
+        {"sign-out, then a new guest",
+         [&] {
+             const int before = signedOut;
+             Authenticator::SignOut();
+             ASSERT_TRUE(RunUntil([&] { return signedOut == before + 1; }));
+             SignUpAsGuest();
+         }},
+        {"a mobile sign-in to another account",
+         [&] {
+             const std::string mobile = "09127770001";
+             bool sent = false, verified = false;
+             Api::APIHandler::SigninByMobile("Sara", mobile, [&](const auto& r) { sent = r.code == 200; });
+             ASSERT_TRUE(RunUntil([&] { return sent; }));
+             Api::APIHandler::VerifySiginByMobile(Server().LatestOtp(mobile),
+                                                  [&](const auto& r) { verified = r.code == 200; });
+             ASSERT_TRUE(RunUntil([&] { return verified; }));
+         }},
+    };
+    const std::string url = Server().BaseUrl();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        SignUpAsGuest();
+        const std::string oldCookie = Auth::SessionCookies::Jar()->CookieHeaderFor(url);
+        ASSERT_FALSE(oldCookie.empty());
+        Server().Script({{"method", "GET"},
+                         {"path", "/v1/api/app/auth"},
+                         {"times", 1},
+                         {"pass", true},
+                         {"delayMs", 1500},
+                         {"headers", {{"Set-Cookie", oldCookie + "; Path=/"}}}});
+        const int profileFetches = Count("GET", "/v1/api/app/auth");
+        std::optional<Api::Response<Api::UserDataModel>> stale;
+        Api::APIHandler::GetUserProfile([&](const auto& r) { stale = r; });
+        ASSERT_TRUE(RunUntil([&] { return Count("GET", "/v1/api/app/auth") > profileFetches; }));
+
+        ASSERT_NO_FATAL_FAILURE(c.run());
+        ASSERT_FALSE(stale.has_value()) << "the held reply came before the session changed";
+        const std::string newCookie = Auth::SessionCookies::Jar()->CookieHeaderFor(url);
+        ASSERT_NE(newCookie, oldCookie);
+        ASSERT_TRUE(Authenticator::User());
+        const std::string account = Authenticator::User()->UserId.value_or("");
+        expired = 0;
+        signedIn.clear();
+        const int signedOutBefore = signedOut;
+
+        ASSERT_TRUE(RunUntil([&] { return stale.has_value(); }));
+        RunFor(0.05);
+        EXPECT_NE(stale->Status(), ResponseStatus::SUCCEED);
+        EXPECT_EQ(stale->error.value_or(std::vector<std::string>{}), std::vector<std::string>{"session_changed"});
+        EXPECT_EQ(Auth::SessionCookies::Jar()->CookieHeaderFor(url), newCookie);
+        ASSERT_TRUE(Authenticator::User()) << "the new account was signed out";
+        EXPECT_EQ(Authenticator::User()->UserId.value_or(""), account);
+        EXPECT_EQ(expired, 0);
+        EXPECT_EQ(signedOut, signedOutBefore);
+        EXPECT_TRUE(signedIn.empty());
+        // What the next process starts from, and what the server says of it.
+        Auth::SessionCookies::Forget();
+        EXPECT_EQ(Auth::SessionCookies::Jar()->CookieHeaderFor(url), newCookie);
+        auto profile = Call<Api::Response<Api::UserDataModel>>(
+            [](auto done) { Api::APIHandler::GetUserProfile(std::move(done)); });
+        EXPECT_EQ(profile.Status(), ResponseStatus::SUCCEED);
+    }
+}
+
 TEST_F(AuthTest, TheStartUpCheckStillFailsOnATransientError) {
     SignUpAsGuest();
     Authenticator::Reset();
