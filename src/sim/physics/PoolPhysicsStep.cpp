@@ -56,6 +56,7 @@ template <bool kVelocities> void PoolPhysicsStep::SortByX() {
         h.onHole = b.onHole;
     };
     const auto before = [](const Hot& a, const Hot& b) { return a.x < b.x || (a.x == b.x && a.index < b.index); };
+    bool holes = false;
     // The rows hold every list index once, so they match the list exactly when each row's ball is still at
     // its index.
     bool inOrder = true;
@@ -63,6 +64,7 @@ template <bool kVelocities> void PoolPhysicsStep::SortByX() {
     if (hot.size() == n) {
         for (; k < n && live[hot[k].index] == hot[k].ball; ++k) {
             refill(hot[k]);
+            holes = holes || hot[k].onHole;
             inOrder = inOrder && (k == 0 || before(hot[k - 1], hot[k]));
         }
     }
@@ -72,9 +74,11 @@ template <bool kVelocities> void PoolPhysicsStep::SortByX() {
             hot[i].ball = live[i];
             hot[i].index = static_cast<uint32_t>(i);
             refill(hot[i]);
+            holes = holes || hot[i].onHole;
         }
         inOrder = false;
     }
+    anyOnHole = holes;
     if (inOrder) {
         return;
     }
@@ -94,19 +98,28 @@ template <bool kVelocities> void PoolPhysicsStep::SortByX() {
 std::vector<CollisionInfo>& PoolPhysicsStep::FindFutureCollisions(F64 dt) {
     collisions.clear();
     SortByX<true>();
+    if (anyOnHole) {
+        FindContacts<true>(dt);
+    } else {
+        FindContacts<false>(dt);
+    }
+    return collisions;
+}
+
+template <bool kHoles> void PoolPhysicsStep::FindContacts(F64 dt) {
     const F64 reach = 2 * C::BALL_RADIUS;
     const size_t n = hot.size();
     const Hot* const rows = hot.data(); // not resized below
     const bool unboundedStep = dt == F64::MaxValue;
     const bool boxServes = PoolCollision2D::BoxServes(C::BALL_RADIUS, dt);
     for (size_t i = 0; i < n; ++i) {
-        if (rows[i].onHole) {
+        if (kHoles && rows[i].onHole) {
             continue; // every pair of the row is skipped, and a skipped pair does not prune the row
         }
         const int64_t ax = rows[i].x, ay = rows[i].y, avx = rows[i].vx, avy = rows[i].vy;
         for (size_t j = i + 1; j < n; ++j) {
             const Hot& b = rows[j];
-            if (b.onHole) {
+            if (kHoles && b.onHole) {
                 continue;
             }
             const F64Vec2 dv(Fixed64::Sub(b.vx, avx), Fixed64::Sub(b.vy, avy));
@@ -128,7 +141,6 @@ std::vector<CollisionInfo>& PoolPhysicsStep::FindFutureCollisions(F64 dt) {
             }
         }
     }
-    return collisions;
 }
 
 void PoolPhysicsStep::ResolveCollisions() {
@@ -269,7 +281,7 @@ void PoolPhysicsStep::BounceOffTowardsPoint(F64 dt, PoolBall& ball, F64Vec2 poin
 // a row that far along x from row i leaves every later row at least as far, all of them apart from i. The
 // sweep pushes nothing in the rows before the one returned, so it may start there; it starts from the first
 // row when a coordinate is out of range.
-size_t PoolPhysicsStep::FirstTouchingRow() const {
+template <bool kHoles> size_t PoolPhysicsStep::FirstTouchingRow() const {
     const size_t n = hot.size();
     const Hot* const rows = hot.data();
     constexpr uint64_t kRange = uint64_t(1) << 44;
@@ -279,7 +291,7 @@ size_t PoolPhysicsStep::FirstTouchingRow() const {
     };
     for (size_t i = 0; i < n; ++i) {
         const Hot& a = rows[i];
-        if (a.onHole) {
+        if (kHoles && a.onHole) {
             continue;
         }
         if (!inRange(a)) {
@@ -287,7 +299,7 @@ size_t PoolPhysicsStep::FirstTouchingRow() const {
         }
         for (size_t j = i + 1; j < n; ++j) {
             const Hot& b = rows[j];
-            if (b.onHole) {
+            if (kHoles && b.onHole) {
                 continue;
             }
             if (static_cast<uint64_t>(Fixed64::Sub(b.x, a.x)) >= static_cast<uint64_t>(kApart)) {
@@ -322,7 +334,7 @@ void PoolPhysicsStep::PushBallsApart() {
         h.y = h.ball->Position.RawY;
         h.z = h.ball->Position.RawZ;
     };
-    for (size_t i = FirstTouchingRow(); i < n; ++i) {
+    for (size_t i = anyOnHole ? FirstTouchingRow<true>() : FirstTouchingRow<false>(); i < n; ++i) {
         Hot& a = rows[i];
         if (a.onHole) {
             continue; // every pair of the row is skipped
