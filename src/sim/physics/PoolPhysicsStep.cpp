@@ -164,10 +164,17 @@ void PoolPhysicsStep::ResolveCollisions() {
     }
 }
 
-void PoolPhysicsStep::ResolveBoundaryCollisions(F64 dt) {
-    // The grid of the standard cushions for the standard ball; other rails or radii scan every segment.
-    static constexpr int64_t kStandardNear = (C::BALL_RADIUS + C::fakeBallRadius + kSkipMargin).Raw;
+namespace {
+// The grid of the standard cushions for the standard ball; other rails or radii scan every segment.
+constexpr int64_t kStandardNear = (C::BALL_RADIUS + C::fakeBallRadius + kSkipMargin).Raw;
+const CushionGrid& StandardGrid() {
     static const CushionGrid standard(CushionSegments(), kStandardNear);
+    return standard;
+}
+} // namespace
+
+void PoolPhysicsStep::ResolveBoundaryCollisions(F64 dt) {
+    const CushionGrid& standard = StandardGrid();
     const std::vector<F64Vec4>& rails = gm.railCapsules;
     if (gridServes < 0) { // the rails cannot change: once per table
         gridServes = standard.Serves(rails, kStandardNear) ? 1 : 0;
@@ -191,52 +198,61 @@ void PoolPhysicsStep::ResolveBoundaryCollisions(F64 dt) {
             ball->cushionsClearAt = p;
             continue;
         }
-        F64 best = F64::MaxValue;
-        F64Vec2 contact;
-        F64Vec2 normal;
-        const auto visit = [&](const F64Vec4& seg) {
-            if (p.RawX < std::min(seg.RawX, seg.RawZ) - near || p.RawX > std::max(seg.RawX, seg.RawZ) + near ||
-                p.RawY < std::min(seg.RawY, seg.RawW) - near || p.RawY > std::max(seg.RawY, seg.RawW) + near) {
-                return;
-            }
-            const F64Vec2 start(seg.RawX, seg.RawY);
-            const F64Vec2 end(seg.RawZ, seg.RawW);
-            F64Vec2 q;
-            const F64 dist = PoolMath2D::ClosestPointOnLineSegmentToPoint(p, start, end, q);
-            if (dist < best) {
-                best = dist;
-                contact = q;
-                if ((p - q).magnitude() > 0) {
-                    normal = F64Vec2::Normalize(p - q);
-                } else {
-                    // centre on the segment's line: its left-hand normal
-                    const F64Vec2 e = F64Vec2::Normalize(end - start);
-                    normal = F64Vec2(-e.y(), e.x());
-                }
-            }
-        };
-        if (standardScan) {
-            // the candidates in segment order: lowest bit first
-            for (uint64_t candidates = gridCandidates; candidates != 0; candidates &= candidates - 1) {
-                visit(rails[static_cast<size_t>(std::countr_zero(candidates))]);
-            }
-        } else {
-            for (const F64Vec4& seg : rails) {
-                visit(seg);
+        ScanCushions(dt, *ball, standardScan, gridCandidates);
+    }
+}
+
+// Apart from the loop above, which then keeps its values in registers.
+void PoolPhysicsStep::ScanCushions(F64 dt, PoolBall& ball, bool standardScan, uint64_t gridCandidates) {
+    const std::vector<F64Vec4>& rails = gm.railCapsules;
+    const F64Vec2 p = ball.Position.ToVec2();
+    const F64 reach = ball.Radius + C::fakeBallRadius;
+    const int64_t near = (reach + kSkipMargin).Raw;
+    F64 best = F64::MaxValue;
+    F64Vec2 contact;
+    F64Vec2 normal;
+    const auto visit = [&](const F64Vec4& seg) {
+        if (p.RawX < std::min(seg.RawX, seg.RawZ) - near || p.RawX > std::max(seg.RawX, seg.RawZ) + near ||
+            p.RawY < std::min(seg.RawY, seg.RawW) - near || p.RawY > std::max(seg.RawY, seg.RawW) + near) {
+            return;
+        }
+        const F64Vec2 start(seg.RawX, seg.RawY);
+        const F64Vec2 end(seg.RawZ, seg.RawW);
+        F64Vec2 q;
+        const F64 dist = PoolMath2D::ClosestPointOnLineSegmentToPoint(p, start, end, q);
+        if (dist < best) {
+            best = dist;
+            contact = q;
+            if ((p - q).magnitude() > 0) {
+                normal = F64Vec2::Normalize(p - q);
+            } else {
+                // centre on the segment's line: its left-hand normal
+                const F64Vec2 e = F64Vec2::Normalize(end - start);
+                normal = F64Vec2(-e.y(), e.x());
             }
         }
-        ball->cushionsClear = standardScan && !(best < reach);
-        ball->cushionsClearAt = p;
-        if (best < reach) {
-            const F64 pen = reach - best;
-            if (pen > 0) {
-                const F64Vec2 pushed = p + normal * (pen + F64(4294967));
-                ball->Position = F64Vec3(pushed.RawX, pushed.RawY, 0);
-            }
-            BounceOffTowardsPoint(dt, *ball, contact);
-            gm.BallcollidedToWall = true;
-            ball->Collision(CollisonType::Wall);
+    };
+    if (standardScan) {
+        // the candidates in segment order: lowest bit first
+        for (uint64_t candidates = gridCandidates; candidates != 0; candidates &= candidates - 1) {
+            visit(rails[static_cast<size_t>(std::countr_zero(candidates))]);
         }
+    } else {
+        for (const F64Vec4& seg : rails) {
+            visit(seg);
+        }
+    }
+    ball.cushionsClear = standardScan && !(best < reach);
+    ball.cushionsClearAt = p;
+    if (best < reach) {
+        const F64 pen = reach - best;
+        if (pen > 0) {
+            const F64Vec2 pushed = p + normal * (pen + F64(4294967));
+            ball.Position = F64Vec3(pushed.RawX, pushed.RawY, 0);
+        }
+        BounceOffTowardsPoint(dt, ball, contact);
+        gm.BallcollidedToWall = true;
+        ball.Collision(CollisonType::Wall);
     }
 }
 

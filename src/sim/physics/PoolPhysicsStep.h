@@ -42,6 +42,8 @@ private:
     // The pair loops, told whether any row is on a hole (a row on a hole takes part in no pair).
     template <bool kHoles> void FindContacts(F64 dt);
     template <bool kHoles> size_t FirstTouchingRow() const;
+    // The scan of the rails for one ball (the candidates of the standard grid when `standardScan`).
+    [[gnu::noinline]] void ScanCushions(F64 dt, PoolBall& ball, bool standardScan, uint64_t gridCandidates);
     // The separation's test of a pair (d = b - a, its square when not plainly apart).
     static bool Touching(const Hot& a, const Hot& b, F64Vec3& d, int64_t& square);
 
