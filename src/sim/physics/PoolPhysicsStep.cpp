@@ -61,11 +61,13 @@ template <bool kVelocities> void PoolPhysicsStep::SortByX() {
     // its index.
     bool inOrder = true;
     size_t k = 0;
-    if (hot.size() == n) {
-        for (; k < n && live[hot[k].index] == hot[k].ball; ++k) {
-            refill(hot[k]);
-            holes = holes || hot[k].onHole;
-            inOrder = inOrder && (k == 0 || before(hot[k - 1], hot[k]));
+    if (hot.size() == n && n != 0) {
+        Hot* const rows = hot.data();
+        PoolBall* const* const list = live.data();
+        for (; k < n && list[rows[k].index] == rows[k].ball; ++k) {
+            refill(rows[k]);
+            holes |= rows[k].onHole;
+            inOrder = inOrder && (k == 0 || before(rows[k - 1], rows[k]));
         }
     }
     if (k != n) { // another list: from its own order
@@ -74,7 +76,7 @@ template <bool kVelocities> void PoolPhysicsStep::SortByX() {
             hot[i].ball = live[i];
             hot[i].index = static_cast<uint32_t>(i);
             refill(hot[i]);
-            holes = holes || hot[i].onHole;
+            holes |= hot[i].onHole;
         }
         inOrder = false;
     }
