@@ -50,11 +50,10 @@ constexpr bool PoolCollision2D::SurelyMissesInStep(F64Vec2 dp, F64Vec2 dv, F64 d
     const uint64_t vy = Abs(dv.RawY);
     const uint64_t gx = Abs(dp.RawX);
     const uint64_t gy = Abs(dp.RawY);
-    if ((vx | vy) >= kMaxSpeed || (gx | gy) >= kMaxGap) {
+    // kMinSpeed <= (vx | vy) < kMaxSpeed in one comparison (below kMinSpeed the difference wraps): slower, the
+    // root's error grows like 1 / |dv|^2
+    if ((vx | vy) - kMinSpeed >= kMaxSpeed - kMinSpeed || (gx | gy) >= kMaxGap) {
         return false;
-    }
-    if ((vx | vy) < kMinSpeed) {
-        return false; // near-zero relative speed: the root's error grows like 1 / |dv|^2
     }
     constexpr int64_t reach = (PoolConstants::BALL_RADIUS + PoolConstants::BALL_RADIUS).Raw + 1 + kMargin;
     // below 2^38 and 2^34: the products and sums stay far inside 63 bits

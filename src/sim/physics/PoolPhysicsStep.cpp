@@ -56,14 +56,18 @@ template <bool kVelocities> void PoolPhysicsStep::SortByX() {
         h.onHole = b.onHole;
     };
     const auto before = [](const Hot& a, const Hot& b) { return a.x < b.x || (a.x == b.x && a.index < b.index); };
+    bool holes = false;
     // The rows hold every list index once, so they match the list exactly when each row's ball is still at
     // its index.
     bool inOrder = true;
     size_t k = 0;
-    if (hot.size() == n) {
-        for (; k < n && live[hot[k].index] == hot[k].ball; ++k) {
-            refill(hot[k]);
-            inOrder = inOrder && (k == 0 || before(hot[k - 1], hot[k]));
+    if (hot.size() == n && n != 0) {
+        Hot* const rows = hot.data();
+        PoolBall* const* const list = live.data();
+        for (; k < n && list[rows[k].index] == rows[k].ball; ++k) {
+            refill(rows[k]);
+            holes |= rows[k].onHole;
+            inOrder = inOrder && (k == 0 || before(rows[k - 1], rows[k]));
         }
     }
     if (k != n) { // another list: from its own order
@@ -72,9 +76,11 @@ template <bool kVelocities> void PoolPhysicsStep::SortByX() {
             hot[i].ball = live[i];
             hot[i].index = static_cast<uint32_t>(i);
             refill(hot[i]);
+            holes |= hot[i].onHole;
         }
         inOrder = false;
     }
+    anyOnHole = holes;
     if (inOrder) {
         return;
     }
@@ -94,19 +100,28 @@ template <bool kVelocities> void PoolPhysicsStep::SortByX() {
 std::vector<CollisionInfo>& PoolPhysicsStep::FindFutureCollisions(F64 dt) {
     collisions.clear();
     SortByX<true>();
+    if (anyOnHole) {
+        FindContacts<true>(dt);
+    } else {
+        FindContacts<false>(dt);
+    }
+    return collisions;
+}
+
+template <bool kHoles> void PoolPhysicsStep::FindContacts(F64 dt) {
     const F64 reach = 2 * C::BALL_RADIUS;
     const size_t n = hot.size();
     const Hot* const rows = hot.data(); // not resized below
     const bool unboundedStep = dt == F64::MaxValue;
     const bool boxServes = PoolCollision2D::BoxServes(C::BALL_RADIUS, dt);
     for (size_t i = 0; i < n; ++i) {
-        if (rows[i].onHole) {
+        if (kHoles && rows[i].onHole) {
             continue; // every pair of the row is skipped, and a skipped pair does not prune the row
         }
         const int64_t ax = rows[i].x, ay = rows[i].y, avx = rows[i].vx, avy = rows[i].vy;
         for (size_t j = i + 1; j < n; ++j) {
             const Hot& b = rows[j];
-            if (b.onHole) {
+            if (kHoles && b.onHole) {
                 continue;
             }
             const F64Vec2 dv(Fixed64::Sub(b.vx, avx), Fixed64::Sub(b.vy, avy));
@@ -128,7 +143,6 @@ std::vector<CollisionInfo>& PoolPhysicsStep::FindFutureCollisions(F64 dt) {
             }
         }
     }
-    return collisions;
 }
 
 void PoolPhysicsStep::ResolveCollisions() {
@@ -152,10 +166,17 @@ void PoolPhysicsStep::ResolveCollisions() {
     }
 }
 
-void PoolPhysicsStep::ResolveBoundaryCollisions(F64 dt) {
-    // The grid of the standard cushions for the standard ball; other rails or radii scan every segment.
-    static constexpr int64_t kStandardNear = (C::BALL_RADIUS + C::fakeBallRadius + kSkipMargin).Raw;
+namespace {
+// The grid of the standard cushions for the standard ball; other rails or radii scan every segment.
+constexpr int64_t kStandardNear = (C::BALL_RADIUS + C::fakeBallRadius + kSkipMargin).Raw;
+const CushionGrid& StandardGrid() {
     static const CushionGrid standard(CushionSegments(), kStandardNear);
+    return standard;
+}
+} // namespace
+
+void PoolPhysicsStep::ResolveBoundaryCollisions(F64 dt) {
+    const CushionGrid& standard = StandardGrid();
     const std::vector<F64Vec4>& rails = gm.railCapsules;
     if (gridServes < 0) { // the rails cannot change: once per table
         gridServes = standard.Serves(rails, kStandardNear) ? 1 : 0;
@@ -179,52 +200,61 @@ void PoolPhysicsStep::ResolveBoundaryCollisions(F64 dt) {
             ball->cushionsClearAt = p;
             continue;
         }
-        F64 best = F64::MaxValue;
-        F64Vec2 contact;
-        F64Vec2 normal;
-        const auto visit = [&](const F64Vec4& seg) {
-            if (p.RawX < std::min(seg.RawX, seg.RawZ) - near || p.RawX > std::max(seg.RawX, seg.RawZ) + near ||
-                p.RawY < std::min(seg.RawY, seg.RawW) - near || p.RawY > std::max(seg.RawY, seg.RawW) + near) {
-                return;
-            }
-            const F64Vec2 start(seg.RawX, seg.RawY);
-            const F64Vec2 end(seg.RawZ, seg.RawW);
-            F64Vec2 q;
-            const F64 dist = PoolMath2D::ClosestPointOnLineSegmentToPoint(p, start, end, q);
-            if (dist < best) {
-                best = dist;
-                contact = q;
-                if ((p - q).magnitude() > 0) {
-                    normal = F64Vec2::Normalize(p - q);
-                } else {
-                    // centre on the segment's line: its left-hand normal
-                    const F64Vec2 e = F64Vec2::Normalize(end - start);
-                    normal = F64Vec2(-e.y(), e.x());
-                }
-            }
-        };
-        if (standardScan) {
-            // the candidates in segment order: lowest bit first
-            for (uint64_t candidates = gridCandidates; candidates != 0; candidates &= candidates - 1) {
-                visit(rails[static_cast<size_t>(std::countr_zero(candidates))]);
-            }
-        } else {
-            for (const F64Vec4& seg : rails) {
-                visit(seg);
+        ScanCushions(dt, *ball, standardScan, gridCandidates);
+    }
+}
+
+// Apart from the loop above, which then keeps its values in registers.
+void PoolPhysicsStep::ScanCushions(F64 dt, PoolBall& ball, bool standardScan, uint64_t gridCandidates) {
+    const std::vector<F64Vec4>& rails = gm.railCapsules;
+    const F64Vec2 p = ball.Position.ToVec2();
+    const F64 reach = ball.Radius + C::fakeBallRadius;
+    const int64_t near = (reach + kSkipMargin).Raw;
+    F64 best = F64::MaxValue;
+    F64Vec2 contact;
+    F64Vec2 normal;
+    const auto visit = [&](const F64Vec4& seg) {
+        if (p.RawX < std::min(seg.RawX, seg.RawZ) - near || p.RawX > std::max(seg.RawX, seg.RawZ) + near ||
+            p.RawY < std::min(seg.RawY, seg.RawW) - near || p.RawY > std::max(seg.RawY, seg.RawW) + near) {
+            return;
+        }
+        const F64Vec2 start(seg.RawX, seg.RawY);
+        const F64Vec2 end(seg.RawZ, seg.RawW);
+        F64Vec2 q;
+        const F64 dist = PoolMath2D::ClosestPointOnLineSegmentToPoint(p, start, end, q);
+        if (dist < best) {
+            best = dist;
+            contact = q;
+            if ((p - q).magnitude() > 0) {
+                normal = F64Vec2::Normalize(p - q);
+            } else {
+                // centre on the segment's line: its left-hand normal
+                const F64Vec2 e = F64Vec2::Normalize(end - start);
+                normal = F64Vec2(-e.y(), e.x());
             }
         }
-        ball->cushionsClear = standardScan && !(best < reach);
-        ball->cushionsClearAt = p;
-        if (best < reach) {
-            const F64 pen = reach - best;
-            if (pen > 0) {
-                const F64Vec2 pushed = p + normal * (pen + F64(4294967));
-                ball->Position = F64Vec3(pushed.RawX, pushed.RawY, 0);
-            }
-            BounceOffTowardsPoint(dt, *ball, contact);
-            gm.BallcollidedToWall = true;
-            ball->Collision(CollisonType::Wall);
+    };
+    if (standardScan) {
+        // the candidates in segment order: lowest bit first
+        for (uint64_t candidates = gridCandidates; candidates != 0; candidates &= candidates - 1) {
+            visit(rails[static_cast<size_t>(std::countr_zero(candidates))]);
         }
+    } else {
+        for (const F64Vec4& seg : rails) {
+            visit(seg);
+        }
+    }
+    ball.cushionsClear = standardScan && !(best < reach);
+    ball.cushionsClearAt = p;
+    if (best < reach) {
+        const F64 pen = reach - best;
+        if (pen > 0) {
+            const F64Vec2 pushed = p + normal * (pen + F64(4294967));
+            ball.Position = F64Vec3(pushed.RawX, pushed.RawY, 0);
+        }
+        BounceOffTowardsPoint(dt, ball, contact);
+        gm.BallcollidedToWall = true;
+        ball.Collision(CollisonType::Wall);
     }
 }
 
@@ -269,7 +299,7 @@ void PoolPhysicsStep::BounceOffTowardsPoint(F64 dt, PoolBall& ball, F64Vec2 poin
 // a row that far along x from row i leaves every later row at least as far, all of them apart from i. The
 // sweep pushes nothing in the rows before the one returned, so it may start there; it starts from the first
 // row when a coordinate is out of range.
-size_t PoolPhysicsStep::FirstTouchingRow() const {
+template <bool kHoles> size_t PoolPhysicsStep::FirstTouchingRow() const {
     const size_t n = hot.size();
     const Hot* const rows = hot.data();
     constexpr uint64_t kRange = uint64_t(1) << 44;
@@ -279,7 +309,7 @@ size_t PoolPhysicsStep::FirstTouchingRow() const {
     };
     for (size_t i = 0; i < n; ++i) {
         const Hot& a = rows[i];
-        if (a.onHole) {
+        if (kHoles && a.onHole) {
             continue;
         }
         if (!inRange(a)) {
@@ -287,7 +317,7 @@ size_t PoolPhysicsStep::FirstTouchingRow() const {
         }
         for (size_t j = i + 1; j < n; ++j) {
             const Hot& b = rows[j];
-            if (b.onHole) {
+            if (kHoles && b.onHole) {
                 continue;
             }
             if (static_cast<uint64_t>(Fixed64::Sub(b.x, a.x)) >= static_cast<uint64_t>(kApart)) {
@@ -322,7 +352,7 @@ void PoolPhysicsStep::PushBallsApart() {
         h.y = h.ball->Position.RawY;
         h.z = h.ball->Position.RawZ;
     };
-    for (size_t i = FirstTouchingRow(); i < n; ++i) {
+    for (size_t i = anyOnHole ? FirstTouchingRow<true>() : FirstTouchingRow<false>(); i < n; ++i) {
         Hot& a = rows[i];
         if (a.onHole) {
             continue; // every pair of the row is skipped

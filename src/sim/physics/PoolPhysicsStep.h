@@ -39,12 +39,17 @@ private:
     // `hot` = the live balls by raw x (stable), refreshed on every call; the velocities only when asked (the
     // separation reads none).
     template <bool kVelocities> void SortByX();
+    // The pair loops, told whether any row is on a hole (a row on a hole takes part in no pair).
+    template <bool kHoles> void FindContacts(F64 dt);
+    template <bool kHoles> size_t FirstTouchingRow() const;
+    // The scan of the rails for one ball (the candidates of the standard grid when `standardScan`).
+    [[gnu::noinline]] void ScanCushions(F64 dt, PoolBall& ball, bool standardScan, uint64_t gridCandidates);
     // The separation's test of a pair (d = b - a, its square when not plainly apart).
     static bool Touching(const Hot& a, const Hot& b, F64Vec3& d, int64_t& square);
-    size_t FirstTouchingRow() const;
 
     PoolGameManager& gm;
     std::vector<Hot> hot;
+    bool anyOnHole = false; // among the rows, as of the last re-sort
     int gridServes = -1; // whether the standard cushion grid serves this table's rails; -1 until asked
 };
 

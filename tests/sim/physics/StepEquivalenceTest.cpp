@@ -113,16 +113,18 @@ Layout Approaches(simtest::Rng& rng, int pairs, F64 lo, F64 hi, F64 latLo, F64 l
     return l;
 }
 
-// A cluster of touching balls (one diameter apart, a few raw units either way) at rest, and a ball rolling in.
-Layout Cluster(simtest::Rng& rng, int rows, F64 lo, F64 hi) {
+// A cluster of touching balls (one diameter apart, a few raw units either way, or pressed up to `press` closer)
+// at rest, and a ball rolling in.
+Layout Cluster(simtest::Rng& rng, int rows, F64 lo, F64 hi, F64 press = F64()) {
     Layout l;
     l.balls.push_back({0, F64Vec3(), F64Vec3(), F64Vec3()});
     const F64Vec3 apex(rng.Between(Metres("-0.3"), Metres("0.5")), rng.Between(Metres("-0.2"), Metres("0.2")), F64());
     for (int a = 0; a < rows; ++a) {
         for (int b = 0; b <= a; ++b) {
             const F64 jitterX(rng.Raw(-8, 8)), jitterY(rng.Raw(-8, 8));
-            const F64 x = apex.x() + F64::FromInt(a) * (C::BALL_DIAMETER * Metres("0.866")) + jitterX;
-            const F64 y = apex.y() + (F64::FromInt(2 * b - a) * C::BALL_DIAMETER) / 2 + jitterY;
+            const F64 spacing = C::BALL_DIAMETER - F64(rng.Raw(0, press.Raw));
+            const F64 x = apex.x() + F64::FromInt(a) * (spacing * Metres("0.866")) + jitterX;
+            const F64 y = apex.y() + (F64::FromInt(2 * b - a) * spacing) / 2 + jitterY;
             l.balls.push_back({IdAt(l.balls.size()), F64Vec3(x, y, F64()), F64Vec3(), F64Vec3()});
         }
     }
@@ -180,6 +182,8 @@ Layout MakeGlancing(simtest::Rng& r) {
 Layout MakeCluster(simtest::Rng& r) { return Cluster(r, r.Int(2, 5), Metres("0.01"), F64::FromInt(6)); }
 Layout MakeCreep(simtest::Rng& r) { return Cluster(r, r.Int(2, 5), Metres("0.001"), Metres("0.05")); }
 Layout MakeRails(simtest::Rng& r) { return Rails(r, r.Int(3, 12)); }
+// balls at rest pressed into each other (the separation pushes them apart over the first steps), a slow one coming
+Layout MakePressed(simtest::Rng& r) { return Cluster(r, r.Int(2, 5), Metres("0.001"), Metres("0.3"), Metres("0.002")); }
 // a pocket moved towards the long axis early in the shot, balls rolling at where it goes
 Layout MakeMovedPocket(simtest::Rng& r) {
     Layout l;
@@ -303,7 +307,7 @@ const Kind kKinds[] = {
     {"scatter", MakeScatter},   {"few moving", MakeFew},      {"fast approach", MakeFast},
     {"slow approach", MakeSlow}, {"slow glancing", MakeGlancing}, {"cluster struck", MakeCluster},
     {"cluster crept into", MakeCreep}, {"rails and jaws", MakeRails}, {"cue ball in hand", MakeInHand},
-    {"pocket moved", MakeMovedPocket}, {"ball far off the table", MakeFarOff},
+    {"pocket moved", MakeMovedPocket}, {"ball far off the table", MakeFarOff}, {"cluster pressed together", MakePressed},
 };
 
 // The game's step and the step as it stood before the speed work give the same raw table after every step.
