@@ -66,10 +66,13 @@ public:
         const uint32_t p = pixels_[static_cast<size_t>(y) * kWidth + x];
         return {static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF), static_cast<int>(p & 0xFF)};
     }
-    bool Save(const fs::path& path) const {
-        std::vector<uint32_t> argb(pixels_.size());
-        for (size_t i = 0; i < pixels_.size(); ++i) {
-            argb[i] = 0xFF000000u | pixels_[i];
+    bool Save(const fs::path& path) const { return Save(pixels_, path); }
+    // The last grab, to be saved later: writing a PNG takes a loaded machine seconds.
+    const std::vector<uint32_t>& Pixels() const { return pixels_; }
+    static bool Save(const std::vector<uint32_t>& pixels, const fs::path& path) {
+        std::vector<uint32_t> argb(pixels.size());
+        for (size_t i = 0; i < pixels.size(); ++i) {
+            argb[i] = 0xFF000000u | pixels[i];
         }
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), kWidth, kHeight, 32, kWidth * 4,
                                                             SDL_PIXELFORMAT_ARGB8888);

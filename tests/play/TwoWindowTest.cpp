@@ -261,13 +261,16 @@ protected:
     // window alone was watched); each screen is kept under `name` the moment it shows it.
     bool SeenInBoth(const std::function<bool(Player&)>& seen, const std::string& name, double seconds) {
         bool done[2] = {false, false};
+        // The shots are written after the wait: a PNG written while watching would leave the other window unseen
+        // for the seconds a loaded machine takes to write it.
+        std::vector<uint32_t> shots[2];
         WaitUntil(
             [&] {
                 int i = 0;
                 for (Player* p : {&a, &b}) {
                     if (!done[i] && p->screen->Grab() && seen(*p)) {
                         done[i] = true;
-                        EXPECT_TRUE(p->screen->Save(artifacts / ("two-" + name + "-" + p->name + ".png")));
+                        shots[i] = p->screen->Pixels();
                     }
                     ++i;
                 }
@@ -275,8 +278,11 @@ protected:
             },
             seconds);
         for (int i = 0; i < 2; ++i) {
-            if (!done[i]) {
-                ShotOf(i == 0 ? a : b, name);
+            Player& p = i == 0 ? a : b;
+            if (done[i]) {
+                EXPECT_TRUE(Screen::Save(shots[i], artifacts / ("two-" + name + "-" + p.name + ".png")));
+            } else {
+                ShotOf(p, name);
             }
         }
         return done[0] && done[1];
