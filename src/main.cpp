@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
     app::AppRoot::OpenSoundAfterTheFirstFrame(application); // after the frame's own drawing
     std::vector<engine::ContentHandlePtr> tablePictures;
     std::optional<engine::PicturePrefetch> lobbyAhead;
-    app::AppRoot::AfterTheFirstFrame(application, [&tablePictures, &lobbyAhead] {
+    app::AppRoot::AfterTheTablePicturesDecoded(application, [&tablePictures, &lobbyAhead] {
         tablePictures = app::AppRoot::LoadTablePictures();
         // The start-up waits on the server for a second or two: time enough to decode the lobby's pictures.
         lobbyAhead.emplace(std::vector<std::vector<std::string>>{app::AppRoot::LobbyPictures()});

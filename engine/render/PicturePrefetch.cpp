@@ -75,6 +75,13 @@ bool PicturePrefetch::Ready(const std::string& path) {
     return it != store.pictures.end() && it->second.has_value();
 }
 
+bool PicturePrefetch::Decoding(const std::string& path) {
+    Store& store = Shared();
+    const std::lock_guard lock(store.mutex);
+    const auto it = store.pictures.find(path);
+    return it != store.pictures.end() && !it->second.has_value();
+}
+
 TexturePtr PicturePrefetch::Take(const std::string& path) {
     Store& store = Shared();
     std::unique_lock lock(store.mutex);

@@ -19,6 +19,8 @@ public:
 
     // Whether the decoded picture of `path` is waiting to be taken.
     static bool Ready(const std::string& path);
+    // Whether `path` is asked for and not decoded yet.
+    static bool Decoding(const std::string& path);
     // The decoded picture of `path`, once: after waiting while it is being decoded; none when it was never asked
     // for, was taken already, or could not be decoded.
     static TexturePtr Take(const std::string& path);

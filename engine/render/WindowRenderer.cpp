@@ -1,8 +1,29 @@
 #include "engine/render/WindowRenderer.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
 
 namespace engine {
+namespace {
+
+// GL on this window would be software rendering: an X display offering none of the extensions direct
+// rendering goes through.
+bool GlRendersInSoftware(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+        return false;
+    }
+    int opcode = 0, event = 0, error = 0;
+    for (const char* direct : {"DRI3", "DRI2", "NV-GLX"}) {
+        if (XQueryExtension(info.info.x11.display, direct, &opcode, &event, &error)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
 
 WindowRenderer::WindowRenderer(const Options& o) {
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -17,7 +38,13 @@ WindowRenderer::WindowRenderer(const Options& o) {
         return;
     }
     SDL_Renderer* r = nullptr;
-    if (!o.software) {
+    if (!o.software && GlRendersInSoftware(window_)) {
+        // Straight into the window's framebuffer: without the hint SDL would make a GL context to present it.
+        // SDL reads it again whenever the window's size changes, so it stays set.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        r = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!r && !o.software) {
         r = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     }
     if (!r) {
@@ -35,6 +62,11 @@ WindowRenderer::~WindowRenderer() {
     if (window_) {
         SDL_DestroyWindow(window_);
     }
+}
+
+std::string WindowRenderer::RendererName() const {
+    SDL_RendererInfo info{};
+    return Native() && SDL_GetRendererInfo(Native(), &info) == 0 && info.name ? info.name : "";
 }
 
 int WindowRenderer::Width() const {

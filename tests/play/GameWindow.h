@@ -91,7 +91,8 @@ public:
             return false;
         }
         const Rgb felt = At(ScreenX(0.0f), ScreenY(0.3f));
-        const Rgb cue = At(ScreenX(-0.635f), ScreenY(0.0f));
+        // A little above the cue ball's centre: the aim line's dark edge can run through the centre row.
+        const Rgb cue = At(ScreenX(-0.635f), ScreenY(0.012f));
         const Rgb apex = At(ScreenX(0.635f), ScreenY(0.0f));
         const bool feltLooksLikeCloth = felt.g > felt.r && !Bright(felt);
         return feltLooksLikeCloth && Bright(cue) && Distance(apex, felt) > 90;

@@ -20,6 +20,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/render/Camera.h"
+#include "engine/render/PicturePrefetch.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/MediaFrame.h"
@@ -208,6 +209,19 @@ constexpr std::pair<const char*, engine::AssetType> TablePictures[] = {
 void AppRoot::AfterTheFirstFrame(engine::Application& app, std::function<void()> then) {
     auto id = std::make_shared<engine::HandlerId>(0);
     *id = app.Draw.Subscribe([&app, id, then = std::move(then)] {
+        app.Draw.Unsubscribe(*id);
+        then();
+    });
+}
+
+void AppRoot::AfterTheTablePicturesDecoded(engine::Application& app, std::function<void()> then) {
+    auto id = std::make_shared<engine::HandlerId>(0);
+    *id = app.Draw.Subscribe([&app, id, files = PicturesToDecodeAhead().back(), then = std::move(then)] {
+        for (const std::string& file : files) {
+            if (engine::PicturePrefetch::Decoding(file)) {
+                return;
+            }
+        }
         app.Draw.Unsubscribe(*id);
         then();
     });

@@ -38,6 +38,9 @@ public:
     // The pictures the match table draws from its first frame, loaded from the open catalogue; kept by the caller,
     // they stay cached for every match.
     static std::vector<engine::ContentHandlePtr> LoadTablePictures();
+    // Runs `then` once, after the first frame at whose end none of the table's pictures is still being decoded
+    // ahead: loading them earlier would hold the splash still while the start-up could run.
+    static void AfterTheTablePicturesDecoded(engine::Application& app, std::function<void()> then);
 };
 
 } // namespace app

@@ -96,3 +96,20 @@ TEST_F(PicturePrefetchTest, LoadsWhileBatchesDecodeGetWholePictures) {
         EXPECT_EQ(t->PixelAt(3, 1), Texture::Decode(all[i])->PixelAt(3, 1)) << all[i];
     }
 }
+
+// Waiting out the decoding ends for a picture decoded, one that cannot be, and one taken; never for one not asked.
+TEST_F(PicturePrefetchTest, DecodingEndsForEveryFileAskedForWhetherItDecodedOrNot) {
+    const std::string good = Picture("good.png", {1, 0, 0, 1});
+    const std::string missing = (dir_ / "missing.png").string();
+    EXPECT_FALSE(PicturePrefetch::Decoding(good));
+    PicturePrefetch ahead({{missing, good}});
+    for (const std::string& path : {missing, good}) {
+        while (PicturePrefetch::Decoding(path)) {
+            std::this_thread::yield();
+        }
+    }
+    EXPECT_TRUE(PicturePrefetch::Ready(good));
+    ASSERT_NE(PicturePrefetch::Take(good), nullptr);
+    EXPECT_FALSE(PicturePrefetch::Decoding(good));
+    EXPECT_EQ(PicturePrefetch::Take(missing), nullptr);
+}
