@@ -26,7 +26,7 @@
 #include "hud/match/TutorialHUDManager.h"
 #include "hud/tutorialhints/FingerHintCoordinator.h"
 #include "hud/tutorialhints/FingerHintsView.h"
-#include "hud/tutorial/ITutorialService.h"
+#include "match/tutorial/ITutorialService.h"
 #include "hud/tutorialcompletion/TutorialCompletionPopup.h"
 #include "match/aim/AimVisualizerModule.h"
 #include "match/balls/BallViewManager.h"
