@@ -26,6 +26,7 @@
 #include "engine/ui/RectTransform.h"
 #include "foundation/audio/AudioContentTypes.h"
 #include "foundation/dialogs/DialogComponents.h"
+#include "foundation/dialogs/SceneButtons.h"
 #include "foundation/effects/EffectContentTypes.h"
 #include "foundation/effects/EffectManager.h"
 #include "foundation/events/Simulation.h"
@@ -144,6 +145,9 @@ void AppRoot::SetUpProcess(engine::Renderer* screen) {
     RedesignScripts::EffectManager::RegisterEffectContentTypes();
     RedesignScripts::AudioManager::RegisterAudioContentTypes();
     Zolt::UI::Controller::Example::RegisterDialogComponents();
+    Zolt::UI::Controller::Example::GotoSceneAsync::SetCatalogueSceneLoader([](const std::string& name) {
+        LoadSceneManager::LoadSceneAsync(name, engine::LoadSceneMode::Single, false, true);
+    });
     AppPages::RegisterAll();
     foundation::TextResources::InstallCatalogue();
     AppState::SetSignedInCheck([] { return Tavrin::Network::Auth::Authenticator::User() != nullptr; });

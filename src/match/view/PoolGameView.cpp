@@ -2,8 +2,6 @@
 #include "net/http/LogRedaction.h"
 #include "match/view/MatchRewardsStore.h"
 
-#include "app/routing/AppRouter.h"
-#include "app/routing/PostMatchIntentResolver.h"
 #include "app/routing/RouteContext.h"
 #include "app/state/AppState.h"
 #include "engine/core/Application.h"
@@ -19,6 +17,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/WorldRenderers.h"
 #include "foundation/events/Simulation.h"
+#include "foundation/navigation/Navigator.h"
 #include "foundation/storage/LocalDB.h"
 #include "foundation/ui/UIController.h"
 #include "hud/match/HUDManager.h"
@@ -68,7 +67,6 @@ namespace match {
 namespace {
 
 using Registry = Kavo::EventManager::Simulation;
-using Kavo::Navigation::Routing::AppRouter;
 using Kavo::Navigation::Routing::RouteContext;
 
 const char* kFoulMine = "خطا! توپ دست ";
@@ -975,9 +973,7 @@ void PoolGameView::GotoMatchResult(MatchRootPtr matchRoot) {
     engine::Log::Info(engine::Format("[GotoMatchResult] myServerIndex={0}, myPlayer={1}, hasClaimables={2}", mine,
                                      myPlayer != nullptr ? myPlayer->id : std::string("null"), Bool(claimables)));
     if (state != nullptr) {
-        if (auto& router = Registry::SingletonRegister<AppRouter>::instance()) {
-            router->NavigateAsync(Kavo::Navigation::Intents::PostMatchIntentResolver::Resolve(*state)).Forget();
-        }
+        foundation::Navigator::Navigate(foundation::Navigator::Destination::AfterMatch);
     }
     if (matchRoot) {
         const bool watching = mine == -1;
@@ -1014,9 +1010,7 @@ void PoolGameView::LeaveToMenu(std::string_view why) {
     if (gameplayModel && gameplayModel->cancellatonTokenGO) {
         token = gameplayModel->cancellatonTokenGO->GetCancellationTokenOnDestroy();
     }
-    if (auto& router = Registry::SingletonRegister<AppRouter>::instance()) {
-        router->NavigateAsync(Kavo::Navigation::Intents::PostMatchIntentResolver::Resolve(*state), token).Forget();
-    }
+    foundation::Navigator::Navigate(foundation::Navigator::Destination::AfterMatch, token);
 }
 
 void PoolGameView::LeaveGame() {
