@@ -27,6 +27,7 @@
 #include "foundation/ui/PageComponents.h"
 #include "foundation/ui/UIController.h"
 #include "hud/match/HUDManager.h"
+#include "hud/match/MatchSceneHUD.h"
 #include "hud/match/TutorialHUDManager.h"
 #include "hud/tutorialcompletion/TutorialCompletionPopup.h"
 #include "match/tutorial/ITutorialService.h"
@@ -87,6 +88,7 @@ protected:
                 journal.push_back(std::string("finished ") + (won ? "won " : "lost ") + cause + " " + table + " " +
                                   kind);
             });
+        hud::RegisterMatchHUD();
         PoolGameplayScene::Register();
     }
     void TearDown() override {

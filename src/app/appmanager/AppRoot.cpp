@@ -31,6 +31,7 @@
 #include "foundation/effects/EffectManager.h"
 #include "foundation/events/Simulation.h"
 #include "foundation/io/TextResources.h"
+#include "hud/match/MatchSceneHUD.h"
 #include "match/view/PoolGameplayScene.h"
 #include "net/auth/Authenticator.h"
 #include "net/auth/SessionCookies.h"
@@ -165,6 +166,7 @@ void AppRoot::SetUpProcess(engine::Renderer* screen) {
     });
 
     InitializationScene::Register();
+    hud::RegisterMatchHUD();
     match::PoolGameplayScene::Register();
 
     engine::GameObject* fit = engine::GameObject::Create("[CameraFit]");
