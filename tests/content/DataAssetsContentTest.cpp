@@ -3,7 +3,7 @@
 #include "foundation/audio/AudioContentTypes.h"
 #include "foundation/effects/EffectContentTypes.h"
 #include "foundation/widgets/WidgetComponents.h"
-#include "hud/emotes/EmotePlayers.h"
+#include "foundation/emotes/EmotePlayers.h"
 #include "hud/tutorialhints/FingerGestureHint.h"
 #include "lobby/achievements/AchievementsDialog.h"
 #include "lobby/leaderboard/LeaderboardDialog.h"

@@ -4,7 +4,7 @@
 #include "tests/match/support/MatchTestEnv.h"
 #include "tests/match/support/TableCheck.h"
 
-#include "hud/tutorial/ITutorialService.h"
+#include "match/tutorial/ITutorialService.h"
 #include "match/layouts/MatchRootBuilder.h"
 #include "match/modes/Baseline.h"
 #include "match/modes/LocalShotSyncService.h"

@@ -9,7 +9,7 @@
 #include "engine/core/DateTime.h"
 #include "engine/core/Errors.h"
 #include "foundation/storage/LocalDB.h"
-#include "hud/tutorial/TutorialModeService.h"
+#include "match/tutorial/TutorialModeService.h"
 #include "match/modes/MatchRootFactory.h"
 #include "match/modes/MorvixSocketStrategy.h"
 #include "match/offline/OfflineGameProvider.h"

@@ -27,11 +27,12 @@
 #include "foundation/ui/PageComponents.h"
 #include "foundation/ui/UIController.h"
 #include "hud/match/HUDManager.h"
+#include "hud/match/MatchSceneHUD.h"
 #include "hud/match/TutorialHUDManager.h"
 #include "hud/tutorialcompletion/TutorialCompletionPopup.h"
-#include "hud/tutorial/ITutorialService.h"
+#include "match/tutorial/ITutorialService.h"
 #include "match/view/OnGamesRedTimer.h"
-#include "hud/tutorial/TutorialModeService.h"
+#include "match/tutorial/TutorialModeService.h"
 #include "engine/ui/WorldRenderers.h"
 #include "hud/tutorialhints/FingerGestureHint.h"
 #include "hud/tutorialhints/FingerHintCoordinator.h"
@@ -87,6 +88,7 @@ protected:
                 journal.push_back(std::string("finished ") + (won ? "won " : "lost ") + cause + " " + table + " " +
                                   kind);
             });
+        hud::RegisterMatchHUD();
         PoolGameplayScene::Register();
     }
     void TearDown() override {

@@ -27,10 +27,12 @@
 #include "engine/ui/RectTransform.h"
 #include "foundation/audio/AudioContentTypes.h"
 #include "foundation/dialogs/DialogComponents.h"
+#include "foundation/dialogs/SceneButtons.h"
 #include "foundation/effects/EffectContentTypes.h"
 #include "foundation/effects/EffectManager.h"
 #include "foundation/events/Simulation.h"
 #include "foundation/io/TextResources.h"
+#include "hud/match/MatchSceneHUD.h"
 #include "match/view/PoolGameplayScene.h"
 #include "net/auth/Authenticator.h"
 #include "net/auth/SessionCookies.h"
@@ -145,6 +147,9 @@ void AppRoot::SetUpProcess(engine::Renderer* screen) {
     RedesignScripts::EffectManager::RegisterEffectContentTypes();
     RedesignScripts::AudioManager::RegisterAudioContentTypes();
     Zolt::UI::Controller::Example::RegisterDialogComponents();
+    Zolt::UI::Controller::Example::GotoSceneAsync::SetCatalogueSceneLoader([](const std::string& name) {
+        LoadSceneManager::LoadSceneAsync(name, engine::LoadSceneMode::Single, false, true);
+    });
     AppPages::RegisterAll();
     foundation::TextResources::InstallCatalogue();
     AppState::SetSignedInCheck([] { return Tavrin::Network::Auth::Authenticator::User() != nullptr; });
@@ -162,6 +167,7 @@ void AppRoot::SetUpProcess(engine::Renderer* screen) {
     });
 
     InitializationScene::Register();
+    hud::RegisterMatchHUD();
     match::PoolGameplayScene::Register();
 
     engine::GameObject* fit = engine::GameObject::Create("[CameraFit]");

@@ -1,6 +1,6 @@
 #include "app/appmanager/ApplicationManager.h"
 
-#include "app/bootstrap/VpnDetectionService.h"
+#include "foundation/vpndetection/VpnDetectionService.h"
 #include "app/bootstrapper/AppBootstrapper.h"
 #include "app/consent/ConsentDialog.h"
 #include "app/launch/AppLaunchContext.h"

@@ -1,10 +1,74 @@
 #include "app/routing/AppRouter.h"
 
+#include "app/routing/ColdStartIntent.h"
+#include "app/routing/PostMatchIntentResolver.h"
+#include "app/routing/ReloadCurrentSceneIntent.h"
+#include "app/routing/StartMatchIntent.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
 #include "engine/task/TaskDelay.h"
+#include "foundation/events/Simulation.h"
+#include "foundation/navigation/Navigator.h"
 
 namespace Kavo::Navigation::Routing {
+
+namespace {
+
+using Registry = Kavo::EventManager::Simulation;
+using foundation::Navigator;
+
+// The registered router at the time of the request, as the subsystems below the app found it themselves.
+const std::shared_ptr<AppRouter>& Registered() { return Registry::SingletonRegister<AppRouter>::instance(); }
+
+bool Navigate(Navigator::Destination destination, const std::string& reason, engine::CancellationToken ct) {
+    const auto& router = Registered();
+    if (!router) {
+        return false;
+    }
+    std::shared_ptr<Intents::Intent> intent;
+    switch (destination) {
+    case Navigator::Destination::ColdStart:
+        intent = std::make_shared<Intents::ColdStartIntent>();
+        break;
+    case Navigator::Destination::ReloadCurrentScene:
+        intent = std::make_shared<Intents::ReloadCurrentSceneIntent>(
+            reason.empty() ? std::nullopt : std::optional<std::string>(reason));
+        break;
+    case Navigator::Destination::StartMatch:
+        intent = std::make_shared<Intents::StartMatchIntent>();
+        break;
+    case Navigator::Destination::AfterMatch: {
+        const auto& context = Registry::SingletonRegister<RouteContext>::instance();
+        app::IAppState* state = context ? context->State() : nullptr;
+        if (state == nullptr) {
+            return false;
+        }
+        intent = Intents::PostMatchIntentResolver::Resolve(*state);
+        break;
+    }
+    }
+    router->NavigateAsync(std::move(intent), std::move(ct)).Forget();
+    return true;
+}
+
+bool IsNavigating() {
+    const auto& router = Registered();
+    return router && !router->NavigationID().empty();
+}
+
+engine::Task<void> WaitForNavigationComplete() {
+    // Held for the wait, as a caller holding the router would.
+    std::shared_ptr<AppRouter> router = Registered();
+    if (router) {
+        co_await router->WaitForNavigationCompleteAsync();
+    }
+}
+
+} // namespace
+
+// Filled at start-up of every program the router is linked into, so the subsystems below reach the registered
+// router (made idle on first use) just as if they asked it themselves.
+const bool navigatorFilled = (Navigator::Fill({&Navigate, &IsNavigating, &WaitForNavigationComplete}), true);
 
 AppRouter::AppRouter() = default;
 

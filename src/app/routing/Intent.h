@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/routing/RoutePlan.h"
+#include "foundation/navigation/SceneNames.h"
 
 #include <string>
 
@@ -27,10 +28,5 @@ public:
         return plan;
     }
 };
-
-// Scene names.
-inline constexpr const char* InitializationScene = "Initialization";
-inline constexpr const char* MainMenuScene = "MainMenu";
-inline constexpr const char* GameplayScene = "PoolGameplayScene";
 
 } // namespace Kavo::Navigation::Intents

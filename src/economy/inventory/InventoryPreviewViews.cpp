@@ -23,7 +23,7 @@
 #include "foundation/assets/PackAddressResolver.h"
 #include "foundation/effects/EffectContentTypes.h"
 #include "foundation/storage/LocalDBSentences.h"
-#include "hud/emotes/EmotePlayers.h"
+#include "foundation/emotes/EmotePlayers.h"
 #include "match/cueeffects/CueShotEffectRegistry.h"
 #include "net/models/InventoryItemAPI.h"
 

@@ -1,11 +1,10 @@
 #include "economy/rewards/ProgressNotifRewardChecker.h"
 
-#include "app/routing/AppRouter.h"
-#include "app/routing/Intent.h"
 #include "base/StaticResets.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
-#include "foundation/events/Simulation.h"
+#include "foundation/navigation/Navigator.h"
+#include "foundation/navigation/SceneNames.h"
 #include "foundation/storage/LocalDBUser.h"
 #include "foundation/ui/UIController.h"
 
@@ -23,10 +22,7 @@ using Zolt::UI::Controller::UIShowType;
 
 namespace {
 
-bool NavigationRuns() {
-    const auto& router = Kavo::EventManager::Simulation::SingletonRegister<Kavo::Navigation::Routing::AppRouter>::instance();
-    return router && !router->NavigationID().empty();
-}
+bool NavigationRuns() { return foundation::Navigator::IsNavigating(); }
 
 bool InLobby() {
     const engine::Scene* scene = engine::SceneManager::GetActiveScene();
@@ -44,8 +40,8 @@ bool& Deferred() {
     return deferred;
 }
 
-engine::Task<void> CheckAfterNavigation(std::shared_ptr<Kavo::Navigation::Routing::AppRouter> router) {
-    co_await router->WaitForNavigationCompleteAsync();
+engine::Task<void> CheckAfterNavigation() {
+    co_await foundation::Navigator::WaitForNavigationCompleteAsync();
     Deferred() = false;
     ProgressNotifRewardChecker::MaybeShowSkyRewards();
 }
@@ -85,9 +81,7 @@ void ProgressNotifRewardChecker::MaybeShowSkyRewards() {
             // Notices that come in while the app moves (back from a match) wait for where it arrives.
             if (!Deferred()) {
                 Deferred() = true;
-                CheckAfterNavigation(
-                    Kavo::EventManager::Simulation::SingletonRegister<Kavo::Navigation::Routing::AppRouter>::instance())
-                    .Forget();
+                CheckAfterNavigation().Forget();
             }
             return;
         }

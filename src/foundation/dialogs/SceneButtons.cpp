@@ -1,6 +1,6 @@
 #include "foundation/dialogs/SceneButtons.h"
 
-#include "app/scenes/LoadSceneManager.h"
+#include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "foundation/ui/UIController.h"
 
@@ -17,8 +17,18 @@ void GotoSceneAsync::OnClick(engine::PointerEventData& eventData) {
     LoadSceneAsync();
 }
 
+namespace {
+GotoSceneAsync::CatalogueSceneLoader catalogueSceneLoader = nullptr;
+}
+
+void GotoSceneAsync::SetCatalogueSceneLoader(CatalogueSceneLoader loader) { catalogueSceneLoader = loader; }
+
 void GotoSceneAsync::LoadSceneAsync() {
-    app::LoadSceneManager::LoadSceneAsync(sceneName, engine::LoadSceneMode::Single, false, true);
+    if (catalogueSceneLoader == nullptr) {
+        engine::Log::Error("[GotoSceneAsync] No scene loader: " + sceneName + " is not loaded.");
+        return;
+    }
+    catalogueSceneLoader(sceneName);
 }
 
 void GotoSceneAsync::LoadSceneAsyncNotFromCatalogue() { engine::SceneManager::LoadSceneAsync(sceneName); }

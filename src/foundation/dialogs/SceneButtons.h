@@ -33,6 +33,9 @@ public:
     void OnPointerClick(engine::PointerEventData& eventData) override { OnClick(eventData); }
     // From the content catalogue, behind the screen transition when one is there.
     virtual void LoadSceneAsync();
+    // What loads a catalogue scene: the app's scene loader, set at start-up.
+    using CatalogueSceneLoader = void (*)(const std::string& sceneName);
+    static void SetCatalogueSceneLoader(CatalogueSceneLoader loader);
     // A scene built into the app, without transition.
     virtual void LoadSceneAsyncNotFromCatalogue();
 };

@@ -9,7 +9,7 @@
 #include "engine/ui/Selectable.h"
 #include "foundation/assets/AssetLoader.h"
 #include "foundation/storage/LocalDBSettings.h"
-#include "hud/emotes/EmotePlayers.h"
+#include "foundation/emotes/EmotePlayers.h"
 #include "hud/interactions/InteractionPackButton.h"
 #include "hud/interactions/PackButtons.h"
 

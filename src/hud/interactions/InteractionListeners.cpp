@@ -11,7 +11,7 @@
 #include "foundation/events/Simulation.h"
 #include "foundation/storage/LocalDBSentences.h"
 #include "foundation/storage/LocalDBSettings.h"
-#include "hud/emotes/EmotePlayers.h"
+#include "foundation/emotes/EmotePlayers.h"
 #include "hud/interactions/SentenceOverlayView.h"
 #include "match/IGameProvider.h"
 #include "match/view/GameplayModel.h"

@@ -12,7 +12,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/WorldRenderers.h"
 #include "foundation/assets/AssetLoader.h"
-#include "hud/emotes/EmotePlayers.h"
+#include "foundation/emotes/EmotePlayers.h"
 #include "hud/interactions/EmoteSelectPanel.h"
 #include "hud/interactions/InteractionListeners.h"
 #include "hud/interactions/InteractionPackButton.h"

@@ -4,7 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/task/Routine.h"
-#include "hud/tutorial/ITutorialService.h"
+#include "match/tutorial/ITutorialService.h"
 
 #include <deque>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/dialogs/UIWithResult.h"
-#include "hud/tutorial/TutorialStep.h"
+#include "match/tutorial/TutorialStep.h"
 #include "hud/tutorialcompletion/ShotResultRow.h"
 
 #include <functional>

@@ -5,7 +5,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
-#include "hud/tutorial/TutorialStep.h"
+#include "match/tutorial/TutorialStep.h"
 
 #include <array>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "hud/tutorialhints/FingerHintCoordinator.h"
 
-#include "hud/tutorial/ITutorialService.h"
+#include "match/tutorial/ITutorialService.h"
 #include "hud/tutorialhints/TutorialTrajectoryHintController.h"
 #include "match/view/GameplayModel.h"
 #include "match/view/IPoolGameView.h"

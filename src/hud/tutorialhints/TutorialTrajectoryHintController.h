@@ -2,7 +2,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/GameObject.h"
-#include "hud/tutorial/TutorialStep.h"
+#include "match/tutorial/TutorialStep.h"
 #include "match/aim/TutorialTrajectoryHint.h"
 
 #include <map>

@@ -1,6 +1,6 @@
 #include "lobby/gametable/GameTableItem.h"
 
-#include "app/bootstrap/VpnDetectionService.h"
+#include "foundation/vpndetection/VpnDetectionService.h"
 #include "app/routing/RouteContext.h"
 #include "base/Format.h"
 #include "base/StaticResets.h"

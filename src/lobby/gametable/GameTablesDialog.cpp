@@ -1,7 +1,5 @@
 #include "lobby/gametable/GameTablesDialog.h"
 
-#include "app/routing/AppRouter.h"
-#include "app/routing/ReloadCurrentSceneIntent.h"
 #include "base/Format.h"
 #include "economy/currency/Configuration.h"
 #include "economy/currency/Economy.h"
@@ -18,6 +16,7 @@
 #include "foundation/ui/PageComponents.h"
 #include "foundation/widgets/WidgetComponents.h"
 #include "foundation/events/Simulation.h"
+#include "foundation/navigation/Navigator.h"
 #include "foundation/storage/LocalDBSettings.h"
 #include "foundation/storage/LocalDBUser.h"
 #include "foundation/ui/UIController.h"
@@ -300,15 +299,10 @@ void GameTablesDialog::RefreshLockStatesInPlace() {
 }
 
 void GameTablesDialog::ReloadLobby() {
-    const auto& router =
-        Kavo::EventManager::Simulation::SingletonRegister<Kavo::Navigation::Routing::AppRouter>::instance();
-    if (!router) {
+    if (!foundation::Navigator::Navigate(foundation::Navigator::Destination::ReloadCurrentScene, lifetime_.Token(),
+                                         "GameTable")) {
         engine::Log::Error("[GameTablesDialog] No router: the lobby is not reloaded.");
-        return;
     }
-    router->NavigateAsync(std::make_shared<Kavo::Navigation::Intents::ReloadCurrentSceneIntent>("GameTable"),
-                          lifetime_.Token())
-        .Forget();
 }
 
 void GameTablesDialog::ClearButtons() {

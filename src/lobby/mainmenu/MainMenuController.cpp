@@ -1,8 +1,5 @@
 #include "lobby/mainmenu/MainMenuController.h"
 
-#include "app/routing/AppRouter.h"
-#include "app/routing/ColdStartIntent.h"
-#include "app/routing/ReloadCurrentSceneIntent.h"
 #include "app/routing/RouteContext.h"
 #include "base/Errors.h"
 #include "base/StaticResets.h"
@@ -17,6 +14,7 @@
 #include "foundation/assets/AssetLoader.h"
 #include "foundation/errors/UIHelper.h"
 #include "foundation/events/Simulation.h"
+#include "foundation/navigation/Navigator.h"
 #include "foundation/storage/LocalDB.h"
 #include "foundation/storage/LocalDBUser.h"
 #include "foundation/ui/IUserInterface.h"
@@ -38,7 +36,7 @@ namespace lobby {
 namespace {
 
 using Registry = Kavo::EventManager::Simulation;
-using Kavo::Navigation::Routing::AppRouter;
+using foundation::Navigator;
 using Tavrin::Network::Auth::Authenticator;
 using Zolt::UI::Controller::IUserInterface;
 using Zolt::UI::Controller::UIController;
@@ -47,12 +45,7 @@ using Zolt::UI::Controller::UIShowType;
 const std::string ComingSoonTitle = "به زودی";
 const std::string ComingSoonText = "این بخش به زودی اضافه میشود، آماده بروزرسانی نسخه هیجان انگیز باشید.";
 
-const std::shared_ptr<AppRouter>& Router() { return Registry::SingletonRegister<AppRouter>::instance(); }
-
-bool Navigating() {
-    const auto& router = Router();
-    return router && !router->NavigationID().empty();
-}
+bool Navigating() { return Navigator::IsNavigating(); }
 
 } // namespace
 
@@ -152,10 +145,8 @@ engine::Task<void> MainMenuController::ShowDefaultScreenAsync(engine::Cancellati
         if (ct.IsCancellationRequested()) {
             co_return;
         }
-        if (const auto& router = Router()) {
-            // Not tied to the request: once started the cold start runs to its end.
-            router->NavigateAsync(std::make_shared<Kavo::Navigation::Intents::ColdStartIntent>()).Forget();
-        }
+        // Not tied to the request: once started the cold start runs to its end.
+        Navigator::Navigate(Navigator::Destination::ColdStart);
         while (Navigating() && !ct.IsCancellationRequested()) {
             co_await engine::Delay(50, engine::DelayType::DeltaTime, ct);
         }
@@ -210,11 +201,7 @@ void MainMenuController::OnAuthStateChanged(const Tavrin::Network::Auth::UserPtr
     }
     _reloadOnNextSignIn = false;
     ConnectSocket();
-    if (const auto& router = Router()) {
-        router->NavigateAsync(std::make_shared<Kavo::Navigation::Intents::ReloadCurrentSceneIntent>("Profile"),
-                              lifetime_.Token())
-            .Forget();
-    }
+    Navigator::Navigate(Navigator::Destination::ReloadCurrentScene, lifetime_.Token(), "Profile");
 }
 
 void MainMenuController::ConnectSocket() {

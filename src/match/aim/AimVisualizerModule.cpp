@@ -3,7 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/WorldRenderers.h"
-#include "hud/tutorial/ITutorialService.h"
+#include "match/tutorial/ITutorialService.h"
 #include "match/aim/AimGeometry.h"
 #include "match/aim/TutorialTrajectoryHint.h"
 #include "match/balls/BallView.h"

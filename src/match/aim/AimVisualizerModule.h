@@ -2,7 +2,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/physics2d/Physics2D.h"
-#include "hud/tutorial/TutorialStep.h"
+#include "match/tutorial/TutorialStep.h"
 
 #include <memory>
 #include <vector>

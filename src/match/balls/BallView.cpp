@@ -8,7 +8,6 @@
 #include "engine/physics2d/Spline.h"
 #include "engine/ui/WorldRenderers.h"
 #include "foundation/events/Simulation.h"
-#include "hud/match/HUDManager.h"
 #include "match/balls/BallSurfaceRenderer.h"
 #include "match/effects/OnBilliardsBallCollide.h"
 #include "match/effects/OnBilliardsBallEdgeCollide.h"
@@ -17,6 +16,7 @@
 #include "match/effects/OnBilliardsBallWoodCollide.h"
 #include "match/table/TableSorting.h"
 #include "match/view/GameplayModel.h"
+#include "match/view/IMatchHUD.h"
 #include "sim/table/PoolBall.h"
 
 #include <algorithm>
@@ -102,8 +102,8 @@ void BallView::Detach() {
 
 void BallView::OnPocketed() {
     engine::Log::Info(engine::Format("--------------------------->  OnPocketed:{0}", ballId));
-    if (hud::HUDManager* hud = hudManager.Get()) {
-        hud->UpdateBallInUI(ballId);
+    if (hud::HUDManager* manager = hudManager.Get(); manager != nullptr && IMatchHUD::Filled() != nullptr) {
+        IMatchHUD::Filled()->UpdateBallInUI(*manager, ballId);
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "hud/tutorial/TutorialStep.h"
+#include "match/tutorial/TutorialStep.h"
 #include "net/socket/IGameProvider.h"
 #include "sim/state/InterfaceObjectsJson.h"
 

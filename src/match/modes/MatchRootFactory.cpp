@@ -1,6 +1,6 @@
 #include "match/modes/MatchRootFactory.h"
 
-#include "hud/tutorial/TutorialModeService.h"
+#include "match/tutorial/TutorialModeService.h"
 #include "match/modes/MorvixSocketStrategy.h"
 #include "match/modes/OfflineStrategy.h"
 #include "match/modes/TrainingStrategy.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/task/Routine.h"
-#include "hud/tutorial/ITutorialService.h"
+#include "match/tutorial/ITutorialService.h"
 #include "match/modes/IShotSyncService.h"
 
 namespace sim {

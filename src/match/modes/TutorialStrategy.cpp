@@ -2,7 +2,7 @@
 
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
-#include "hud/tutorial/TutorialModeService.h"
+#include "match/tutorial/TutorialModeService.h"
 #include "match/layouts/MatchRootBuilder.h"
 #include "match/modes/Baseline.h"
 #include "match/view/IPoolGameView.h"

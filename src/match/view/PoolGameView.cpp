@@ -2,8 +2,6 @@
 #include "net/http/LogRedaction.h"
 #include "match/view/MatchRewardsStore.h"
 
-#include "app/routing/AppRouter.h"
-#include "app/routing/PostMatchIntentResolver.h"
 #include "app/routing/RouteContext.h"
 #include "app/state/AppState.h"
 #include "engine/core/Application.h"
@@ -19,15 +17,10 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/WorldRenderers.h"
 #include "foundation/events/Simulation.h"
+#include "foundation/navigation/Navigator.h"
 #include "foundation/storage/LocalDB.h"
 #include "foundation/ui/UIController.h"
-#include "hud/match/HUDManager.h"
-#include "hud/match/MatchObjectivesHUDView.h"
-#include "hud/match/TutorialHUDManager.h"
-#include "hud/tutorialhints/FingerHintCoordinator.h"
-#include "hud/tutorialhints/FingerHintsView.h"
-#include "hud/tutorial/ITutorialService.h"
-#include "hud/tutorialcompletion/TutorialCompletionPopup.h"
+#include "match/tutorial/ITutorialService.h"
 #include "match/aim/AimVisualizerModule.h"
 #include "match/balls/BallViewManager.h"
 #include "match/bot/BotModule.h"
@@ -42,6 +35,7 @@
 #include "match/offline/OfflineGameProvider.h"
 #include "match/view/GameSyncModule.h"
 #include "match/view/GameplayModel.h"
+#include "match/view/IMatchHUD.h"
 #include "match/view/InputState.h"
 #include "match/view/NetworkSyncModule.h"
 #include "match/view/PhysicsTickManager.h"
@@ -68,7 +62,6 @@ namespace match {
 namespace {
 
 using Registry = Kavo::EventManager::Simulation;
-using Kavo::Navigation::Routing::AppRouter;
 using Kavo::Navigation::Routing::RouteContext;
 
 const char* kFoulMine = "خطا! توپ دست ";
@@ -88,9 +81,6 @@ const char* kEndTheirBlackFoul = "توپ 8 حریف با خطا افتاد";
 const char* kEndMyBlack = "توپ 8 را انداختی";
 const char* kEndTheirBlack = "حریف توپ 8 را انداخت";
 const char* kEndTheyLeft = "حریف بازی را ترک کرد";
-// The completion popup after the pro shots.
-const char* kAdvancedCompletionTitle = "ضربههای پیشرفته تموم شد! 🎱🏆";
-const char* kAdvancedCompletionSubtitle = "همه ضربههای آموزشی";
 
 std::string Bool(bool v) { return v ? "True" : "False"; }
 
@@ -331,10 +321,8 @@ void PoolGameView::InitializeGame(MatchRootPtr root) {
         if (model != nullptr && model->tutorialHUDManager) {
             engine::GameObject* copy =
                 engine::GameObject::Instantiate(*model->tutorialHUDManager, GetGameObject());
-            if (auto* hud = copy->GetComponentInChildren<hud::TutorialHUDManager>(true)) {
-                tutorialService->SetHUD(hud);
-                hud->Initialize(*tutorialService);
-                hud::CreateFingerHints(hud->GetGameObject())->Initialize(tutorialService.get(), model);
+            if (IMatchHUD* hud = IMatchHUD::Filled()) {
+                hud->AttachTutorialHUD(*copy, *tutorialService, model);
             }
         }
         networkSync.reset();
@@ -443,11 +431,11 @@ void PoolGameView::InitializeGame(MatchRootPtr root) {
     // 24
     UpdatePlayerIconsOpacity();
     // 25-26
-    if (model != nullptr && model->hudManager) {
-        model->hudManager->Initialize();
-    }
-    if (model != nullptr && model->matchObjectivesHUDView) {
-        model->matchObjectivesHUDView->Refresh(*root, myIndex);
+    if (IMatchHUD* hud = IMatchHUD::Filled(); hud != nullptr && model != nullptr) {
+        if (model->hudManager) {
+            hud->Initialize(*model->hudManager);
+        }
+        hud->RefreshObjectives(*model, *root, myIndex);
     }
     // 27
     engine::Prefs::SetInt("Analytics_MatchCount", engine::Prefs::GetInt("Analytics_MatchCount", 0) + 1);
@@ -868,8 +856,8 @@ void PoolGameView::OnStateSynced(const MatchRootPtr& root) {
                !gameManager->onShot && gameplayModel && gameplayModel->myServerIndex.value_or(-1) != -1) {
         StartBotTurn();
     }
-    if (gameplayModel && gameplayModel->matchObjectivesHUDView) {
-        gameplayModel->matchObjectivesHUDView->Refresh(*root, gameplayModel->myServerIndex);
+    if (IMatchHUD* hud = IMatchHUD::Filled(); hud != nullptr && gameplayModel) {
+        hud->RefreshObjectives(*gameplayModel, *root, gameplayModel->myServerIndex);
     }
 }
 
@@ -975,9 +963,7 @@ void PoolGameView::GotoMatchResult(MatchRootPtr matchRoot) {
     engine::Log::Info(engine::Format("[GotoMatchResult] myServerIndex={0}, myPlayer={1}, hasClaimables={2}", mine,
                                      myPlayer != nullptr ? myPlayer->id : std::string("null"), Bool(claimables)));
     if (state != nullptr) {
-        if (auto& router = Registry::SingletonRegister<AppRouter>::instance()) {
-            router->NavigateAsync(Kavo::Navigation::Intents::PostMatchIntentResolver::Resolve(*state)).Forget();
-        }
+        foundation::Navigator::Navigate(foundation::Navigator::Destination::AfterMatch);
     }
     if (matchRoot) {
         const bool watching = mine == -1;
@@ -1014,16 +1000,13 @@ void PoolGameView::LeaveToMenu(std::string_view why) {
     if (gameplayModel && gameplayModel->cancellatonTokenGO) {
         token = gameplayModel->cancellatonTokenGO->GetCancellationTokenOnDestroy();
     }
-    if (auto& router = Registry::SingletonRegister<AppRouter>::instance()) {
-        router->NavigateAsync(Kavo::Navigation::Intents::PostMatchIntentResolver::Resolve(*state), token).Forget();
-    }
+    foundation::Navigator::Navigate(foundation::Navigator::Destination::AfterMatch, token);
 }
 
 void PoolGameView::LeaveGame() {
     // The HUD's leave also leaves when the server never answers.
-    hud::HUDManager* hud = gameplayModel ? gameplayModel->hudManager.Get() : nullptr;
-    if (hud != nullptr && hud->Initializations() > 0) {
-        hud->Leave();
+    hud::HUDManager* hudManager = gameplayModel ? gameplayModel->hudManager.Get() : nullptr;
+    if (IMatchHUD* hud = IMatchHUD::Filled(); hud != nullptr && hudManager != nullptr && hud->Leave(*hudManager)) {
         return;
     }
     engine::Log::Info("---> Back to Menu [Leave Button Clicked!]");
@@ -1172,47 +1155,28 @@ void PoolGameView::ShowAdvancedCompletionPopup() { ShowCompletionPopup(true).For
 
 engine::Task<void> PoolGameView::ShowCompletionPopup(bool advanced) {
     using Zolt::UI::Controller::UIController;
-    using Result = hud::TutorialCompletionResult;
     engine::Ref<engine::GameObject> self = GetGameObject();
     engine::Ref<Zolt::UI::Controller::IUserInterface> page =
         co_await UIController::GetDialogAsync("TutorialCompletionPopup");
     if (!self) {
         co_return; // the scene ended while the page loaded
     }
-    auto* popup = dynamic_cast<hud::TutorialCompletionPopup*>(page.Get());
-    if (popup == nullptr || !tutorialService) {
-        engine::Log::Warning(
-            "[PoolGameView] TutorialCompletionPopup not registered in UIController — falling back to BackToMenu.");
-        BackToMenu();
-        co_return;
-    }
-    auto onResult = [this, self](Result result) {
+    auto onResult = [this, self](bool advancedTutorial) {
         if (!self) {
             return;
         }
-        if (result == Result::AdvancedTutorial && tutorialService) {
+        if (advancedTutorial && tutorialService) {
             tutorialService->StartProPhase();
         } else {
             BackToMenu();
         }
     };
-    // Shown before it is configured: its medal reveal runs on the shown page.
-    UIController::ShowDialog(popup, Zolt::UI::Controller::UIShowType::OVER_CURRENT);
-    // The tutorial HUD's canvas sorts above the stack's first pages: the popup goes over it, so that the HUD's
-    // Skip and Next are neither drawn nor pressed over it.
-    if (auto* tutorialHud = dynamic_cast<hud::TutorialHUDManager*>(tutorialService->HUD())) {
-        const engine::Canvas* below = tutorialHud->GetGameObject()->GetComponentInParent<engine::Canvas>(true);
-        engine::Canvas* canvas = popup->GetCanvas();
-        if (below != nullptr && canvas != nullptr && canvas->sortingOrder <= below->sortingOrder) {
-            canvas->sortingOrder = below->sortingOrder + 1;
-        }
-    }
-    if (advanced) {
-        popup->Configure(tutorialService->GetShotResults(), {}, tutorialService->GetProShotResults(), true,
-                         std::move(onResult), kAdvancedCompletionTitle, kAdvancedCompletionSubtitle);
-    } else {
-        popup->Configure(tutorialService->GetShotResults(), tutorialService->GetAdvancedShotNames(), {},
-                         tutorialService->IsAdvancedTutorialCompleted(), std::move(onResult));
+    IMatchHUD* hud = IMatchHUD::Filled();
+    if (!tutorialService || hud == nullptr ||
+        !hud->ShowTutorialCompletion(page.Get(), *tutorialService, advanced, std::move(onResult))) {
+        engine::Log::Warning(
+            "[PoolGameView] TutorialCompletionPopup not registered in UIController — falling back to BackToMenu.");
+        BackToMenu();
     }
 }
 

@@ -5,7 +5,7 @@
 #include "engine/task/Routine.h"
 #include "engine/task/Task.h"
 #include "engine/tween/Tween.h"
-#include "hud/tutorial/TutorialStep.h"
+#include "match/tutorial/TutorialStep.h"
 #include "match/modes/IMatchRootFactory.h"
 #include "match/modes/IShotSyncService.h"
 #include "match/view/IPoolGameView.h"

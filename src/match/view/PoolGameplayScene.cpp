@@ -12,10 +12,7 @@
 #include "foundation/assets/AssetLoader.h"
 #include "foundation/effects/EffectContentTypes.h"
 #include "foundation/effects/EffectManager.h"
-#include "hud/match/MatchHUDLayout.h"
-#include "hud/match/TutorialHUDManager.h"
-#include "hud/tutorialcompletion/TutorialCompletionPopup.h"
-#include "hud/tutorialhints/TutorialTrajectoryHintController.h"
+#include "match/aim/TutorialTrajectoryHint.h"
 #include "match/cue/CueView.h"
 #include "match/cueeffects/CueShotEffectController.h"
 #include "match/cueeffects/CueShotEffectHudWidget.h"
@@ -24,6 +21,7 @@
 #include "match/pocket/PocketSelectionVisualSettings.h"
 #include "match/table/TableScene.h"
 #include "match/view/GameplayModel.h"
+#include "match/view/IMatchHUD.h"
 #include "match/view/PlayerIconVisualizerUI.h"
 #include "match/view/PoolGameView.h"
 
@@ -132,8 +130,9 @@ void SceneCamera::OnDestroy() {
 }
 
 void PoolGameplayScene::Register() {
-    hud::RegisterTutorialHUDComponents();
-    hud::RegisterTutorialCompletionComponents(); // the completion popup is opened by name from the match
+    if (IMatchHUD* hud = IMatchHUD::Filled()) {
+        hud->RegisterComponents();
+    }
     RedesignScripts::EffectManager::RegisterEffectContentTypes();
     PocketSelectionVisualSettings::RegisterContentType();
     engine::SceneManager::RegisterScene(Name, &PoolGameplayScene::Build);
@@ -165,7 +164,11 @@ void PoolGameplayScene::Build(engine::Scene&) {
     Ui("Text", viewerEnd)->AddComponent<engine::Text>()->SetText("بازی تمام شد");
     model->matchEndPopupForViewer = viewerEnd;
     model->shareGameButton = Ui("ShareGameButton", canvasObject);
-    hud::BuildMatchHUD(*model, canvasObject, Ui("HUD", canvasObject));
+    IMatchHUD* hud = IMatchHUD::Filled();
+    GameObject* hudObject = Ui("HUD", canvasObject);
+    if (hud != nullptr) {
+        hud->Build(*model, canvasObject, hudObject);
+    }
     // The local cue's effect charges, top right; hidden until a cue with an effect is known.
     GameObject* charges = Ui("CueEffectCharges", canvasObject);
     auto* chargesRect = static_cast<RectTransform*>(charges->GetTransform());
@@ -189,13 +192,15 @@ void PoolGameplayScene::Build(engine::Scene&) {
     }
     if (tutorialTemplate == nullptr) {
         tutorialTemplate = GameObject::Create("TutorialHUD");
-        tutorialTemplate->AddComponent<hud::TutorialHUDManager>();
+        if (hud != nullptr) {
+            hud->AddTutorialHUD(*tutorialTemplate);
+        }
     }
     tutorialTemplate->SetActive(false);
     model->tutorialHUDManager = tutorialTemplate;
     // The aiming aid draws the tutorial's ideal shot; a test's own hint maker stays.
-    if (!TutorialTrajectoryHint::Factory()) {
-        hud::InstallTutorialTrajectoryHint();
+    if (!TutorialTrajectoryHint::Factory() && hud != nullptr) {
+        hud->InstallTutorialTrajectoryHint();
     }
 
     model->cancellatonTokenGO = GameObject::Create("CancellationTokenGameObject");

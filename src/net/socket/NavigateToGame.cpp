@@ -1,13 +1,9 @@
 #include "net/socket/NavigateToGame.h"
 
-#include "app/routing/AppRouter.h"
-#include "app/routing/StartMatchIntent.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
-#include "foundation/events/Simulation.h"
+#include "foundation/navigation/Navigator.h"
 #include "net/socket/MorvixSocket.h"
-
-using Registry = Kavo::EventManager::Simulation;
 
 void NavigateToGame::Start() {
     if (Instance == nullptr) {
@@ -30,12 +26,9 @@ void NavigateToGame::OnDestroy() {
 }
 
 void NavigateToGame::OnMatchStart(const GameSockets::MatchRoot&) {
-    const auto& router = Registry::SingletonRegister<Kavo::Navigation::Routing::AppRouter>::instance();
-    if (!router) {
+    if (!foundation::Navigator::Navigate(foundation::Navigator::Destination::StartMatch)) {
         engine::Log::Error("[NavigateToGame] No router: the match scene is not entered");
-        return;
     }
-    router->NavigateAsync(std::make_shared<Kavo::Navigation::Intents::StartMatchIntent>()).Forget();
 }
 
 void NavigateToGame::WatchMatch(const std::string& gameName, const std::string& matchId) {

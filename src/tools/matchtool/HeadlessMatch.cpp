@@ -15,6 +15,7 @@
 #include "engine/core/SceneManager.h"
 #include "foundation/events/Simulation.h"
 #include "foundation/io/TextResources.h"
+#include "hud/match/MatchSceneHUD.h"
 #include "json/Json.h"
 #include "match/bot/BotModule.h"
 #include "match/offline/OfflineGameProvider.h"
@@ -161,6 +162,7 @@ HeadlessMatch::Outcome HeadlessMatch::Run(const Options& options, const std::fun
         }
     });
 
+    hud::RegisterMatchHUD();
     match::PoolGameplayScene::Register();
     if (!engine::SceneManager::LoadSceneNow(match::PoolGameplayScene::Name)) {
         outcome.error = "the match scene did not load";

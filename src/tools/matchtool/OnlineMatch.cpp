@@ -15,6 +15,7 @@
 #include "engine/core/SceneManager.h"
 #include "foundation/events/Simulation.h"
 #include "foundation/io/TextResources.h"
+#include "hud/match/MatchSceneHUD.h"
 #include "tools/matchtool/OnlineMatchmaker.h"
 #include "json/Json.h"
 #include "match/bot/BotModule.h"
@@ -308,6 +309,7 @@ OnlineMatch::Outcome OnlineMatch::Run(const Options& options, const std::functio
     // The match scene, loaded as the navigation's plan loads it.
     match::PoolGameView* view = nullptr;
     if (outcome.error.empty()) {
+        hud::RegisterMatchHUD();
         match::PoolGameplayScene::Register();
         if (!engine::SceneManager::LoadSceneNow(match::PoolGameplayScene::Name)) {
             fail("the match scene did not load");

@@ -8,6 +8,7 @@
 #include "app/routing/EmptyIntent.h"
 #include "app/routing/OpenDistrictIntroIntent.h"
 #include "app/routing/OpenShopIntent.h"
+#include "app/routing/PostMatchIntentResolver.h"
 #include "app/routing/ShowGuestRegistrationPromptIntent.h"
 #include "app/routing/ShowRatingPromptIntent.h"
 #include "app/routing/StartMatchIntent.h"
@@ -16,6 +17,8 @@
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
+#include "foundation/events/Simulation.h"
+#include "foundation/navigation/Navigator.h"
 
 #include <gtest/gtest.h>
 
@@ -302,4 +305,40 @@ TEST_F(AppRouterTest, UnknownAndMissingActionsAreSkippedAndMissingServicesAreNoS
     router->NavigateAsync(std::make_shared<Intents::ShowRatingPromptIntent>(true));
     EXPECT_EQ(calls.made, (std::vector<std::string>{"load MainMenu", "music on"}));
     ExpectIdle();
+}
+
+TEST_F(AppRouterTest, TheNavigatorOfTheLowerSubsystemsAsksTheRegisteredRouter) {
+    using Registry = Kavo::EventManager::Simulation;
+    using foundation::Navigator;
+    auto& registered = Registry::SingletonRegister<AppRouter>::instance();
+    auto& registeredContext = Registry::SingletonRegister<RouteContext>::instance();
+    const auto savedRouter = registered;
+    const auto savedContext = registeredContext;
+    registered.reset();
+    registeredContext.reset();
+    EXPECT_FALSE(Navigator::Navigate(Navigator::Destination::StartMatch)) << "no router, nothing taken";
+    EXPECT_FALSE(Navigator::IsNavigating());
+    EXPECT_TRUE(Navigator::WaitForNavigationCompleteAsync().IsCompleted());
+
+    registered = std::make_shared<AppRouter>(); // idle: each navigation is taken and ends at once
+    EXPECT_FALSE(Navigator::Navigate(Navigator::Destination::AfterMatch)) << "no app state to resolve from";
+    registeredContext = context;
+    struct Case {
+        Navigator::Destination destination;
+        std::string reason;
+        std::string intent;
+    };
+    for (const Case& c : std::vector<Case>{
+             {Navigator::Destination::ColdStart, "", "cold_start"},
+             {Navigator::Destination::ReloadCurrentScene, "GameTable", "reload_current_scene"},
+             {Navigator::Destination::StartMatch, "", "start_match"},
+             {Navigator::Destination::AfterMatch, "", Intents::PostMatchIntentResolver::Resolve(*state)->Id()}}) {
+        const int before = registered->NavigationCount();
+        EXPECT_TRUE(Navigator::Navigate(c.destination, engine::CancellationToken::None(), c.reason)) << c.intent;
+        EXPECT_EQ(registered->NavigationCount(), before + 1) << c.intent;
+        EXPECT_EQ(registered->LastIntentId(), c.intent);
+    }
+    EXPECT_FALSE(Navigator::IsNavigating());
+    registered = savedRouter;
+    registeredContext = savedContext;
 }

@@ -1,5 +1,6 @@
 #include "PageFixture.h"
 
+#include "app/scenes/LoadSceneManager.h"
 #include "engine/content/TemplateParts.h"
 #include "engine/core/SceneManager.h"
 #include "engine/ui/Image.h"
@@ -312,6 +313,17 @@ TEST_F(PopupTest, SceneButtonsOpenTheirPageCloseTheCurrentOneAndLoadAScene) {
     engine::SceneManager::RegisterScene("Lobby", [&](engine::Scene&) { built = true; });
     auto* scene = go->AddComponent<GotoSceneAsync>();
     scene->sceneName = "Lobby";
+    // Before the app gives its scene loader, the button says so and loads nothing.
+    GotoSceneAsync::SetCatalogueSceneLoader(nullptr);
+    engine::PointerEventData unfilled;
+    scene->OnClick(unfilled);
+    Run(0.1);
+    EXPECT_FALSE(built);
+    EXPECT_TRUE(log->Contains("[GotoSceneAsync] No scene loader: Lobby is not loaded."));
+
+    GotoSceneAsync::SetCatalogueSceneLoader([](const std::string& name) {
+        app::LoadSceneManager::LoadSceneAsync(name, engine::LoadSceneMode::Single, false, true);
+    });
     engine::PointerEventData e;
     scene->OnClick(e);
     EXPECT_TRUE(e.used);
@@ -319,6 +331,7 @@ TEST_F(PopupTest, SceneButtonsOpenTheirPageCloseTheCurrentOneAndLoadAScene) {
     EXPECT_TRUE(built);
     EXPECT_TRUE(log->Contains(
         "LoadSceneManager LoadSceneAsync with params \n name :Lobby ,  mode : Single ,activteOnLoad : False , transition : True "));
+    GotoSceneAsync::SetCatalogueSceneLoader(nullptr);
     engine::SceneManager::ClearRegistrations();
 }
 

@@ -16,7 +16,7 @@
 #include "engine/ui/Text.h"
 #include "foundation/storage/LocalDBSettings.h"
 #include "foundation/storage/LocalDBUser.h"
-#include "hud/emotes/EmotePlayers.h"
+#include "foundation/emotes/EmotePlayers.h"
 #include "hud/interactions/EmoteSelectPanel.h"
 #include "hud/interactions/InteractionListeners.h"
 #include "hud/interactions/InteractionPackButton.h"

@@ -16,7 +16,7 @@
 #include "foundation/storage/LocalDBSettings.h"
 #include "foundation/storage/LocalDBUser.h"
 #include "foundation/util/StringExtensions.h"
-#include "hud/emotes/EmotePlayers.h"
+#include "foundation/emotes/EmotePlayers.h"
 #include "hud/interactions/EmoteSelectPanel.h"
 #include "hud/interactions/InteractionListeners.h"
 #include "hud/interactions/InteractionPackButton.h"

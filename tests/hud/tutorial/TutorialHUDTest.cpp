@@ -4,7 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
-#include "hud/tutorial/TutorialModeService.h"
+#include "match/tutorial/TutorialModeService.h"
 #include "tests/match/support/MatchTestEnv.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The nine tutorial steps played on the headless match table: scripted shots through the tutorial's shot
 // exchange, each judged by its step's validator, from the first step to the pro phase's popup.
-#include "hud/tutorial/TutorialModeService.h"
+#include "match/tutorial/TutorialModeService.h"
 
 #include "match/layouts/MatchRootBuilder.h"
 #include "match/modes/Baseline.h"

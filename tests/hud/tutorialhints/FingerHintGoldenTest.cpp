@@ -7,7 +7,7 @@
 
 #include "engine/core/Prefs.h"
 #include "hud/match/TutorialHUDManager.h"
-#include "hud/tutorial/TutorialModeService.h"
+#include "match/tutorial/TutorialModeService.h"
 #include "hud/tutorialhints/FingerHintCoordinator.h"
 #include "hud/tutorialhints/FingerHintsView.h"
 #include "match/view/InputState.h"

@@ -10,7 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/ui/RectTransform.h"
-#include "hud/tutorial/ITutorialService.h"
+#include "match/tutorial/ITutorialService.h"
 #include "match/layouts/MatchRootBuilder.h"
 #include "match/view/InputState.h"
 #include "sim/game/PoolGameManager.h"

@@ -18,6 +18,7 @@
 #include "engine/ui/Text.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/WorldRenderers.h"
+#include "hud/match/MatchSceneHUD.h"
 #include "match/table/PowerIndicatorController.h"
 #include "foundation/events/Simulation.h"
 #include "match/view/GameplayModel.h"
@@ -53,6 +54,7 @@ protected:
             [this](bool won, const std::string& cause, const std::string&, const std::string& kind) {
                 results.push_back(std::string(won ? "won " : "lost ") + cause + " " + kind);
             });
+        hud::RegisterMatchHUD();
         PoolGameplayScene::Register();
     }
     void TearDown() override {

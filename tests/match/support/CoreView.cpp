@@ -3,7 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
-#include "hud/tutorial/ITutorialService.h"
+#include "match/tutorial/ITutorialService.h"
 #include "match/modes/LocalShotSyncService.h"
 #include "match/modes/OnlineShotSyncService.h"
 #include "match/modes/TutorialShotSyncService.h"

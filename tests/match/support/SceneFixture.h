@@ -19,6 +19,7 @@
 #include "engine/core/SceneManager.h"
 #include "foundation/assets/AssetLoader.h"
 #include "foundation/events/Simulation.h"
+#include "hud/match/MatchSceneHUD.h"
 #include "match/view/GameplayModel.h"
 #include "match/view/PoolGameView.h"
 #include "match/view/PoolGameplayScene.h"
@@ -51,6 +52,7 @@ protected:
         state = std::make_shared<app::AppState>();
         Registry::SingletonRegister<Kavo::Navigation::Routing::RouteContext>::instance() =
             std::make_shared<Kavo::Navigation::Routing::RouteContext>(nullptr, nullptr, state, nullptr, nullptr);
+        hud::RegisterMatchHUD();
         PoolGameplayScene::Register();
         loads = app.InputPoll.Subscribe([] { engine::ContentCatalogue::Shared().Update(); });
     }

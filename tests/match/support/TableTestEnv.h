@@ -24,6 +24,7 @@
 #include "engine/ui/MediaFrame.h"
 #include "engine/ui/Text.h"
 #include "foundation/events/Simulation.h"
+#include "hud/match/MatchSceneHUD.h"
 #include "match/aim/AimVisualizerModule.h"
 #include "match/balls/BallViewManager.h"
 #include "match/input/InputHandlerModule.h"
@@ -92,6 +93,7 @@ public:
         Registry::SingletonRegister<Kavo::Navigation::Routing::RouteContext>::instance() =
             std::make_shared<Kavo::Navigation::Routing::RouteContext>(nullptr, nullptr, state, nullptr, nullptr);
         TrainingModeService::SetIsTrainingMode(Training());
+        hud::RegisterMatchHUD();
         PoolGameplayScene::Register();
         if (!engine::SceneManager::LoadSceneNow(PoolGameplayScene::Name)) {
             return "the match scene does not load";

@@ -1,5 +1,5 @@
 // The tutorial service's steps, stored progress and grading, over the headless match view.
-#include "hud/tutorial/TutorialModeService.h"
+#include "match/tutorial/TutorialModeService.h"
 
 #include "app/launch/AppLaunchContext.h"
 #include "match/layouts/MatchRootBuilder.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/Vector.h"
-#include "hud/tutorial/TutorialStep.h"
+#include "match/tutorial/TutorialStep.h"
 #include "sim/math/F64Vec2.h"
 #include "sim/state/InterfaceObjects.h"
 

@@ -1,4 +1,4 @@
-#include "hud/tutorial/TutorialValidators.h"
+#include "match/tutorial/TutorialValidators.h"
 
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/Event.h"
-#include "hud/tutorial/ITutorialService.h"
+#include "match/tutorial/ITutorialService.h"
 #include "sim/state/InterfaceObjects.h"
 
 #include <array>

@@ -1,5 +1,5 @@
 // The nine step validators and the fallback, judged on hand-made shots and pocketed lists.
-#include "hud/tutorial/TutorialValidators.h"
+#include "match/tutorial/TutorialValidators.h"
 
 #include "sim/game/PoolGameManager.h"
 #include "sim/table/PoolBall.h"

@@ -1,4 +1,4 @@
-#include "hud/tutorial/TutorialModeService.h"
+#include "match/tutorial/TutorialModeService.h"
 
 #include "app/launch/AppLaunchContext.h"
 #include "base/StaticResets.h"
@@ -6,7 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
-#include "hud/tutorial/TutorialValidators.h"
+#include "match/tutorial/TutorialValidators.h"
 #include "match/layouts/MatchRootBuilder.h"
 #include "match/view/GameplayModel.h"
 #include "match/view/IPoolGameView.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/Event.h"
-#include "hud/tutorial/TutorialStep.h"
+#include "match/tutorial/TutorialStep.h"
 #include "sim/bot/PoolBotSkillProfile.h"
 #include "sim/state/InterfaceObjects.h"
 

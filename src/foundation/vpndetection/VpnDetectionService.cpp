@@ -1,4 +1,4 @@
-#include "app/bootstrap/VpnDetectionService.h"
+#include "foundation/vpndetection/VpnDetectionService.h"
 
 #include "engine/core/Log.h"
 #include "engine/platform/PlatformShell.h"

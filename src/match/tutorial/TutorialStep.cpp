@@ -1,4 +1,4 @@
-#include "hud/tutorial/TutorialStep.h"
+#include "match/tutorial/TutorialStep.h"
 
 #include <string>
 

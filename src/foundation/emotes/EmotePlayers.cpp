@@ -1,4 +1,4 @@
-#include "hud/emotes/EmotePlayers.h"
+#include "foundation/emotes/EmotePlayers.h"
 
 #include "foundation/assets/AssetLoader.h"
 
