@@ -48,7 +48,9 @@ template <bool kVelocities> void PoolPhysicsStep::SortByX() {
         const PoolBall& b = *h.ball;
         h.x = b.Position.RawX;
         h.y = b.Position.RawY;
-        h.z = b.Position.RawZ;
+        if (!kVelocities) { // the contact search is in the plane
+            h.z = b.Position.RawZ;
+        }
         if (kVelocities) {
             h.vx = b.Velocity.RawX;
             h.vy = b.Velocity.RawY;
