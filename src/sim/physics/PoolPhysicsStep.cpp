@@ -48,7 +48,9 @@ template <bool kVelocities> void PoolPhysicsStep::SortByX() {
         const PoolBall& b = *h.ball;
         h.x = b.Position.RawX;
         h.y = b.Position.RawY;
-        h.z = b.Position.RawZ;
+        if (!kVelocities) { // the contact search is in the plane
+            h.z = b.Position.RawZ;
+        }
         if (kVelocities) {
             h.vx = b.Velocity.RawX;
             h.vy = b.Velocity.RawY;
@@ -114,7 +116,31 @@ template <bool kHoles> void PoolPhysicsStep::FindContacts(F64 dt) {
     const Hot* const rows = hot.data(); // not resized below
     const bool unboundedStep = dt == F64::MaxValue;
     const bool boxServes = PoolCollision2D::BoxServes(C::BALL_RADIUS, dt);
-    for (size_t i = 0; i < n; ++i) {
+    // In a bounded step a row meets only rows with another velocity, so a still row's loop over still rows
+    // only prunes. Past the last moving row every pair is still: those rows start no pair.
+    size_t begin = 0, end = n;
+    if (!unboundedStep) {
+        const auto still = [rows](size_t k) { return (rows[k].vx | rows[k].vy) == 0; };
+        while (end != 0 && still(end - 1)) {
+            --end;
+        }
+        // Before the first moving row f, a still row i farther than reach along x from row f - 1 is pruned
+        // before f (no difference wraps while x stays within 2^62), and so is every row before it.
+        size_t f = 0;
+        while (f < end && still(f)) {
+            ++f;
+        }
+        constexpr int64_t kNoWrapX = int64_t(1) << 62;
+        if (!kHoles && f >= 2 && rows[0].x >= -kNoWrapX && rows[f - 1].x < kNoWrapX) {
+            for (size_t i = f - 1; i-- > 0;) {
+                if (rows[f - 1].x - rows[i].x > reach.Raw) {
+                    begin = i + 1;
+                    break;
+                }
+            }
+        }
+    }
+    for (size_t i = begin; i < end; ++i) {
         if (kHoles && rows[i].onHole) {
             continue; // every pair of the row is skipped, and a skipped pair does not prune the row
         }

@@ -36,8 +36,8 @@ private:
         bool onHole;
     };
 
-    // `hot` = the live balls by raw x (stable), refreshed on every call; the velocities only when asked (the
-    // separation reads none).
+    // `hot` = the live balls by raw x (stable), refreshed on every call: the velocities when asked (for the
+    // contact search), z otherwise (for the separation).
     template <bool kVelocities> void SortByX();
     // The pair loops, told whether any row is on a hole (a row on a hole takes part in no pair).
     template <bool kHoles> void FindContacts(F64 dt);

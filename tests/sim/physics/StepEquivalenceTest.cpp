@@ -217,6 +217,49 @@ Layout MakeFarOff(simtest::Rng& r) {
     l.balls.push_back({IdAt(l.balls.size()), spot, F64Vec3(), F64Vec3()});
     return l;
 }
+// still balls in a row along x about one reach apart, and balls moving exactly along one axis (the other
+// velocity component zero) into one of them, from past either end of the row or from beside it
+Layout MakeAxisMovers(simtest::Rng& r) {
+    Layout l;
+    const int count = r.Int(3, 8);
+    const F64 y0 = r.Between(Metres("-0.3"), Metres("0.3"));
+    F64 x = r.Between(Metres("-1.0"), F64());
+    for (int k = 0; k < count; ++k) {
+        l.balls.push_back({IdAt(l.balls.size()), F64Vec3(x, y0, F64()), F64Vec3(), F64Vec3()});
+        x = x + 2 * C::BALL_RADIUS + F64(r.Raw(-2, 2)) + (r.Int(0, 2) == 0 ? Metres("0.01") : F64());
+    }
+    for (int m = 0, movers = r.Int(1, 3); m < movers; ++m) {
+        const F64Vec3 target = l.balls[static_cast<size_t>(r.Int(0, count - 1))].position;
+        const F64 speed = r.Between(Metres("0.05"), F64::FromInt(3));
+        const F64 gap = C::BALL_DIAMETER + r.Between(F64(), F64::Min(Metres("0.03"), speed / 50));
+        const F64 offset = r.Between(-C::BALL_RADIUS, C::BALL_RADIUS);
+        const F64 sign = r.Int(0, 1) ? F64::One : -F64::One;
+        const bool alongY = r.Int(0, 1) == 1;
+        const F64Vec3 p = alongY ? target + F64Vec3(offset, sign * gap, F64()) : target + F64Vec3(sign * gap, offset, F64());
+        const F64Vec3 v = alongY ? F64Vec3(F64(), -sign * speed, F64()) : F64Vec3(-sign * speed, F64(), F64());
+        bool free = true;
+        for (const BallStart& b : l.balls) {
+            free = free && F64Vec3::Length(b.position - p) > C::BALL_DIAMETER;
+        }
+        if (free) {
+            l.balls.push_back({IdAt(l.balls.size()), p, v, Rolling(v, r, F64())});
+        }
+    }
+    return l;
+}
+// a still ball, a still ball exactly one reach (2 R) farther along x and well off its line, and a moving ball
+// at that same x touching the first: the contact search reaches the mover only because the row between them
+// is not farther than reach
+Layout MakeReachEdge(simtest::Rng& r) {
+    Layout l;
+    const F64Vec3 a(r.Between(Metres("-1.0"), Metres("1.0")), r.Between(Metres("-0.3"), Metres("0.3")), F64());
+    const F64 reach = 2 * C::BALL_RADIUS;
+    l.balls.push_back({0, a, F64Vec3(), F64Vec3()});
+    l.balls.push_back({1, a + F64Vec3(reach, r.Between(Metres("0.1"), Metres("0.2")), F64()), F64Vec3(), F64Vec3()});
+    const F64Vec3 v = Heading(r, Metres("0.05"), F64::FromInt(2));
+    l.balls.push_back({2, a + F64Vec3(reach, F64(), F64()), v, Rolling(v, r, F64())});
+    return l;
+}
 Layout MakeInHand(simtest::Rng& r) {
     Layout l = Cluster(r, r.Int(2, 4), Metres("0.01"), Metres("0.5"));
     l.ballInHand = true;
@@ -308,6 +351,7 @@ const Kind kKinds[] = {
     {"slow approach", MakeSlow}, {"slow glancing", MakeGlancing}, {"cluster struck", MakeCluster},
     {"cluster crept into", MakeCreep}, {"rails and jaws", MakeRails}, {"cue ball in hand", MakeInHand},
     {"pocket moved", MakeMovedPocket}, {"ball far off the table", MakeFarOff}, {"cluster pressed together", MakePressed},
+    {"movers along one axis", MakeAxisMovers}, {"mover one reach along x", MakeReachEdge},
 };
 
 // The game's step and the step as it stood before the speed work give the same raw table after every step.
