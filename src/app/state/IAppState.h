@@ -1,5 +1,5 @@
 #pragma once
-#include "economy/models/PlayerLoadout.h"
+#include "foundation/models/PlayerLoadout.h"
 #include "net/socket/IGameProvider.h"
 #include "sim/state/InterfaceObjectsJson.h"
 

@@ -22,10 +22,10 @@
 #include "foundation/assets/AssetLoader.h"
 #include "foundation/assets/PackAddressResolver.h"
 #include "foundation/effects/EffectContentTypes.h"
+#include "foundation/models/InventoryItemAPI.h"
 #include "foundation/storage/LocalDBSentences.h"
 #include "hud/emotes/EmotePlayers.h"
 #include "match/cueeffects/CueShotEffectRegistry.h"
-#include "net/models/InventoryItemAPI.h"
 
 #include <cmath>
 

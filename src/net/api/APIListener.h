@@ -3,14 +3,14 @@
 #include "engine/core/Errors.h"
 #include "engine/core/Event.h"
 #include "engine/core/Log.h"
+#include "foundation/models/ApiPayloads.h"
+#include "foundation/models/PublicUserDataModel.h"
+#include "foundation/models/SettingsItems.h"
+#include "foundation/models/SettingsModel.h"
+#include "foundation/models/SettingsVersionModel.h"
+#include "foundation/models/UserDataModel.h"
 #include "net/api/GetSettingsByKey.h"
 #include "net/http/ResponseStatus.h"
-#include "net/models/ApiPayloads.h"
-#include "net/models/PublicUserDataModel.h"
-#include "net/models/SettingsItems.h"
-#include "net/models/SettingsModel.h"
-#include "net/models/SettingsVersionModel.h"
-#include "net/models/UserDataModel.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/models/UserDataModel.h"
+#include "foundation/models/UserDataModel.h"
 
 #include <map>
 #include <optional>

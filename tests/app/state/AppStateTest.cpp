@@ -1,6 +1,6 @@
 #include "app/state/AppState.h"
 #include "match/offline/OfflineGameProvider.h"
-#include "tests/net/models/RecordFixture.h"
+#include "tests/foundation/models/RecordFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -10,10 +10,10 @@
 #include "engine/platform/PlatformShell.h"
 #include "engine/tween/Tween.h"
 #include "foundation/events/Simulation.h"
+#include "foundation/models/TableItem.h"
 #include "foundation/storage/LocalDBSettings.h"
 #include "foundation/storage/LocalDBUser.h"
 #include "lobby/gametable/GameTablesDialog.h"
-#include "net/models/TableItem.h"
 
 #include <filesystem>
 #include <string>

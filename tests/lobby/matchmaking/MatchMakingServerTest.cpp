@@ -13,6 +13,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "foundation/audio/IMusicPlayer.h"
+#include "foundation/models/SettingsItems.h"
 #include "foundation/okpopup/OkPopup.h"
 #include "foundation/events/Simulation.h"
 #include "foundation/storage/LocalDBSettings.h"
@@ -21,7 +22,6 @@
 #include "lobby/matchresult/MatchResultDialog.h"
 #include "lobby/matchresult/MatchResultView.h"
 #include "lobby/matchresult/MatchResultXpRowView.h"
-#include "net/models/SettingsItems.h"
 #include "engine/tween/Tween.h"
 
 #include <fstream>

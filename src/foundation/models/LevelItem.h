@@ -1,6 +1,6 @@
 #pragma once
+#include "foundation/models/RewardItem.h"
 #include "json/Json.h"
-#include "net/models/RewardItem.h"
 
 #include <cstdint>
 #include <string>

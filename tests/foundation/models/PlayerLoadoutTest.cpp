@@ -1,6 +1,6 @@
-#include "economy/models/PlayerLoadout.h"
 #include "economy/cells/InventoryItemData.h"
-#include "tests/net/models/RecordFixture.h"
+#include "foundation/models/PlayerLoadout.h"
+#include "tests/foundation/models/RecordFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ std::string Keys(const PlayerLoadout& l) {
 }
 
 TEST(PlayerLoadoutTest, LoadoutRoundTripsByteForByte) {
-    auto l = ExpectByteRoundTrip<PlayerLoadout>("tests/economy/models/fixtures/PlayerLoadout.json");
+    auto l = ExpectByteRoundTrip<PlayerLoadout>("tests/foundation/models/fixtures/PlayerLoadout.json");
     ASSERT_EQ(l.equipables.size(), 3u);
     ASSERT_EQ(l.loadout.size(), 2u);
     EXPECT_EQ(l.loadout[0].itemKey, "INVENTORY_CUE");

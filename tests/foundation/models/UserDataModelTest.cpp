@@ -1,6 +1,6 @@
-#include "net/models/PublicUserDataModel.h"
-#include "net/models/UserDataModel.h"
-#include "tests/net/models/RecordFixture.h"
+#include "foundation/models/PublicUserDataModel.h"
+#include "foundation/models/UserDataModel.h"
+#include "tests/foundation/models/RecordFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ using records_test::ExpectByteRoundTrip;
 using records_test::ReadError;
 
 TEST(UserDataModelTest, FullPayloadRoundTripsByteForByte) {
-    auto d = ExpectByteRoundTrip<UserDataModel>("tests/net/models/fixtures/UserDataModel.json");
+    auto d = ExpectByteRoundTrip<UserDataModel>("tests/foundation/models/fixtures/UserDataModel.json");
     ASSERT_TRUE(d.user && d.stats && d.status && d.equippables && d.consumables && d.claimables && d.tasks);
     EXPECT_EQ(d.user->name, "علی رضایی");
     EXPECT_EQ(d.date, 1714809600123);
@@ -33,7 +33,7 @@ TEST(UserDataModelTest, FullPayloadRoundTripsByteForByte) {
 }
 
 TEST(UserDataModelTest, PublicProfileRoundTripsByteForByte) {
-    auto p = ExpectByteRoundTrip<PublicUserDataModel>("tests/net/models/fixtures/PublicUserDataModel.json");
+    auto p = ExpectByteRoundTrip<PublicUserDataModel>("tests/foundation/models/fixtures/PublicUserDataModel.json");
     ASSERT_TRUE(p.publicProfile && p.publicProfile->stats && p.publicProfile->streaks);
     EXPECT_EQ(p.publicProfile->itemsCount, "41");
     EXPECT_EQ(p.publicProfile->level, "27");

@@ -1,5 +1,5 @@
-#include "economy/models/OfferFrequencyData.h"
-#include "tests/net/models/RecordFixture.h"
+#include "foundation/models/OfferFrequencyData.h"
+#include "tests/foundation/models/RecordFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ using records_test::ExpectByteRoundTrip;
 using records_test::ReadError;
 
 TEST(OfferFrequencyDataTest, StoredHistoryRoundTripsByteForByte) {
-    auto d = ExpectByteRoundTrip<OfferFrequencyData>("tests/economy/models/fixtures/OfferFrequencyData.json");
+    auto d = ExpectByteRoundTrip<OfferFrequencyData>("tests/foundation/models/fixtures/OfferFrequencyData.json");
     EXPECT_EQ(d.SessionLog.size(), 3u);
     EXPECT_EQ(d.ItemViewLog.at("INVENTORY_CUE_002").back(), "2024-05-03");
     EXPECT_FALSE(d.GlobalLastMatchTimestamp);

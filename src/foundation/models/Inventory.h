@@ -1,6 +1,6 @@
 #pragma once
+#include "foundation/models/InventoryItemAPI.h"
 #include "json/Json.h"
-#include "net/models/InventoryItemAPI.h"
 
 namespace Tavrin::Network::Api {
 

@@ -1,6 +1,4 @@
-#include "economy/models/PlayerLoadout.h"
-
-#include "economy/cells/InventoryItemData.h"
+#include "foundation/models/PlayerLoadout.h"
 
 #include <algorithm>
 
@@ -10,11 +8,6 @@ using Tavrin::Network::Api::UserEquippable;
 
 namespace {
 
-template <class List>
-auto FindKey(List& list, const std::string& key) {
-    return std::find_if(list.begin(), list.end(), [&](const auto& e) { return !e.key.empty() && e.key == key; });
-}
-
 // The family of an owned entry: the server names it in `itemKey`; records that carry the item's own key there
 // name it in `itemCategoryKey`.
 const std::string& Family(const UserEquippable& e) {
@@ -22,22 +15,6 @@ const std::string& Family(const UserEquippable& e) {
 }
 
 } // namespace
-
-bool PlayerLoadout::IsEquipped(const InventoryItemData* item) const {
-    return item && FindKey(loadout, item->id) != loadout.end();
-}
-
-bool PlayerLoadout::IsEquippable(const InventoryItemData* item) const {
-    return item && FindKey(equipables, item->id) != equipables.end();
-}
-
-int PlayerLoadout::GetConsumableAmount(const InventoryItemData* item) const {
-    if (!item) {
-        return 0;
-    }
-    auto found = FindKey(consumables, item->id);
-    return found == consumables.end() ? 0 : found->amount.value_or(0);
-}
 
 void PlayerLoadout::SyncLoadout(const std::optional<pool::json::RowList<UserEquippable>>& incoming) {
     if (!incoming) {

@@ -1,6 +1,6 @@
-#include "net/models/SettingsModel.h"
-#include "net/models/SettingsVersionModel.h"
-#include "tests/net/models/RecordFixture.h"
+#include "foundation/models/SettingsModel.h"
+#include "foundation/models/SettingsVersionModel.h"
+#include "tests/foundation/models/RecordFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ using records_test::ExpectByteRoundTrip;
 using records_test::ReadError;
 
 TEST(SettingsModelTest, FullSettingsRoundTripByteForByte) {
-    auto m = ExpectByteRoundTrip<SettingsModel>("tests/net/models/fixtures/SettingsModel.json");
+    auto m = ExpectByteRoundTrip<SettingsModel>("tests/foundation/models/fixtures/SettingsModel.json");
     ASSERT_TRUE(m.items);
     const SettingsItems& s = *m.items;
     ASSERT_TRUE(s.tables && s.shop && s.freeCoin && s.levels && s.inventory && s.matchObjectives &&
@@ -150,7 +150,7 @@ TEST(SettingsVersionModelTest, NullReleasesAreSkippedButVersionsStayPositional) 
 }
 
 TEST(SettingsVersionModelTest, StoredCopyRoundTripsByteForByte) {
-    auto v = ExpectByteRoundTrip<net::SettingsVersionModel>("tests/net/models/fixtures/SettingsVersionModel.json");
+    auto v = ExpectByteRoundTrip<net::SettingsVersionModel>("tests/foundation/models/fixtures/SettingsVersionModel.json");
     ASSERT_EQ(v.versions.size(), 2u);
     EXPECT_EQ(v.versions[1].key, "inventory");
     EXPECT_EQ(v.versions[1].version, 11);

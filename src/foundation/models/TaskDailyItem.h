@@ -1,6 +1,6 @@
 #pragma once
+#include "foundation/models/TaskReward.h"
 #include "json/Json.h"
-#include "net/models/TaskReward.h"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
+#include "foundation/models/SettingsItems.h"
 #include "json/Json.h"
-#include "net/models/SettingsItems.h"
 
 #include <optional>
 

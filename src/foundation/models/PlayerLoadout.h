@@ -1,9 +1,11 @@
 #pragma once
+#include "foundation/models/UserConsumable.h"
+#include "foundation/models/UserEquippable.h"
 #include "json/Json.h"
-#include "net/models/UserConsumable.h"
-#include "net/models/UserEquippable.h"
 
+#include <algorithm>
 #include <optional>
+#include <string>
 
 namespace economy {
 
@@ -17,6 +19,7 @@ struct PlayerLoadout {
     pool::json::RowList<Tavrin::Network::Api::UserEquippable> loadout; // the equipped subset, in `equipables` order
     POOL_JSON_FIELDS(equipables, consumables, loadout)
 
+    // The lookups by catalogue item are defined beside the item (economy/cells/PlayerLoadoutLookups.cpp).
     bool IsEquipped(const InventoryItemData* item) const;
     // Owned: the player may equip it.
     bool IsEquippable(const InventoryItemData* item) const;
@@ -36,6 +39,12 @@ struct PlayerLoadout {
     void AddEquippables(const std::optional<pool::json::RowList<Tavrin::Network::Api::UserEquippable>>& incoming);
     // `loadout` from the current flags.
     void RebuildLoadout();
+
+private:
+    // An entry without a key matches nothing.
+    template <class List> static auto FindKey(List& list, const std::string& key) {
+        return std::find_if(list.begin(), list.end(), [&](const auto& e) { return !e.key.empty() && e.key == key; });
+    }
 };
 
 } // namespace economy

@@ -1,4 +1,4 @@
-#include "economy/models/OfferFrequencyData.h"
+#include "foundation/models/OfferFrequencyData.h"
 
 #include <charconv>
 

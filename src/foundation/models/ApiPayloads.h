@@ -1,14 +1,14 @@
 #pragma once
+#include "foundation/models/TaskReward.h"
+#include "foundation/models/UserClaimables.h"
+#include "foundation/models/UserConsumable.h"
+#include "foundation/models/UserEquippable.h"
+#include "foundation/models/UserProfile.h"
+#include "foundation/models/UserProgressNotif.h"
+#include "foundation/models/UserRewards.h"
+#include "foundation/models/UserStats.h"
+#include "foundation/models/UserTask.h"
 #include "json/Json.h"
-#include "net/models/TaskReward.h"
-#include "net/models/UserClaimables.h"
-#include "net/models/UserConsumable.h"
-#include "net/models/UserEquippable.h"
-#include "net/models/UserProfile.h"
-#include "net/models/UserProgressNotif.h"
-#include "net/models/UserRewards.h"
-#include "net/models/UserStats.h"
-#include "net/models/UserTask.h"
 
 #include <cstdint>
 #include <optional>
