@@ -1,7 +1,6 @@
 // The records the server sends and the local database stores (the user, the public user, the settings and their
 // versions, the offer display history, the loadout, the app state), from any text: as a reply they read or fail
 // with an error; as a stored file a bad one is moved aside and reads as nothing, never stopping the reader.
-#include "app/state/AppState.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "foundation/io/IO.h"
@@ -11,6 +10,7 @@
 #include "foundation/models/SettingsModel.h"
 #include "foundation/models/SettingsVersionModel.h"
 #include "foundation/models/UserDataModel.h"
+#include "foundation/state/AppState.h"
 #include "json/Json.h"
 
 #include <unistd.h>

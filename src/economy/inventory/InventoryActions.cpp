@@ -1,6 +1,5 @@
 #include "economy/inventory/InventoryActions.h"
 
-#include "app/state/AppState.h"
 #include "base/Format.h"
 #include "economy/cells/InventoryItemData.h"
 #include "economy/currency/Economy.h"
@@ -10,6 +9,7 @@
 #include "foundation/errors/UIHelper.h"
 #include "foundation/events/Simulation.h"
 #include "foundation/models/PlayerLoadout.h"
+#include "foundation/state/AppState.h"
 #include "foundation/storage/LocalDBSettings.h"
 #include "foundation/ui/UIController.h"
 #include "match/cueeffects/CueShotEffectChargeService.h"

@@ -1,7 +1,5 @@
 #include "hud/interactions/InteractionSelectPanelBase.h"
 
-#include "app/routing/RouteContext.h"
-#include "app/state/IAppState.h"
 #include "economy/currency/Configuration.h"
 #include "economy/currency/Economy.h"
 #include "engine/core/Format.h"
@@ -12,6 +10,8 @@
 #include "foundation/errors/ApiErrorHandler.h"
 #include "foundation/errors/UIHelper.h"
 #include "foundation/events/Simulation.h"
+#include "foundation/state/IAppState.h"
+#include "foundation/state/RouteContext.h"
 #include "foundation/storage/LocalDBUser.h"
 #include "match/IGameProvider.h"
 #include "net/api/APIHandler.h"

@@ -1,7 +1,6 @@
 #include "lobby/gametable/GameTableItem.h"
 
 #include "app/bootstrap/VpnDetectionService.h"
-#include "app/routing/RouteContext.h"
 #include "base/Format.h"
 #include "base/StaticResets.h"
 #include "economy/currency/Economy.h"
@@ -15,6 +14,7 @@
 #include "foundation/errors/ApiErrorHandler.h"
 #include "foundation/errors/UIHelper.h"
 #include "foundation/events/Simulation.h"
+#include "foundation/state/RouteContext.h"
 #include "foundation/storage/LocalDBUser.h"
 #include "foundation/ui/UIController.h"
 #include "foundation/util/StringExtensions.h"

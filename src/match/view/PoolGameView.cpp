@@ -4,8 +4,6 @@
 
 #include "app/routing/AppRouter.h"
 #include "app/routing/PostMatchIntentResolver.h"
-#include "app/routing/RouteContext.h"
-#include "app/state/AppState.h"
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Format.h"
@@ -19,6 +17,8 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/WorldRenderers.h"
 #include "foundation/events/Simulation.h"
+#include "foundation/state/AppState.h"
+#include "foundation/state/RouteContext.h"
 #include "foundation/storage/LocalDB.h"
 #include "foundation/ui/UIController.h"
 #include "hud/match/HUDManager.h"

@@ -1,6 +1,5 @@
 #include "tests/net/rest/RestFixture.h"
 
-#include "app/routing/RouteContext.h"
 #include "economy/cells/ItemCells.h"
 #include "economy/inventory/InventoryDialog.h"
 #include "economy/inventory/InventoryItemScroller.h"
@@ -19,6 +18,7 @@
 #include "engine/ui/Text.h"
 #include "foundation/dialogs/MyButton.h"
 #include "foundation/models/PlayerLoadout.h"
+#include "foundation/state/RouteContext.h"
 #include "foundation/ui/UIController.h"
 #include "foundation/widgets/UITabBar.h"
 #include "match/cue/CueView.h"

@@ -2,8 +2,6 @@
 
 #include "tests/foundation/ui/PageFixture.h"
 
-#include "app/routing/RouteContext.h"
-#include "app/state/AppState.h"
 #include "economy/currency/Configuration.h"
 #include "economy/currency/Economy.h"
 #include "engine/core/Paths.h"
@@ -11,6 +9,8 @@
 #include "engine/tween/Tween.h"
 #include "foundation/events/Simulation.h"
 #include "foundation/models/TableItem.h"
+#include "foundation/state/AppState.h"
+#include "foundation/state/RouteContext.h"
 #include "foundation/storage/LocalDBSettings.h"
 #include "foundation/storage/LocalDBUser.h"
 #include "lobby/gametable/GameTablesDialog.h"

@@ -5,8 +5,6 @@
 #include "tests/net/socket/SocketStandIn.h"
 
 #include "app/routing/AppRouter.h"
-#include "app/routing/RouteContext.h"
-#include "app/state/AppState.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Settings.h"
 #include "engine/ui/Image.h"
@@ -16,6 +14,8 @@
 #include "foundation/models/SettingsItems.h"
 #include "foundation/okpopup/OkPopup.h"
 #include "foundation/events/Simulation.h"
+#include "foundation/state/AppState.h"
+#include "foundation/state/RouteContext.h"
 #include "foundation/storage/LocalDBSettings.h"
 #include "lobby/matchmaking/MatchMaking.h"
 #include "lobby/matchmaking/MatchMakingView.h"

@@ -1,4 +1,4 @@
-#include "app/routing/RouteContext.h"
+#include "foundation/state/RouteContext.h"
 
 #include "engine/core/SceneManager.h"
 

@@ -1,4 +1,4 @@
-#include "app/state/AppState.h"
+#include "foundation/state/AppState.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/state/IAppState.h"
+#include "foundation/state/IAppState.h"
 
 #include <memory>
 #include <string>

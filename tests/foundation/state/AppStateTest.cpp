@@ -1,4 +1,4 @@
-#include "app/state/AppState.h"
+#include "foundation/state/AppState.h"
 #include "match/offline/OfflineGameProvider.h"
 #include "tests/foundation/models/RecordFixture.h"
 
@@ -20,7 +20,7 @@ protected:
 };
 
 TEST_F(AppStateTest, StoredStateRoundTripsByteForByte) {
-    auto s = ExpectByteRoundTrip<AppState>("tests/app/state/fixtures/AppState.json");
+    auto s = ExpectByteRoundTrip<AppState>("tests/foundation/state/fixtures/AppState.json");
     EXPECT_TRUE(s.IsNetworkInitialized()); // forcing it off on load is the local database's step
     EXPECT_TRUE(s.TutorialCompleted());
     EXPECT_EQ(s.SelectedGameTableId(), "TABLE_02");
@@ -34,7 +34,7 @@ TEST_F(AppStateTest, StoredStateRoundTripsByteForByte) {
 TEST_F(AppStateTest, LastStartedMatchKeepsEveryMemberOfTheMatch) {
     auto match = json::ParseJson(ReadFixture("tests/sim/state/fixtures/match_full.json"));
     ASSERT_TRUE(match.Ok()) << match.GetError().Text();
-    json::Json stored = json::ParseJson(ReadFixture("tests/app/state/fixtures/AppState.json")).Value();
+    json::Json stored = json::ParseJson(ReadFixture("tests/foundation/state/fixtures/AppState.json")).Value();
     stored["LastStartedMatch"] = match.Value();
 
     auto s = json::Read<AppState>(stored);

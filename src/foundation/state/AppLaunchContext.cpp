@@ -1,4 +1,4 @@
-#include "app/launch/AppLaunchContext.h"
+#include "foundation/state/AppLaunchContext.h"
 
 #include "engine/core/Prefs.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/state/IAppState.h"
+#include "foundation/state/IAppState.h"
 #include "json/Json.h"
 
 #include <functional>

@@ -1,8 +1,10 @@
 #pragma once
 
-#include "app/routing/DeepLinkPayload.h"
-
 #include <memory>
+
+namespace Kavo::Navigation::Intents {
+struct DeepLinkPayload;
+}
 
 namespace app {
 

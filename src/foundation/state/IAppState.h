@@ -1,11 +1,14 @@
 #pragma once
 #include "foundation/models/PlayerLoadout.h"
-#include "net/socket/IGameProvider.h"
 #include "sim/state/InterfaceObjectsJson.h"
 
 #include <memory>
 #include <optional>
 #include <string>
+
+namespace match {
+class IGameProvider;
+}
 
 namespace app {
 
