@@ -1,6 +1,5 @@
 // What a lobby frame costs at 1280 x 720: the lobby scene with the table page over it, its carousel snapping from
 // table to table (goal: update and draw within 4 ms).
-#include "economy/currency/Configuration.h"
 #include "engine/content/ContentCatalogue.h"
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
@@ -13,6 +12,7 @@
 #include "engine/render/SdlSystem.h"
 #include "engine/ui/MediaFrame.h"
 #include "engine/ui/UiSystem.h"
+#include "foundation/currency/Configuration.h"
 #include "foundation/dialogs/DialogComponents.h"
 #include "foundation/events/Simulation.h"
 #include "foundation/state/AppState.h"

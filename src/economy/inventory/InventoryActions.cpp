@@ -2,9 +2,9 @@
 
 #include "base/Format.h"
 #include "economy/cells/InventoryItemData.h"
-#include "economy/currency/Economy.h"
 #include "economy/inventory/CurrencyDisplayName.h"
 #include "engine/core/Log.h"
+#include "foundation/currency/Economy.h"
 #include "foundation/errors/ApiErrorHandler.h"
 #include "foundation/errors/UIHelper.h"
 #include "foundation/events/Simulation.h"

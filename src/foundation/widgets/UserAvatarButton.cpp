@@ -1,11 +1,11 @@
 #include "foundation/widgets/UserAvatarButton.h"
 
-#include "economy/currency/Economy.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "foundation/assets/AssetLoader.h"
 #include "foundation/assets/PackAddressResolver.h"
+#include "foundation/currency/Economy.h"
 #include "foundation/errors/UIHelper.h"
 #include "foundation/storage/LocalDBUser.h"
 #include "foundation/ui/UIController.h"

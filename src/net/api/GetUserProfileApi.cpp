@@ -1,9 +1,9 @@
 #include "net/api/GetUserProfileApi.h"
 
 #include "base/Log.h"
-#include "economy/currency/Economy.h"
 #include "economy/rewards/ProgressNotifRewardChecker.h"
 #include "engine/core/Log.h"
+#include "foundation/currency/Economy.h"
 #include "foundation/events/Simulation.h"
 #include "foundation/state/AppLaunchContext.h"
 #include "foundation/state/AppState.h"

@@ -2,10 +2,10 @@
 
 #include "app/routing/AppRouter.h"
 #include "app/routing/StartMatchIntent.h"
-#include "economy/currency/Economy.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "foundation/currency/Economy.h"
 #include "foundation/events/Simulation.h"
 #include "foundation/models/TableItem.h"
 #include "foundation/state/AppLaunchContext.h"

@@ -5,6 +5,8 @@
 #include "StandInServer.h"
 
 #include "app/appmanager/AppRoot.h"
+#include "foundation/currency/Configuration.h"
+#include "foundation/currency/Economy.h"
 #include "foundation/state/AppLaunchContext.h"
 #include "foundation/state/RouteContext.h"
 #include "voice/VoiceChatManager.h"
@@ -14,8 +16,6 @@
 #include "app/routing/IUIHost.h"
 #include "app/routing/RoutePlanExecutor.h"
 #include "app/scenes/AddressableSceneLoader.h"
-#include "economy/currency/Configuration.h"
-#include "economy/currency/Economy.h"
 #include "economy/offers/OfferTriggerEngine.h"
 #include "engine/content/ContentCatalogue.h"
 #include "engine/core/Application.h"

@@ -2,11 +2,11 @@
 
 #include "tests/foundation/ui/PageFixture.h"
 
-#include "economy/currency/Configuration.h"
-#include "economy/currency/Economy.h"
 #include "engine/core/Paths.h"
 #include "engine/platform/PlatformShell.h"
 #include "engine/tween/Tween.h"
+#include "foundation/currency/Configuration.h"
+#include "foundation/currency/Economy.h"
 #include "foundation/events/Simulation.h"
 #include "foundation/models/TableItem.h"
 #include "foundation/state/AppState.h"

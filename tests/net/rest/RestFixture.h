@@ -1,11 +1,11 @@
 #pragma once
 
-#include "economy/currency/Economy.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/platform/PlatformShell.h"
+#include "foundation/currency/Economy.h"
 #include "foundation/events/Simulation.h"
 #include "foundation/state/AppLaunchContext.h"
 #include "foundation/state/AppState.h"

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "economy/currency/Configuration.h"
-#include "economy/currency/EconomyException.h"
-#include "economy/currency/IEconomyStorage.h"
-#include "economy/currency/Model.h"
-#include "economy/currency/PlayerBalances.h"
-#include "economy/currency/PlayerInventory.h"
 #include "engine/core/Event.h"
+#include "foundation/currency/Configuration.h"
+#include "foundation/currency/EconomyException.h"
+#include "foundation/currency/IEconomyStorage.h"
+#include "foundation/currency/Model.h"
+#include "foundation/currency/PlayerBalances.h"
+#include "foundation/currency/PlayerInventory.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,9 +1,9 @@
-#include "economy/currency/Economy.h"
+#include "foundation/currency/Economy.h"
 
 #include "base/Format.h"
 #include "base/StaticResets.h"
-#include "economy/currency/Simulation.h"
 #include "engine/core/Log.h"
+#include "foundation/currency/Simulation.h"
 
 namespace Qarn::Economy {
 

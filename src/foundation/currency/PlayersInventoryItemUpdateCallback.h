@@ -1,8 +1,8 @@
 #pragma once
 
-#include "economy/currency/Model.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "foundation/currency/Model.h"
 
 // Forwards every added or removed inventory item to a bindable event while enabled.
 class PlayersInventoryItemUpdateCallback : public engine::Cloneable<PlayersInventoryItemUpdateCallback> {

@@ -1,9 +1,9 @@
-#include "economy/currency/PlayerBalances.h"
+#include "foundation/currency/PlayerBalances.h"
 
 #include "base/Format.h"
-#include "economy/currency/Configuration.h"
-#include "economy/currency/EconomyStorageDefault.h"
 #include "engine/core/Log.h"
+#include "foundation/currency/Configuration.h"
+#include "foundation/currency/EconomyStorageDefault.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "economy/currency/Configuration.h"
+#include "foundation/currency/Configuration.h"
 
 #include <algorithm>
 

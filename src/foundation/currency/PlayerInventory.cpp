@@ -1,7 +1,7 @@
-#include "economy/currency/PlayerInventory.h"
+#include "foundation/currency/PlayerInventory.h"
 
-#include "economy/currency/Configuration.h"
-#include "economy/currency/EconomyStorageDefault.h"
+#include "foundation/currency/Configuration.h"
+#include "foundation/currency/EconomyStorageDefault.h"
 
 namespace Qarn::Economy {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "economy/currency/Model.h"
+#include "foundation/currency/Model.h"
 
 #include <memory>
 #include <string>

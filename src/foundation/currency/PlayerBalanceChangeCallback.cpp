@@ -1,6 +1,6 @@
-#include "economy/currency/PlayerBalanceChangeCallback.h"
+#include "foundation/currency/PlayerBalanceChangeCallback.h"
 
-#include "economy/currency/Economy.h"
+#include "foundation/currency/Economy.h"
 
 using Qarn::Economy::Economy;
 

@@ -1,6 +1,6 @@
-#include "economy/currency/PlayersInventoryItemUpdateCallback.h"
+#include "foundation/currency/PlayersInventoryItemUpdateCallback.h"
 
-#include "economy/currency/Economy.h"
+#include "foundation/currency/Economy.h"
 
 using Qarn::Economy::Economy;
 

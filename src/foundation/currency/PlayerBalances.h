@@ -1,8 +1,8 @@
 #pragma once
 
-#include "economy/currency/IEconomyStorage.h"
-#include "economy/currency/Model.h"
 #include "engine/core/Event.h"
+#include "foundation/currency/IEconomyStorage.h"
+#include "foundation/currency/Model.h"
 
 #include <memory>
 #include <string>

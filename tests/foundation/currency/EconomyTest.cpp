@@ -1,9 +1,9 @@
-#include "economy/currency/Economy.h"
-#include "economy/currency/EconomyStorageDefault.h"
-#include "economy/currency/PlayerBalanceChangeCallback.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
+#include "foundation/currency/Economy.h"
+#include "foundation/currency/EconomyStorageDefault.h"
+#include "foundation/currency/PlayerBalanceChangeCallback.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "economy/currency/EconomyStorageDefault.h"
+#include "foundation/currency/EconomyStorageDefault.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
