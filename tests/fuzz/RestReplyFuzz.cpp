@@ -1,12 +1,12 @@
 // Every reply the REST layer reads: the envelope and each payload record, the raw-token merge and the log redaction.
 #include "foundation/models/ApiPayloads.h"
 #include "foundation/models/PublicUserDataModel.h"
+#include "foundation/models/Response.h"
 #include "foundation/models/SettingsItems.h"
 #include "foundation/models/SettingsModel.h"
 #include "foundation/models/SettingsVersionModel.h"
 #include "foundation/models/UserDataModel.h"
 #include "net/http/LogRedaction.h"
-#include "net/http/Response.h"
 #include "net/http/ResponseExtensions.h"
 
 #include <cstddef>

@@ -5,12 +5,12 @@
 #include "engine/core/Log.h"
 #include "foundation/models/ApiPayloads.h"
 #include "foundation/models/PublicUserDataModel.h"
+#include "foundation/models/ResponseStatus.h"
 #include "foundation/models/SettingsItems.h"
 #include "foundation/models/SettingsModel.h"
 #include "foundation/models/SettingsVersionModel.h"
 #include "foundation/models/UserDataModel.h"
 #include "net/api/GetSettingsByKey.h"
-#include "net/http/ResponseStatus.h"
 
 #include <string>
 

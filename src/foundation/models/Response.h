@@ -1,7 +1,7 @@
 #pragma once
 
+#include "foundation/models/ResponseStatus.h"
 #include "json/Json.h"
-#include "net/http/ResponseStatus.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "net/http/ResponseStatus.h"
+#include "foundation/models/ResponseStatus.h"
 
 namespace Kavo::Api {
 

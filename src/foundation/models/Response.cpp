@@ -1,4 +1,4 @@
-#include "net/http/Response.h"
+#include "foundation/models/Response.h"
 
 namespace Kavo::Core {
 
