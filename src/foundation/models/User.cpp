@@ -1,4 +1,4 @@
-#include "net/auth/User.h"
+#include "foundation/models/User.h"
 
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
