@@ -1,3 +1,3 @@
+#include "economy/currency/Economy.h"
+#include "app/state/AppState.h"
 #include "app/routing/AppRouter.h"
-#include "foundation/currency/Economy.h"
-#include "foundation/state/AppState.h"

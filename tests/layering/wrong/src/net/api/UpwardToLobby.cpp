@@ -1,4 +1,4 @@
-#include "foundation/models/UserProfile.h"
 #include "foundation/storage/LocalDB.h"
 #include "lobby/profile/ProfileDialog.h"
+#include "net/models/UserProfile.h"
 #include "app/routing/AppRouter.h"
