@@ -1,8 +1,5 @@
 // What a lobby frame costs at 1280 x 720: the lobby scene with the table page over it, its carousel snapping from
 // table to table (goal: update and draw within 4 ms).
-#include "app/routing/RouteContext.h"
-#include "app/state/AppState.h"
-#include "economy/currency/Configuration.h"
 #include "engine/content/ContentCatalogue.h"
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
@@ -15,8 +12,11 @@
 #include "engine/render/SdlSystem.h"
 #include "engine/ui/MediaFrame.h"
 #include "engine/ui/UiSystem.h"
+#include "foundation/currency/Configuration.h"
 #include "foundation/dialogs/DialogComponents.h"
 #include "foundation/events/Simulation.h"
+#include "foundation/state/AppState.h"
+#include "foundation/state/RouteContext.h"
 #include "foundation/storage/LocalDBSettings.h"
 #include "foundation/storage/LocalDBUser.h"
 #include "foundation/ui/UIController.h"

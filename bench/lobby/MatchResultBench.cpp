@@ -1,7 +1,6 @@
 // From the result page on screen to the lobby shown again: the continue button closes the page (its hide clip
 // included) and the page under it is current. Wall time per close; the counter "frames" is how many 1/60 s frames
 // the close took on the engine's clock.
-#include "app/state/AppState.h"
 #include "engine/content/ContentCatalogue.h"
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
@@ -15,6 +14,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/MediaFrame.h"
 #include "foundation/dialogs/DialogComponents.h"
+#include "foundation/state/AppState.h"
 #include "foundation/storage/LocalDBSettings.h"
 #include "foundation/ui/UIController.h"
 #include "lobby/matchresult/MatchResultDialog.h"

@@ -1,13 +1,13 @@
 // Every reply the REST layer reads: the envelope and each payload record, the raw-token merge and the log redaction.
+#include "foundation/models/ApiPayloads.h"
+#include "foundation/models/PublicUserDataModel.h"
+#include "foundation/models/Response.h"
+#include "foundation/models/SettingsItems.h"
+#include "foundation/models/SettingsModel.h"
+#include "foundation/models/SettingsVersionModel.h"
+#include "foundation/models/UserDataModel.h"
 #include "net/http/LogRedaction.h"
-#include "net/http/Response.h"
 #include "net/http/ResponseExtensions.h"
-#include "net/models/ApiPayloads.h"
-#include "net/models/PublicUserDataModel.h"
-#include "net/models/SettingsItems.h"
-#include "net/models/SettingsModel.h"
-#include "net/models/SettingsVersionModel.h"
-#include "net/models/UserDataModel.h"
 
 #include <cstddef>
 #include <cstdint>

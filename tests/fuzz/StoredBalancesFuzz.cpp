@@ -1,9 +1,9 @@
 // The currency library's stored balances and items, from any preferences file: every balance reads as a number
 // (the currency's initial balance when the stored value is unreadable), never stopping the reader.
-#include "economy/currency/Economy.h"
-#include "economy/currency/EconomyStorageDefault.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
+#include "foundation/currency/Economy.h"
+#include "foundation/currency/EconomyStorageDefault.h"
 
 #include <unistd.h>
 

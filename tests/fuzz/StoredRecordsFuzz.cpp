@@ -1,17 +1,17 @@
 // The records the server sends and the local database stores (the user, the public user, the settings and their
 // versions, the offer display history, the loadout, the app state), from any text: as a reply they read or fail
 // with an error; as a stored file a bad one is moved aside and reads as nothing, never stopping the reader.
-#include "app/state/AppState.h"
-#include "economy/models/OfferFrequencyData.h"
-#include "economy/models/PlayerLoadout.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "foundation/io/IO.h"
+#include "foundation/models/OfferFrequencyData.h"
+#include "foundation/models/PlayerLoadout.h"
+#include "foundation/models/PublicUserDataModel.h"
+#include "foundation/models/SettingsModel.h"
+#include "foundation/models/SettingsVersionModel.h"
+#include "foundation/models/UserDataModel.h"
+#include "foundation/state/AppState.h"
 #include "json/Json.h"
-#include "net/models/PublicUserDataModel.h"
-#include "net/models/SettingsModel.h"
-#include "net/models/SettingsVersionModel.h"
-#include "net/models/UserDataModel.h"
 
 #include <unistd.h>
 

@@ -2,7 +2,6 @@
 // resolved; the budget is 50 ms) and a frame while the player switches tabs and scrolls (4 ms).
 #include "tests/economy/inventory/InventoryLocalCatalogue.h"
 
-#include "economy/currency/Economy.h"
 #include "economy/inventory/InventoryDialog.h"
 #include "economy/inventory/InventoryItemScroller.h"
 #include "engine/content/ContentCatalogue.h"
@@ -17,6 +16,7 @@
 #include "engine/ui/MediaFrame.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/UiSystem.h"
+#include "foundation/currency/Economy.h"
 #include "foundation/dialogs/DialogComponents.h"
 #include "foundation/ui/UIController.h"
 #include "foundation/widgets/UITabBar.h"

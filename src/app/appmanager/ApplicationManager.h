@@ -1,11 +1,11 @@
 #pragma once
 
 #include "app/routing/AppRouter.h"
-#include "app/state/AppState.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/task/Task.h"
+#include "foundation/state/AppState.h"
 #include "net/auth/IAuthenticatorProxy.h"
 
 #include <memory>

@@ -1,9 +1,9 @@
 #include "app/bootstrapper/AppBootstrapper.h"
 
 #include "app/bootstrap/StartupLog.h"
-#include "app/state/AppState.h"
 #include "base/Format.h"
 #include "engine/core/Errors.h"
+#include "foundation/state/AppState.h"
 #include "foundation/ui/UIController.h"
 
 namespace app {

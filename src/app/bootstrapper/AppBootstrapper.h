@@ -3,8 +3,8 @@
 #include "app/bootstrap/StartupRunner.h"
 #include "app/routing/IBootstrapper.h"
 #include "app/splash/SplashDialog.h"
-#include "app/state/IAppState.h"
 #include "engine/task/CompletionSource.h"
+#include "foundation/state/IAppState.h"
 
 #include <memory>
 #include <string>

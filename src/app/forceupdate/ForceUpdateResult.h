@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/forceupdate/SemanticVersion.h"
-#include "net/models/SettingsVersionModel.h"
+#include "foundation/models/SettingsVersionModel.h"
 
 #include <optional>
 #include <string>

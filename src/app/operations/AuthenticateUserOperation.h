@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/operations/StartupStep.h"
-#include "app/state/IAppState.h"
+#include "foundation/state/IAppState.h"
 
 #include <memory>
 

@@ -1,10 +1,10 @@
 #include "app/operations/GetAppSettingsOperation.h"
 
 #include "app/bootstrap/TaskTimeout.h"
-#include "app/launch/AppLaunchContext.h"
 #include "app/operations/OperationReplies.h"
 #include "engine/core/Errors.h"
 #include "foundation/events/Simulation.h"
+#include "foundation/state/AppLaunchContext.h"
 #include "net/api/APIHandler.h"
 
 namespace app {

@@ -3,9 +3,9 @@
 #include "app/bootstrap/TaskTimeout.h"
 #include "app/operations/OperationReplies.h"
 #include "engine/core/Errors.h"
+#include "foundation/models/ResponseStatus.h"
 #include "net/api/APIHandler.h"
 #include "net/auth/NetworkInitializer.h"
-#include "net/http/ResponseStatus.h"
 
 namespace app {
 

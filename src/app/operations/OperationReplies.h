@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/bootstrap/OpResult.h"
-#include "net/http/Response.h"
+#include "foundation/models/Response.h"
 
 #include <exception>
 #include <string>

@@ -2,10 +2,10 @@
 
 #include "app/routing/IRouteGate.h"
 #include "app/routing/Intent.h"
-#include "app/routing/RouteContext.h"
 #include "app/routing/RoutePlanExecutor.h"
 #include "engine/task/CancellationToken.h"
 #include "engine/task/Task.h"
+#include "foundation/state/RouteContext.h"
 
 #include <memory>
 #include <string>

@@ -1,13 +1,13 @@
 #include "app/routing/EntryIntentResolver.h"
 
-#include "app/launch/AppLaunchContext.h"
 #include "app/routing/ColdStartIntent.h"
 #include "app/routing/DeepLinkIntent.h"
 #include "app/routing/LoginIntent.h"
 #include "app/routing/OpenClaimablesIntent.h"
 #include "app/routing/StartMatchIntent.h"
 #include "app/routing/StartOnboardingIntent.h"
-#include "app/state/IAppState.h"
+#include "foundation/state/AppLaunchContext.h"
+#include "foundation/state/IAppState.h"
 #include "net/auth/Authenticator.h"
 
 namespace Kavo::Navigation::Intents {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/routing/Intent.h"
-#include "app/routing/RouteContext.h"
+#include "foundation/state/RouteContext.h"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/routing/Intent.h"
-#include "app/state/IAppState.h"
+#include "foundation/state/IAppState.h"
 
 #include <memory>
 

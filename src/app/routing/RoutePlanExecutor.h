@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/routing/RouteContext.h"
 #include "app/routing/RoutePlan.h"
 #include "engine/task/CancellationToken.h"
 #include "engine/task/Task.h"
+#include "foundation/state/RouteContext.h"
 
 #include <memory>
 

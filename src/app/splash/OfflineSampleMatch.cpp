@@ -1,12 +1,12 @@
 #include "app/splash/OfflineSampleMatch.h"
 
 #include "app/routing/AppRouter.h"
-#include "app/routing/RouteContext.h"
 #include "app/routing/StartMatchIntent.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/task/TaskDelay.h"
 #include "foundation/events/Simulation.h"
+#include "foundation/state/RouteContext.h"
 #include "foundation/storage/LocalDB.h"
 #include "match/offline/OfflineGameProvider.h"
 #include "match/view/CancellationTokenGameObject.h"

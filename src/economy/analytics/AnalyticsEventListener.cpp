@@ -5,12 +5,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
+#include "foundation/models/UserDataModel.h"
 #include "foundation/storage/LocalDBSettings.h"
 #include "foundation/ui/IUserInterface.h"
 #include "foundation/ui/UIController.h"
 #include "match/view/PoolGameView.h"
 #include "net/api/APIListener.h"
-#include "net/models/UserDataModel.h"
 
 #include <map>
 #include <optional>

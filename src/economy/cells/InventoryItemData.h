@@ -1,7 +1,7 @@
 #pragma once
 
-#include "economy/currency/Economy.h"
 #include "engine/render/Sprite.h"
+#include "foundation/currency/Economy.h"
 
 #include <optional>
 #include <string>

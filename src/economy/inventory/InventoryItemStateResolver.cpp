@@ -2,7 +2,7 @@
 
 #include "base/Format.h"
 #include "economy/cells/InventoryItemData.h"
-#include "economy/models/PlayerLoadout.h"
+#include "foundation/models/PlayerLoadout.h"
 #include "foundation/storage/LocalDBUser.h"
 #include "match/cueeffects/CueShotEffectRegistry.h"
 #include "net/auth/Authenticator.h"

@@ -1,7 +1,6 @@
 #include "economy/inventory/InventoryPreviewPanel.h"
 
 #include "base/Format.h"
-#include "economy/currency/Economy.h"
 #include "economy/inventory/CurrencyDisplayName.h"
 #include "economy/inventory/IInventoryPreviewView.h"
 #include "engine/content/Template.h"
@@ -14,6 +13,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "foundation/assets/AssetLoader.h"
+#include "foundation/currency/Economy.h"
 #include "foundation/dialogs/MyButton.h"
 #include "foundation/storage/LocalDBSettings.h"
 #include "foundation/util/StringExtensions.h"

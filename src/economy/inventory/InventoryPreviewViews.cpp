@@ -1,6 +1,5 @@
 #include "economy/inventory/InventoryPreviewViews.h"
 
-#include "economy/currency/Economy.h"
 #include "engine/content/ComponentRegistry.h"
 #include "engine/content/ContentCatalogue.h"
 #include "engine/content/HandleTasks.h"
@@ -21,11 +20,12 @@
 #include "engine/ui/WorldRenderers.h"
 #include "foundation/assets/AssetLoader.h"
 #include "foundation/assets/PackAddressResolver.h"
+#include "foundation/currency/Economy.h"
 #include "foundation/effects/EffectContentTypes.h"
+#include "foundation/models/InventoryItemAPI.h"
 #include "foundation/storage/LocalDBSentences.h"
 #include "foundation/emotes/EmotePlayers.h"
 #include "match/cueeffects/CueShotEffectRegistry.h"
-#include "net/models/InventoryItemAPI.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/models/TaskReward.h"
+#include "foundation/models/TaskReward.h"
 
 #include <cstdint>
 #include <optional>

@@ -6,8 +6,8 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/task/Routine.h"
+#include "foundation/models/TaskReward.h"
 #include "foundation/ui/UserInterface.h"
-#include "net/models/TaskReward.h"
 
 #include <memory>
 #include <optional>

@@ -3,8 +3,8 @@
 #include "economy/missions/MissionDisplayData.h"
 #include "engine/core/DateTime.h"
 #include "engine/core/Event.h"
+#include "foundation/models/UserTask.h"
 #include "net/api/APIHandler.h"
-#include "net/models/UserTask.h"
 
 #include <chrono>
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/models/OfferDefinition.h"
+#include "foundation/models/OfferDefinition.h"
 
 #include <map>
 #include <optional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/models/InventoryItemAPI.h"
+#include "foundation/models/InventoryItemAPI.h"
 
 #include <set>
 #include <string>

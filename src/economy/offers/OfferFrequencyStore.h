@@ -1,7 +1,7 @@
 #pragma once
 
-#include "economy/models/OfferFrequencyData.h"
 #include "engine/core/DateTime.h"
+#include "foundation/models/OfferFrequencyData.h"
 
 #include <cstdint>
 #include <mutex>

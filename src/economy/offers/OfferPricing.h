@@ -1,7 +1,7 @@
 #pragma once
 
 #include "economy/offers/OfferContext.h"
-#include "net/models/OfferDefinition.h"
+#include "foundation/models/OfferDefinition.h"
 
 #include <array>
 #include <optional>

@@ -3,9 +3,9 @@
 #include "economy/offers/OfferEligibilityContext.h"
 #include "economy/offers/OfferRule.h"
 #include "engine/core/Event.h"
+#include "foundation/models/ApiPayloads.h"
+#include "foundation/models/UserDataModel.h"
 #include "net/auth/IAuthenticatorProxy.h"
-#include "net/models/ApiPayloads.h"
-#include "net/models/UserDataModel.h"
 
 #include <memory>
 #include <optional>

@@ -1,10 +1,10 @@
 // The facts an evaluation gathers: user records and settings of the local database, the currency library, the
 // signed-in account, the match socket's last finished match and the offer frequency store.
 #include "base/Format.h"
-#include "economy/currency/Economy.h"
 #include "economy/offers/OfferFrequencyStore.h"
 #include "economy/offers/OfferTriggerEngine.h"
 #include "engine/core/Log.h"
+#include "foundation/currency/Economy.h"
 #include "foundation/storage/LocalDBSettings.h"
 #include "foundation/storage/LocalDBUser.h"
 #include "net/auth/Authenticator.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/models/UserProgressNotif.h"
+#include "foundation/models/UserProgressNotif.h"
 
 #include <optional>
 #include <string>

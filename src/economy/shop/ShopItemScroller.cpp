@@ -7,10 +7,10 @@
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
+#include "foundation/models/ShopItem.h"
 #include "foundation/storage/LocalDBSettings.h"
 #include "foundation/util/StringExtensions.h"
 #include "foundation/widgets/Tab.h"
-#include "net/models/ShopItem.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "economy/skyrewards/Reward.h"
-#include "net/models/TaskAchievementItem.h"
+#include "foundation/models/TaskAchievementItem.h"
 
 #include <optional>
 #include <string>

@@ -8,7 +8,7 @@
 #include "engine/task/Task.h"
 #include "engine/ui/ScrollRect.h"
 #include "foundation/dialogs/MyButton.h"
-#include "net/http/ResponseStatus.h"
+#include "foundation/models/ResponseStatus.h"
 
 #include <optional>
 #include <string>

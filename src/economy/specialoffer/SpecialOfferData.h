@@ -2,10 +2,10 @@
 
 #include "economy/offers/OfferContext.h"
 #include "engine/core/DateTime.h"
+#include "foundation/models/Inventory.h"
+#include "foundation/models/OfferDefinition.h"
 #include "foundation/ui/PageModel.h"
 #include "match/cueeffects/CueShotEffectRegistry.h"
-#include "net/models/Inventory.h"
-#include "net/models/OfferDefinition.h"
 
 #include <chrono>
 #include <optional>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/render/Sprite.h"
+#include "foundation/models/OfferDefinition.h"
 #include "foundation/ui/PageModel.h"
-#include "net/models/OfferDefinition.h"
 
 #include <optional>
 #include <string>

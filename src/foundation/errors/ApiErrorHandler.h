@@ -1,7 +1,7 @@
 #pragma once
 
+#include "foundation/models/Response.h"
 #include "foundation/ui/UIShowType.h"
-#include "net/http/Response.h"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/state/AppState.h"
+#include "foundation/state/AppState.h"
 #include "sim/state/InterfaceObjects.h"
 
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "foundation/models/OfferFrequencyData.h"
 #include "foundation/storage/LocalDB.h"
-#include "economy/models/OfferFrequencyData.h"
 
 #include <optional>
 #include <string>

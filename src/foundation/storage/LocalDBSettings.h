@@ -1,17 +1,17 @@
 #pragma once
 
+#include "foundation/models/FreeCoinItem.h"
+#include "foundation/models/Inventory.h"
+#include "foundation/models/LevelItem.h"
+#include "foundation/models/MatchObjective.h"
+#include "foundation/models/OfferDefinition.h"
+#include "foundation/models/SettingsItems.h"
+#include "foundation/models/SettingsVersionModel.h"
+#include "foundation/models/ShopItem.h"
+#include "foundation/models/TableItem.h"
+#include "foundation/models/TaskAchievementItem.h"
+#include "foundation/models/TaskDailyItem.h"
 #include "foundation/storage/LocalDB.h"
-#include "net/models/FreeCoinItem.h"
-#include "net/models/Inventory.h"
-#include "net/models/LevelItem.h"
-#include "net/models/MatchObjective.h"
-#include "net/models/OfferDefinition.h"
-#include "net/models/SettingsItems.h"
-#include "net/models/SettingsVersionModel.h"
-#include "net/models/ShopItem.h"
-#include "net/models/TableItem.h"
-#include "net/models/TaskAchievementItem.h"
-#include "net/models/TaskDailyItem.h"
 
 #include <optional>
 #include <string>

@@ -1,21 +1,19 @@
 #include "foundation/widgets/UserAvatarButton.h"
 
-#include "economy/currency/Economy.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "foundation/assets/AssetLoader.h"
 #include "foundation/assets/PackAddressResolver.h"
+#include "foundation/currency/Economy.h"
 #include "foundation/errors/UIHelper.h"
+#include "foundation/state/SignedInAccount.h"
 #include "foundation/storage/LocalDBUser.h"
 #include "foundation/ui/UIController.h"
-#include "net/api/APIListener.h"
-#include "net/auth/Authenticator.h"
 
 namespace foundation {
 namespace {
 
-using Tavrin::Network::Auth::Authenticator;
 using Zolt::UI::Controller::UIShowType;
 
 const Tavrin::Network::Api::UserEquippable* FirstEquipped(const std::vector<Tavrin::Network::Api::UserEquippable>& items,
@@ -51,13 +49,13 @@ void UserAvatarButton::Subscribe() {
                 self->RefreshLocalLook().Forget();
             }
         });
-    vip_ = Authenticator::OnVIPStatusChanged.Subscribe([self](bool isVip) {
+    vip_ = SignedInAccount::OnVIPStatusChanged.Subscribe([self](bool isVip) {
         if (self && self->IsMe) {
             self->SetVipBadge(isVip);
         }
     });
     if (IsMe) {
-        profile_ = Tavrin::Network::Api::APIListener::OnUserProfileRecived.Subscribe(
+        profile_ = SignedInAccount::OnUserProfileRecived.Subscribe(
             [self](const Tavrin::Network::Api::UserDataModel*) {
                 if (self) {
                     self->RefreshLocalLook().Forget();
@@ -72,8 +70,8 @@ void UserAvatarButton::Unsubscribe() {
     }
     subscribed_ = false;
     Qarn::Economy::Economy::onPlayersInventoryItemUpdated.Unsubscribe(inventory_);
-    Authenticator::OnVIPStatusChanged.Unsubscribe(vip_);
-    Tavrin::Network::Api::APIListener::OnUserProfileRecived.Unsubscribe(profile_);
+    SignedInAccount::OnVIPStatusChanged.Unsubscribe(vip_);
+    SignedInAccount::OnUserProfileRecived.Unsubscribe(profile_);
     profile_ = 0;
 }
 
@@ -123,7 +121,7 @@ engine::Task<void> UserAvatarButton::RefreshLocalLook() {
     if (!self) {
         co_return;
     }
-    const auto user = Authenticator::User();
+    const auto user = SignedInAccount::user;
     self->SetVipBadge(user && user->IsVIP);
     const auto stats = LocalDB::Queries::User::GetStats();
     self->SetLevel(stats ? stats->level : 0);

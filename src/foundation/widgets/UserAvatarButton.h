@@ -5,7 +5,7 @@
 #include "engine/core/Object.h"
 #include "engine/task/Task.h"
 #include "foundation/dialogs/MyButton.h"
-#include "net/models/UserEquippable.h"
+#include "foundation/models/UserEquippable.h"
 
 #include <optional>
 #include <string>

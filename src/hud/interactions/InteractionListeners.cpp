@@ -1,7 +1,5 @@
 #include "hud/interactions/InteractionListeners.h"
 
-#include "app/routing/RouteContext.h"
-#include "app/state/IAppState.h"
 #include "engine/core/Format.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -9,6 +7,8 @@
 #include "foundation/assets/AssetLoader.h"
 #include "foundation/effects/EffectManager.h"
 #include "foundation/events/Simulation.h"
+#include "foundation/state/IAppState.h"
+#include "foundation/state/RouteContext.h"
 #include "foundation/storage/LocalDBSentences.h"
 #include "foundation/storage/LocalDBSettings.h"
 #include "foundation/emotes/EmotePlayers.h"

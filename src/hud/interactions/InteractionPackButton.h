@@ -2,8 +2,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/task/Task.h"
+#include "foundation/models/InventoryItemAPI.h"
 #include "hud/interactions/IInteractionPackButton.h"
-#include "net/models/InventoryItemAPI.h"
 
 #include <string>
 

@@ -4,8 +4,8 @@
 #include "engine/core/Event.h"
 #include "engine/task/CancellationToken.h"
 #include "engine/task/Task.h"
+#include "foundation/models/InventoryItemAPI.h"
 #include "hud/interactions/IInteractionPackButton.h"
-#include "net/models/InventoryItemAPI.h"
 #include "net/socket/SocketAcknowledgements.h"
 
 #include <map>

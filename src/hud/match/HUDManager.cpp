@@ -1,7 +1,5 @@
 #include "hud/match/HUDManager.h"
 
-#include "app/routing/RouteContext.h"
-#include "app/state/IAppState.h"
 #include "engine/content/ComponentRegistry.h"
 #include "engine/core/Format.h"
 #include "engine/core/GameObject.h"
@@ -16,6 +14,8 @@
 #include "foundation/dialogs/DialogComponents.h"
 #include "foundation/errors/UIHelper.h"
 #include "foundation/events/Simulation.h"
+#include "foundation/state/IAppState.h"
+#include "foundation/state/RouteContext.h"
 #include "foundation/util/StringExtensions.h"
 #include "foundation/widgets/UserAvatarButton.h"
 #include "hud/match/BallInUiView.h"

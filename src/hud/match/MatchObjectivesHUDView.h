@@ -3,7 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/tween/Tween.h"
-#include "net/models/MatchObjective.h"
+#include "foundation/models/MatchObjective.h"
 #include "sim/state/InterfaceObjects.h"
 
 #include <map>

@@ -4,10 +4,10 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/task/Routine.h"
+#include "foundation/models/TaskReward.h"
 #include "foundation/ui/UserInterface.h"
 #include "lobby/achievements/AchievementsData.h"
 #include "lobby/achievements/AchievementsView.h"
-#include "net/models/TaskReward.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "economy/currency/Model.h"
 #include "engine/render/Sprite.h"
+#include "foundation/currency/Model.h"
 
 #include <memory>
 #include <optional>

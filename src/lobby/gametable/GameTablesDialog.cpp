@@ -1,8 +1,6 @@
 #include "lobby/gametable/GameTablesDialog.h"
 
 #include "base/Format.h"
-#include "economy/currency/Configuration.h"
-#include "economy/currency/Economy.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Selectable.h"
@@ -11,6 +9,8 @@
 #include "engine/core/Log.h"
 #include "engine/task/TaskDelay.h"
 #include "engine/content/ComponentRegistry.h"
+#include "foundation/currency/Configuration.h"
+#include "foundation/currency/Economy.h"
 #include "foundation/dialogs/DialogComponents.h"
 #include "foundation/errors/UIHelper.h"
 #include "foundation/ui/PageComponents.h"

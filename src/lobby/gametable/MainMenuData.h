@@ -1,7 +1,7 @@
 #pragma once
 
+#include "foundation/models/SettingsItems.h"
 #include "foundation/ui/PageModel.h"
-#include "net/models/SettingsItems.h"
 
 #include <optional>
 #include <string>

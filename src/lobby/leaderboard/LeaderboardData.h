@@ -1,7 +1,7 @@
 #pragma once
 
+#include "foundation/models/ApiPayloads.h"
 #include "foundation/ui/PageModel.h"
-#include "net/models/ApiPayloads.h"
 
 #include <optional>
 #include <vector>

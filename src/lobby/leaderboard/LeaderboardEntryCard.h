@@ -3,7 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/task/Task.h"
-#include "net/models/ApiPayloads.h"
+#include "foundation/models/ApiPayloads.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "lobby/mainmenu/MainMenuController.h"
 
-#include "app/routing/RouteContext.h"
+#include "foundation/state/RouteContext.h"
 #include "base/Errors.h"
 #include "base/StaticResets.h"
 #include "economy/missions/MissionsManager.h"
@@ -15,6 +15,7 @@
 #include "foundation/errors/UIHelper.h"
 #include "foundation/events/Simulation.h"
 #include "foundation/navigation/Navigator.h"
+#include "foundation/state/RouteContext.h"
 #include "foundation/storage/LocalDB.h"
 #include "foundation/storage/LocalDBUser.h"
 #include "foundation/ui/IUserInterface.h"

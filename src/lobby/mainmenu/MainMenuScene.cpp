@@ -1,6 +1,5 @@
 #include "lobby/mainmenu/MainMenuScene.h"
 
-#include "economy/currency/Configuration.h"
 #include "economy/currency/ui/CurrencyDisplayUI.h"
 #include "engine/content/ComponentRegistry.h"
 #include "engine/content/ContentCatalogue.h"
@@ -12,6 +11,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "foundation/currency/Configuration.h"
 #include "foundation/widgets/UserAvatarButton.h"
 #include "foundation/widgets/PatrolMove.h"
 #include "foundation/dialogs/DialogComponents.h"

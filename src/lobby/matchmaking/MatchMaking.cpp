@@ -1,6 +1,5 @@
 #include "lobby/matchmaking/MatchMaking.h"
 
-#include "app/routing/RouteContext.h"
 #include "base/StaticResets.h"
 #include "engine/content/ComponentRegistry.h"
 #include "engine/core/Log.h"
@@ -14,6 +13,7 @@
 #include "foundation/errors/ApiErrorHandler.h"
 #include "foundation/errors/UIHelper.h"
 #include "foundation/events/Simulation.h"
+#include "foundation/state/RouteContext.h"
 #include "foundation/ui/PageComponents.h"
 #include "foundation/ui/UIController.h"
 #include "foundation/widgets/UserAvatarButton.h"

@@ -4,9 +4,9 @@
 #include "engine/core/Object.h"
 #include "engine/task/CancellationToken.h"
 #include "engine/task/Task.h"
+#include "foundation/models/TableItem.h"
 #include "foundation/ui/UserInterface.h"
 #include "lobby/matchmaking/MatchMakingState.h"
-#include "net/models/TableItem.h"
 #include "sim/state/InterfaceObjects.h"
 
 #include <memory>

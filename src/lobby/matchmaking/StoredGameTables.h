@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/models/TableItem.h"
+#include "foundation/models/TableItem.h"
 
 #include <optional>
 #include <string>

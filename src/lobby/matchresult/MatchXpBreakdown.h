@@ -1,8 +1,8 @@
 #pragma once
 
+#include "foundation/models/MatchObjective.h"
+#include "foundation/models/TaskDailyItem.h"
 #include "lobby/matchresult/MatchResultData.h"
-#include "net/models/MatchObjective.h"
-#include "net/models/TaskDailyItem.h"
 
 #include <map>
 #include <optional>

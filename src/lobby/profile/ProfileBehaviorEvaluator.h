@@ -1,7 +1,7 @@
 #pragma once
 
-#include "net/models/UserStats.h"
-#include "net/models/UserStreaks.h"
+#include "foundation/models/UserStats.h"
+#include "foundation/models/UserStreaks.h"
 
 #include <optional>
 #include <string>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "foundation/models/Inventory.h"
+#include "foundation/models/UserEquippable.h"
 #include "foundation/ui/PageModel.h"
-#include "net/models/Inventory.h"
-#include "net/models/UserEquippable.h"
 
 #include <set>
 #include <string>

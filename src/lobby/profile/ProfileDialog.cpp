@@ -2,11 +2,11 @@
 
 #include "base/Format.h"
 #include "base/StaticResets.h"
-#include "economy/currency/Economy.h"
 #include "engine/content/ComponentRegistry.h"
 #include "engine/core/Errors.h"
 #include "engine/task/TaskDelay.h"
 #include "engine/ui/Selectable.h"
+#include "foundation/currency/Economy.h"
 #include "foundation/dialogs/DialogComponents.h"
 #include "foundation/errors/ApiErrorHandler.h"
 #include "foundation/errors/UIHelper.h"

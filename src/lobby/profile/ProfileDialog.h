@@ -4,8 +4,8 @@
 #include "engine/core/Object.h"
 #include "engine/task/CancellationToken.h"
 #include "engine/task/Task.h"
+#include "foundation/models/Inventory.h"
 #include "foundation/ui/UserInterface.h"
-#include "net/models/Inventory.h"
 
 #include <memory>
 #include <optional>

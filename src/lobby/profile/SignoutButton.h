@@ -2,7 +2,7 @@
 
 #include "engine/core/Event.h"
 #include "foundation/dialogs/MyButton.h"
-#include "net/http/ResponseStatus.h"
+#include "foundation/models/ResponseStatus.h"
 
 #include <string>
 

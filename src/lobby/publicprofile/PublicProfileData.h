@@ -1,7 +1,7 @@
 #pragma once
 
+#include "foundation/models/PublicUserDataModel.h"
 #include "foundation/ui/PageModel.h"
-#include "net/models/PublicUserDataModel.h"
 #include "sim/state/InterfaceObjects.h"
 
 #include <optional>

@@ -2,13 +2,13 @@
 
 #include "base/Format.h"
 #include "base/StaticResets.h"
-#include "economy/currency/Configuration.h"
-#include "economy/currency/Economy.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "foundation/assets/AssetLoader.h"
+#include "foundation/currency/Configuration.h"
+#include "foundation/currency/Economy.h"
 #include "foundation/storage/LocalDBUser.h"
 #include "lobby/gametable/GameTableItem.h"
 

@@ -4,9 +4,9 @@
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/task/Task.h"
+#include "foundation/models/TableItem.h"
 #include "foundation/ui/PageModel.h"
 #include "foundation/ui/UserInterface.h"
-#include "net/models/TableItem.h"
 
 #include <optional>
 #include <string>

@@ -1,9 +1,9 @@
 #include "match/cueeffects/CueShotEffectConsumableSync.h"
 
-#include "app/routing/RouteContext.h"
-#include "app/state/IAppState.h"
 #include "engine/core/Log.h"
 #include "foundation/events/Simulation.h"
+#include "foundation/state/IAppState.h"
+#include "foundation/state/RouteContext.h"
 #include "foundation/storage/LocalDBUser.h"
 #include "json/Json.h"
 

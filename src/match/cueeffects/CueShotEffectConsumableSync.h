@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/models/UserConsumable.h"
+#include "foundation/models/UserConsumable.h"
 #include "sim/state/InterfaceObjects.h"
 
 #include <string>

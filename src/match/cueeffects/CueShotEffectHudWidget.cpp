@@ -1,11 +1,11 @@
 #include "match/cueeffects/CueShotEffectHudWidget.h"
 
-#include "app/routing/RouteContext.h"
-#include "app/state/IAppState.h"
 #include "engine/core/Format.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Text.h"
 #include "foundation/events/Simulation.h"
+#include "foundation/state/IAppState.h"
+#include "foundation/state/RouteContext.h"
 #include "match/cueeffects/CueShotEffectChargeService.h"
 #include "match/cueeffects/CueShotEffectRegistry.h"
 #include "match/view/GameplayModel.h"

@@ -1,7 +1,7 @@
 #include "match/modes/MorvixSocketStrategy.h"
 
-#include "app/routing/RouteContext.h"
 #include "foundation/events/Simulation.h"
+#include "foundation/state/RouteContext.h"
 #include "match/view/IPoolGameView.h"
 #include "net/socket/MorvixSocket.h"
 

@@ -1,14 +1,15 @@
 #include "match/table/TableView.h"
 
-#include "app/routing/RouteContext.h"
 #include "engine/core/GameObject.h"
 #include "engine/task/TaskDelay.h"
 #include "engine/ui/WorldRenderers.h"
 #include "foundation/assets/AssetLoader.h"
 #include "foundation/events/Simulation.h"
+#include "foundation/state/RouteContext.h"
 #include "foundation/storage/LocalDBSettings.h"
 #include "match/view/GameplayModel.h"
 #include "match/view/PoolGameView.h"
+#include "net/socket/IGameProvider.h"
 #include "net/socket/Match.h"
 
 namespace match {

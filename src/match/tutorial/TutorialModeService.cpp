@@ -1,11 +1,11 @@
 #include "match/tutorial/TutorialModeService.h"
 
-#include "app/launch/AppLaunchContext.h"
 #include "base/StaticResets.h"
 #include "engine/core/Format.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
+#include "foundation/state/AppLaunchContext.h"
 #include "match/tutorial/TutorialValidators.h"
 #include "match/layouts/MatchRootBuilder.h"
 #include "match/view/GameplayModel.h"

@@ -3,36 +3,22 @@
 #include "engine/core/Errors.h"
 #include "engine/core/Event.h"
 #include "engine/core/Log.h"
+#include "foundation/events/HubEvent.h"
+#include "foundation/models/ApiPayloads.h"
+#include "foundation/models/PublicUserDataModel.h"
+#include "foundation/models/ResponseStatus.h"
+#include "foundation/models/SettingsItems.h"
+#include "foundation/models/SettingsModel.h"
+#include "foundation/models/SettingsVersionModel.h"
+#include "foundation/models/UserDataModel.h"
+#include "foundation/state/SignedInAccount.h"
 #include "net/api/GetSettingsByKey.h"
-#include "net/http/ResponseStatus.h"
-#include "net/models/ApiPayloads.h"
-#include "net/models/PublicUserDataModel.h"
-#include "net/models/SettingsItems.h"
-#include "net/models/SettingsModel.h"
-#include "net/models/SettingsVersionModel.h"
-#include "net/models/UserDataModel.h"
 
 #include <string>
 
 namespace Tavrin::Network::Api {
 
 using Kavo::Api::ResponseStatus;
-
-// An event of the hub: a listener that throws is logged and the others still run, so the handler that raised it
-// still calls its caller back.
-template <class... Args>
-class HubEvent : public engine::Event<Args...> {
-public:
-    void Raise(Args... args) {
-        try {
-            this->SafeRaise(args...);
-        } catch (const engine::AggregateException& failures) {
-            for (const std::exception_ptr& e : failures.InnerExceptions()) {
-                engine::Log::Error("[APIListener] a listener failed: " + engine::AggregateException::MessageOf(e));
-            }
-        }
-    }
-};
 
 // The hub on which the REST layer announces every result. Payloads are passed as pointers: null when the reply
 // carried none.
@@ -42,7 +28,8 @@ public:
 
     static inline HubEvent<> WebCoreInitialized;
     static inline HubEvent<const std::string&> WebCoreInitializeFailed;
-    static inline HubEvent<const UserDataModel*> OnUserProfileRecived;
+    static inline HubEvent<const UserDataModel*>& OnUserProfileRecived =
+        foundation::SignedInAccount::OnUserProfileRecived;
     static inline Failure OnUserProfileFailed;
     static inline HubEvent<const PublicUserDataModel*> OnUserPublicProfileRecived;
     static inline Failure OnUserPublicProfileFailed;

@@ -1,6 +1,6 @@
 #include "net/api/ApiSupport.h"
 
-#include "economy/currency/Economy.h"
+#include "foundation/currency/Economy.h"
 #include "net/auth/Authenticator.h"
 
 namespace Tavrin::Network::Api::Support {

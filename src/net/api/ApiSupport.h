@@ -2,11 +2,11 @@
 
 #include "economy/rewards/ProgressNotifRewardChecker.h"
 #include "engine/core/Log.h"
+#include "foundation/models/UserDataModel.h"
 #include "foundation/storage/LocalDBUser.h"
 #include "net/api/APIListener.h"
 #include "net/api/Endpoint.h"
 #include "net/http/ResponseExtensions.h"
-#include "net/models/UserDataModel.h"
 
 #include <cstdint>
 #include <optional>

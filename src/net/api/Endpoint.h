@@ -1,7 +1,7 @@
 #pragma once
 
+#include "foundation/models/Response.h"
 #include "net/http/Requests.h"
-#include "net/http/Response.h"
 #include "net/http/UrlUtils.h"
 
 #include <functional>

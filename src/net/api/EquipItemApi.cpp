@@ -1,6 +1,6 @@
 #include "net/api/EquipItemApi.h"
 
-#include "economy/currency/Economy.h"
+#include "foundation/currency/Economy.h"
 #include "foundation/storage/LocalDBUser.h"
 #include "net/api/APIListener.h"
 #include "net/api/ApiSupport.h"

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "foundation/models/ApiPayloads.h"
 #include "net/api/Endpoint.h"
-#include "net/models/ApiPayloads.h"
 
 namespace Tavrin::Network::Api {
 

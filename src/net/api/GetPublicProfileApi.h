@@ -1,7 +1,7 @@
 #pragma once
 
+#include "foundation/models/PublicUserDataModel.h"
 #include "net/api/Endpoint.h"
-#include "net/models/PublicUserDataModel.h"
 
 namespace Tavrin::Network::Api {
 

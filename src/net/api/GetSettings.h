@@ -1,7 +1,7 @@
 #pragma once
 
+#include "foundation/models/SettingsModel.h"
 #include "net/api/Endpoint.h"
-#include "net/models/SettingsModel.h"
 
 namespace Tavrin::Network::Api {
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "foundation/models/SettingsItems.h"
 #include "net/api/Endpoint.h"
-#include "net/models/SettingsItems.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 #include "net/api/GetSettingsVersion.h"
 
-#include "app/launch/AppLaunchContext.h"
 #include "engine/core/DateTime.h"
 #include "foundation/events/Simulation.h"
+#include "foundation/state/AppLaunchContext.h"
 #include "foundation/storage/LocalDBSettings.h"
 #include "net/api/APIListener.h"
 #include "net/api/ApiSupport.h"

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "foundation/models/SettingsVersionModel.h"
 #include "net/api/Endpoint.h"
-#include "net/models/SettingsVersionModel.h"
 
 #include <cstdint>
 #include <optional>

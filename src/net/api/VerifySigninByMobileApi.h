@@ -1,7 +1,7 @@
 #pragma once
 
+#include "foundation/models/UserDataModel.h"
 #include "net/api/Endpoint.h"
-#include "net/models/UserDataModel.h"
 
 namespace Tavrin::Network::Api {
 

@@ -2,9 +2,10 @@
 
 #include "engine/core/Event.h"
 #include "engine/task/Task.h"
+#include "foundation/state/SignedInAccount.h"
+#include "foundation/models/User.h"
 #include "net/auth/AuthError.h"
 #include "net/auth/IAuthenticatorProxy.h"
-#include "net/auth/User.h"
 
 #include <functional>
 #include <memory>
@@ -36,7 +37,7 @@ public:
     static inline engine::Event<UserPtr> OnUserSignedIn;
     static inline engine::Event<> OnUserSignedOut;
     static inline engine::Event<> OnTokenExpired;
-    static inline engine::Event<bool> OnVIPStatusChanged;
+    static inline engine::Event<bool>& OnVIPStatusChanged = foundation::SignedInAccount::OnVIPStatusChanged;
 
     // Back to the state of a fresh process, with a new proxy (tests).
     static void Reset();
@@ -51,7 +52,7 @@ private:
 
     static inline std::recursive_mutex lock_;
     static inline std::vector<InitializeCallback> _initializeCallbacks;
-    static inline UserPtr user_;
+    static inline UserPtr& user_ = foundation::SignedInAccount::user;
     static inline State state_ = State::NotAuthorized;
     static inline std::shared_ptr<IAuthenticatorProxy> auth_;
 };

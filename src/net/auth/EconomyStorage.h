@@ -1,6 +1,6 @@
 #pragma once
 
-#include "economy/currency/IEconomyStorage.h"
+#include "foundation/currency/IEconomyStorage.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "foundation/models/User.h"
 #include "net/auth/AuthError.h"
-#include "net/auth/User.h"
 
 #include <functional>
 #include <memory>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "foundation/models/ResponseStatus.h"
+#include "foundation/models/UserDataModel.h"
 #include "net/auth/IAuthenticatorProxy.h"
-#include "net/http/ResponseStatus.h"
-#include "net/models/UserDataModel.h"
 
 #include <functional>
 #include <memory>

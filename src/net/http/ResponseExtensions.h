@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/http/Response.h"
+#include "foundation/models/Response.h"
 
 #include <string>
 

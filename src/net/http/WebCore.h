@@ -5,9 +5,9 @@
 #include "engine/core/Object.h"
 #include "engine/net/CookieStore.h"
 #include "engine/net/WebRequest.h"
+#include "foundation/models/Response.h"
 #include "net/http/RequestFactory.h"
 #include "net/http/Requests.h"
-#include "net/http/Response.h"
 
 #include <limits>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/Event.h"
-#include "net/models/TableItem.h"
+#include "foundation/models/TableItem.h"
 #include "net/socket/SocketChannelHandler.h"
 #include "net/socket/io/Socket.h"
 #include "sim/state/InterfaceObjects.h"

@@ -3,12 +3,12 @@
 #include "net/http/LogRedaction.h"
 
 #include "base/Log.h"
-#include "app/routing/RouteContext.h"
 #include "base/StaticResets.h"
 #include "engine/core/DateTime.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
 #include "foundation/events/Simulation.h"
+#include "foundation/state/RouteContext.h"
 #include "foundation/storage/LocalDBUser.h"
 #include "net/auth/NetworkInitializer.h"
 #include "net/auth/SessionCookies.h"

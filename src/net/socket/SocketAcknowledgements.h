@@ -2,8 +2,8 @@
 // Acknowledgement payloads of the match socket's requests. The socket client nests the server-time and
 // interaction records (MorvixSocket::MorvixServerTime, MorvixSocket::InteractAcknowledgement).
 
+#include "foundation/models/UserConsumable.h"
 #include "json/Json.h"
-#include "net/models/UserConsumable.h"
 #include "sim/state/InterfaceObjectsJson.h"
 
 #include <optional>

@@ -2,10 +2,10 @@
 #include "net/http/LogRedaction.h"
 
 #include "base/Log.h"
-#include "app/launch/AppLaunchContext.h"
-#include "app/state/AppState.h"
 #include "engine/core/Log.h"
 #include "foundation/events/Simulation.h"
+#include "foundation/state/AppLaunchContext.h"
+#include "foundation/state/AppState.h"
 #include "net/socket/ChannelText.h"
 #include "net/socket/Match.h"
 #include "sim/state/InterfaceObjectsJson.h"

@@ -2,8 +2,6 @@
 #include "tools/matchtool/RunSupport.h"
 
 #include "app/routing/AppRouter.h"
-#include "app/routing/RouteContext.h"
-#include "app/state/AppState.h"
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Component.h"
@@ -15,6 +13,8 @@
 #include "engine/core/SceneManager.h"
 #include "foundation/events/Simulation.h"
 #include "foundation/io/TextResources.h"
+#include "foundation/state/AppState.h"
+#include "foundation/state/RouteContext.h"
 #include "hud/match/MatchSceneHUD.h"
 #include "json/Json.h"
 #include "match/bot/BotModule.h"

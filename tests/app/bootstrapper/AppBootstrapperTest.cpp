@@ -3,8 +3,8 @@
 #include "SplashFixture.h"
 
 #include "app/bootstrapper/AppBootstrapper.h"
-#include "app/state/AppState.h"
 #include "engine/task/CompletionSource.h"
+#include "foundation/state/AppState.h"
 
 #include <deque>
 

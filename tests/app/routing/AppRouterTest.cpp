@@ -13,12 +13,12 @@
 #include "app/routing/ShowRatingPromptIntent.h"
 #include "app/routing/StartMatchIntent.h"
 #include "app/routing/StartOnboardingIntent.h"
-#include "app/state/AppState.h"
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "foundation/events/Simulation.h"
 #include "foundation/navigation/Navigator.h"
+#include "foundation/state/AppState.h"
 
 #include <gtest/gtest.h>
 

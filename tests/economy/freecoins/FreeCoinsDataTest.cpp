@@ -3,9 +3,9 @@
 #include "engine/core/Clock.h"
 #include "engine/core/DateTime.h"
 #include "engine/core/Paths.h"
+#include "foundation/models/UserRewards.h"
+#include "foundation/models/UserStatus.h"
 #include "foundation/storage/LocalDBUser.h"
-#include "net/models/UserRewards.h"
-#include "net/models/UserStatus.h"
 
 #include <gtest/gtest.h>
 

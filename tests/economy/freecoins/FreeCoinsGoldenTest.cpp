@@ -10,9 +10,9 @@
 #include "engine/core/Paths.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
+#include "foundation/models/UserRewards.h"
+#include "foundation/models/UserStatus.h"
 #include "foundation/storage/LocalDBUser.h"
-#include "net/models/UserRewards.h"
-#include "net/models/UserStatus.h"
 #include "tests/engine/render/support/GoldenImage.h"
 
 #include <filesystem>

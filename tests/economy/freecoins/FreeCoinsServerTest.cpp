@@ -1,6 +1,5 @@
 #include "tests/net/rest/RestFixture.h"
 
-#include "app/routing/RouteContext.h"
 #include "economy/ads/AdNetwrokListener.h"
 #include "economy/ads/TapsellAdNetwork.h"
 #include "economy/currency/ui/CurrencyDisplayUI.h"
@@ -19,6 +18,7 @@
 #include "engine/ui/Text.h"
 #include "foundation/dialogs/DialogComponents.h"
 #include "foundation/dialogs/MyButton.h"
+#include "foundation/state/RouteContext.h"
 #include "foundation/ui/UIController.h"
 #include "tests/economy/ads/ScriptedAdSdk.h"
 #include "tests/economy/currency/ui/BalanceLabel.h"

@@ -1,7 +1,6 @@
 #include "tests/foundation/ui/PageFixture.h"
 
 #include "InventoryLocalCatalogue.h"
-#include "economy/currency/Economy.h"
 #include "economy/inventory/InventoryDialog.h"
 #include "economy/cells/ItemCells.h"
 #include "economy/inventory/InventoryItemScroller.h"
@@ -12,6 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "foundation/currency/Economy.h"
 #include "foundation/widgets/UITabBar.h"
 #include "tests/engine/render/support/GoldenImage.h"
 

@@ -1,11 +1,11 @@
 #include "economy/cells/ItemCells.h"
-#include "economy/currency/Economy.h"
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/MediaFrame.h"
 #include "engine/ui/Text.h"
+#include "foundation/currency/Economy.h"
 #include "net/auth/Authenticator.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "foundation/models/Inventory.h"
 #include "foundation/storage/LocalDBSettings.h"
 #include "foundation/storage/LocalDBUser.h"
-#include "net/models/Inventory.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,3 @@
-#include "economy/currency/Economy.h"
 #include "economy/inventory/InventoryPreviewPanel.h"
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
@@ -7,6 +6,7 @@
 #include "engine/ui/MediaFrame.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "foundation/currency/Economy.h"
 #include "foundation/dialogs/MyButton.h"
 #include "net/auth/Authenticator.h"
 

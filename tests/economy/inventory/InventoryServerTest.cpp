@@ -2,9 +2,9 @@
 
 #include "economy/cells/InventoryItemData.h"
 #include "economy/currency/ui/CurrencyDisplayUI.h"
+#include "foundation/models/PlayerLoadout.h"
 #include "tests/economy/currency/ui/BalanceLabel.h"
 #include "economy/inventory/InventoryActions.h"
-#include "economy/models/PlayerLoadout.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/MediaFrame.h"
 #include "engine/ui/Text.h"

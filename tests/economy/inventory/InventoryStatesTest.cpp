@@ -2,9 +2,9 @@
 #include "economy/inventory/CurrencyDisplayName.h"
 #include "economy/inventory/InventoryFilterEngine.h"
 #include "economy/inventory/InventoryItemStateResolver.h"
-#include "economy/models/PlayerLoadout.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
+#include "foundation/models/PlayerLoadout.h"
 #include "foundation/storage/LocalDBUser.h"
 #include "net/auth/Authenticator.h"
 

@@ -2,12 +2,12 @@
 // refused claim.
 #include "tests/lobby/support/LobbyPageServerFixture.h"
 
-#include "economy/currency/Economy.h"
 #include "economy/missions/MissionCardView.h"
 #include "economy/missions/MissionsDialog.h"
 #include "engine/ui/ParticleSystem.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "foundation/currency/Economy.h"
 
 namespace {
 

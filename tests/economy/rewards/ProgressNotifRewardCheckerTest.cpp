@@ -3,12 +3,12 @@
 
 #include "app/routing/AppRouter.h"
 #include "app/routing/StartMatchIntent.h"
-#include "app/state/AppState.h"
 #include "base/StaticResets.h"
 #include "economy/rewards/ProgressNotifRewardChecker.h"
 #include "engine/core/Paths.h"
 #include "engine/core/SceneManager.h"
 #include "foundation/events/Simulation.h"
+#include "foundation/state/AppState.h"
 #include "foundation/storage/LocalDBUser.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
+#include "foundation/models/ShopItem.h"
 #include "foundation/storage/LocalDBSettings.h"
 #include "foundation/widgets/UITabBar.h"
-#include "net/models/ShopItem.h"
 #include "tests/engine/render/support/GoldenImage.h"
 
 #include <filesystem>

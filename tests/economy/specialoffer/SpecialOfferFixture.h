@@ -5,8 +5,8 @@
 #include "engine/core/Paths.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Random.h"
+#include "foundation/models/ShopItem.h"
 #include "foundation/storage/LocalDBSettings.h"
-#include "net/models/ShopItem.h"
 
 #include <filesystem>
 #include <unistd.h>

@@ -2,7 +2,6 @@
 
 #include "XScreen.h"
 #include "Xvfb.h"
-#include "app/routing/RouteContext.h"
 #include "economy/ads/LocalRewardedVideoPlayer.h"
 #include "economy/ads/TapsellAdNetwork.h"
 #include "economy/currency/ui/CurrencyDisplayUI.h"
@@ -31,6 +30,7 @@
 #include "engine/ui/Text.h"
 #include "foundation/dialogs/DialogComponents.h"
 #include "foundation/dialogs/MyButton.h"
+#include "foundation/state/RouteContext.h"
 #include "foundation/ui/UIController.h"
 #include "foundation/widgets/Tab.h"
 #include "foundation/widgets/UITabBar.h"

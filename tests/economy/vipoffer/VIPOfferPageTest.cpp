@@ -7,10 +7,10 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "foundation/models/ShopItem.h"
+#include "foundation/models/User.h"
 #include "foundation/storage/LocalDBSettings.h"
 #include "net/auth/Authenticator.h"
-#include "net/auth/User.h"
-#include "net/models/ShopItem.h"
 #include "tests/economy/inventory/InventoryLocalCatalogue.h"
 #include "tests/engine/render/support/GoldenImage.h"
 

@@ -1,10 +1,10 @@
 #include "../ui/PageFixture.h"
 
-#include "economy/currency/Economy.h"
 #include "engine/core/Paths.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "foundation/currency/Economy.h"
 #include "foundation/storage/LocalDBUser.h"
 #include "foundation/widgets/UserAvatarButton.h"
 #include "foundation/widgets/WidgetComponents.h"

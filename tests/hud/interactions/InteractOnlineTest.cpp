@@ -6,6 +6,8 @@
 #include "tests/match/support/SceneFixture.h"
 
 #include "engine/core/Settings.h"
+#include "foundation/currency/Configuration.h"
+#include "foundation/currency/Economy.h"
 #include "foundation/dialogs/DialogComponents.h"
 #include "foundation/okpopup/OkPopup.h"
 #include "foundation/dialogs/UIExtension.h"
@@ -23,8 +25,6 @@
 #include "net/api/APIHandler.h"
 #include "net/auth/EconomyStorage.h"
 #include "net/auth/NetworkInitializer.h"
-#include "economy/currency/Configuration.h"
-#include "economy/currency/Economy.h"
 #include "net/auth/SessionCookies.h"
 #include "net/http/WebCore.h"
 #include "net/socket/MorvixSocket.h"

@@ -2,11 +2,11 @@
 // refused claim.
 #include "tests/lobby/support/LobbyPageServerFixture.h"
 
-#include "economy/currency/Economy.h"
 #include "economy/missions/MissionsManager.h"
 #include "engine/ui/ParticleSystem.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "foundation/currency/Economy.h"
 #include "lobby/achievements/AchievementCardView.h"
 #include "lobby/achievements/AchievementsDialog.h"
 

@@ -4,6 +4,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "foundation/models/User.h"
 #include "foundation/okpopup/OkPopup.h"
 #include "foundation/yesnopopup/YesNoPopup.h"
 #include "foundation/widgets/scroll/ScrollSnap.h"
@@ -11,7 +12,6 @@
 #include "lobby/tableunlocked/TableUnlockedPopupDialog.h"
 #include "net/auth/Authenticator.h"
 #include "net/auth/EconomyStorage.h"
-#include "net/auth/User.h"
 
 using namespace lobbytest;
 using lobby::GameTableItem;

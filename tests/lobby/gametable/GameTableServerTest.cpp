@@ -1,7 +1,6 @@
 #include "tests/net/rest/RestFixture.h"
 
 #include "app/routing/AppRouter.h"
-#include "app/routing/RouteContext.h"
 #include "app/routing/RoutePlanExecutor.h"
 #include "economy/offers/OfferTriggerEngine.h"
 #include "engine/content/ContentCatalogue.h"
@@ -15,6 +14,7 @@
 #include "engine/ui/Text.h"
 #include "foundation/dialogs/MyButton.h"
 #include "foundation/okpopup/OkPopup.h"
+#include "foundation/state/RouteContext.h"
 #include "foundation/yesnopopup/YesNoPopup.h"
 #include "foundation/storage/LocalDBSettings.h"
 #include "foundation/storage/LocalDBUser.h"

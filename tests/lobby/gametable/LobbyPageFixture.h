@@ -2,18 +2,18 @@
 
 #include "tests/foundation/ui/PageFixture.h"
 
-#include "app/routing/RouteContext.h"
-#include "app/state/AppState.h"
-#include "economy/currency/Configuration.h"
-#include "economy/currency/Economy.h"
 #include "engine/core/Paths.h"
 #include "engine/platform/PlatformShell.h"
 #include "engine/tween/Tween.h"
+#include "foundation/currency/Configuration.h"
+#include "foundation/currency/Economy.h"
 #include "foundation/events/Simulation.h"
+#include "foundation/models/TableItem.h"
+#include "foundation/state/AppState.h"
+#include "foundation/state/RouteContext.h"
 #include "foundation/storage/LocalDBSettings.h"
 #include "foundation/storage/LocalDBUser.h"
 #include "lobby/gametable/GameTablesDialog.h"
-#include "net/models/TableItem.h"
 
 #include <filesystem>
 #include <string>

@@ -3,11 +3,11 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "foundation/models/User.h"
 #include "lobby/gametable/GameTableItem.h"
 #include "lobby/tableunlocked/TableUnlockedPopupDialog.h"
 #include "net/auth/Authenticator.h"
 #include "net/auth/EconomyStorage.h"
-#include "net/auth/User.h"
 
 using namespace lobbytest;
 using lobby::TableUnlockedPopupDialog;

@@ -3,12 +3,12 @@
 #include "tests/lobby/gametable/LobbyPageFixture.h"
 
 #include "engine/core/SceneManager.h"
+#include "foundation/models/LevelItem.h"
+#include "foundation/models/User.h"
 #include "lobby/mainmenu/MainMenuController.h"
 #include "lobby/mainmenu/MainMenuScene.h"
-#include "net/models/LevelItem.h"
 #include "net/auth/Authenticator.h"
 #include "net/auth/EconomyStorage.h"
-#include "net/auth/User.h"
 #include "net/socket/MorvixSocket.h"
 
 #include <nlohmann/json.hpp>

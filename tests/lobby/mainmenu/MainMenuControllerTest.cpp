@@ -10,6 +10,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "foundation/models/User.h"
 #include "foundation/okpopup/OkPopup.h"
 #include "foundation/widgets/PatrolMove.h"
 #include "lobby/mainmenu/LobbyPageButtons.h"
@@ -17,7 +18,6 @@
 #include "lobby/mainmenu/PlayerProfileGadget.h"
 #include "match/offline/OfflineGameProvider.h"
 #include "net/auth/Authenticator.h"
-#include "net/auth/User.h"
 #include "net/socket/MorvixSocket.h"
 #include "engine/task/CompletionSource.h"
 

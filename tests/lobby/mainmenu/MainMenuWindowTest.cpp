@@ -4,11 +4,11 @@
 
 #include "engine/render/WindowRenderer.h"
 #include "engine/ui/RectTransform.h"
+#include "foundation/models/User.h"
 #include "foundation/widgets/scroll/ScrollSnap.h"
 #include "lobby/gametable/GameTableItem.h"
 #include "net/auth/Authenticator.h"
 #include "net/auth/EconomyStorage.h"
-#include "net/auth/User.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "foundation/models/Inventory.h"
+#include "foundation/models/LevelItem.h"
+#include "foundation/models/UserDataModel.h"
 #include "foundation/storage/LocalDBSettings.h"
 #include "foundation/storage/LocalDBUser.h"
-#include "net/models/Inventory.h"
-#include "net/models/LevelItem.h"
-#include "net/models/UserDataModel.h"
 
 #include <string>
 #include <vector>

@@ -1,12 +1,12 @@
 #include "tests/foundation/ui/PageFixture.h"
 
 #include "ProfilePageData.h"
-#include "economy/currency/Economy.h"
 #include "engine/core/Paths.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "foundation/currency/Economy.h"
 #include "lobby/profile/ProfileData.h"
 #include "lobby/profile/ProfileDialog.h"
 #include "lobby/profile/ProfileView.h"

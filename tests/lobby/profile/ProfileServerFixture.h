@@ -2,7 +2,6 @@
 
 #include "tests/net/rest/RestFixture.h"
 
-#include "app/routing/RouteContext.h"
 #include "engine/content/ContentCatalogue.h"
 #include "engine/input/Input.h"
 #include "engine/render/OffscreenRenderer.h"
@@ -16,6 +15,7 @@
 #include "foundation/dialogs/MyButton.h"
 #include "foundation/okpopup/OkPopup.h"
 #include "foundation/dialogs/UIExtension.h"
+#include "foundation/state/RouteContext.h"
 #include "foundation/yesnopopup/YesNoPopup.h"
 #include "foundation/ui/UIController.h"
 

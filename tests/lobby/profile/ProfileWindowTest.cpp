@@ -2,7 +2,6 @@
 
 #include "XScreen.h"
 #include "Xvfb.h"
-#include "app/routing/RouteContext.h"
 #include "engine/content/ContentCatalogue.h"
 #include "engine/input/Input.h"
 #include "engine/render/SdlSystem.h"
@@ -16,6 +15,7 @@
 #include "foundation/getnamepopup/GetNamePopup.h"
 #include "foundation/okpopup/OkPopup.h"
 #include "foundation/dialogs/UIExtension.h"
+#include "foundation/state/RouteContext.h"
 #include "foundation/yesnopopup/YesNoPopup.h"
 #include "foundation/ui/UIController.h"
 #include "lobby/profile/ProfileDialog.h"

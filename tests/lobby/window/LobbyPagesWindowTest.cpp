@@ -4,7 +4,6 @@
 #include "XScreen.h"
 #include "Xvfb.h"
 
-#include "economy/currency/Economy.h"
 #include "economy/missions/MissionCardView.h"
 #include "economy/missions/MissionsDialog.h"
 #include "engine/core/Prefs.h"
@@ -14,6 +13,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "foundation/currency/Economy.h"
 #include "foundation/effects/EffectManager.h"
 #include "lobby/achievements/AchievementCardView.h"
 #include "lobby/achievements/AchievementsDialog.h"

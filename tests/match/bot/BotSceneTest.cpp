@@ -4,8 +4,6 @@
 #include "tests/match/support/TableCheck.h"
 
 #include "app/routing/AppRouter.h"
-#include "app/routing/RouteContext.h"
-#include "app/state/AppState.h"
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
 #include "engine/core/GameObject.h"
@@ -18,6 +16,8 @@
 #include "engine/ui/Text.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/WorldRenderers.h"
+#include "foundation/state/AppState.h"
+#include "foundation/state/RouteContext.h"
 #include "hud/match/MatchSceneHUD.h"
 #include "match/table/PowerIndicatorController.h"
 #include "foundation/events/Simulation.h"

@@ -6,10 +6,10 @@
 #include "tests/match/support/TwoPeerHarness.h"
 
 #include "app/routing/AppRouter.h"
-#include "app/routing/RouteContext.h"
-#include "app/state/AppState.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
+#include "foundation/state/AppState.h"
+#include "foundation/state/RouteContext.h"
 #include "match/cast/CastModule.h"
 #include "match/cast/CastVisualizer.h"
 #include "match/layouts/MatchRootBuilder.h"

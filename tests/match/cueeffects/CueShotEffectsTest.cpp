@@ -4,8 +4,6 @@
 #include "tests/match/support/MatchTestEnv.h"
 #include "tests/match/support/TwoPeerHarness.h"
 
-#include "app/routing/RouteContext.h"
-#include "app/state/AppState.h"
 #include "engine/content/ContentCatalogue.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -13,6 +11,8 @@
 #include "engine/ui/Text.h"
 #include "foundation/effects/EffectContentTypes.h"
 #include "foundation/effects/EffectManager.h"
+#include "foundation/state/AppState.h"
+#include "foundation/state/RouteContext.h"
 #include "foundation/storage/LocalDBSettings.h"
 #include "foundation/storage/LocalDBUser.h"
 #include "match/balls/BallView.h"

@@ -7,8 +7,6 @@
 #include "tests/match/support/TwoPeerHarness.h"
 
 #include "app/routing/AppRouter.h"
-#include "app/routing/RouteContext.h"
-#include "app/state/AppState.h"
 #include "engine/content/ContentCatalogue.h"
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
@@ -19,6 +17,8 @@
 #include "engine/core/SceneManager.h"
 #include "foundation/assets/AssetLoader.h"
 #include "foundation/events/Simulation.h"
+#include "foundation/state/AppState.h"
+#include "foundation/state/RouteContext.h"
 #include "hud/match/MatchSceneHUD.h"
 #include "match/view/GameplayModel.h"
 #include "match/view/PoolGameView.h"

@@ -6,8 +6,6 @@
 #include "tests/foundation/TempFolder.h"
 
 #include "app/routing/AppRouter.h"
-#include "app/routing/RouteContext.h"
-#include "app/state/AppState.h"
 #include "engine/content/ContentCatalogue.h"
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
@@ -24,6 +22,8 @@
 #include "engine/ui/MediaFrame.h"
 #include "engine/ui/Text.h"
 #include "foundation/events/Simulation.h"
+#include "foundation/state/AppState.h"
+#include "foundation/state/RouteContext.h"
 #include "hud/match/MatchSceneHUD.h"
 #include "match/aim/AimVisualizerModule.h"
 #include "match/balls/BallViewManager.h"

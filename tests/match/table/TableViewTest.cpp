@@ -2,13 +2,13 @@
 
 #include "tests/match/support/MatchTestEnv.h"
 
-#include "app/routing/RouteContext.h"
-#include "app/state/AppState.h"
 #include "engine/content/ContentCatalogue.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/render/SdlSystem.h"
 #include "engine/ui/WorldRenderers.h"
+#include "foundation/state/AppState.h"
+#include "foundation/state/RouteContext.h"
 #include "foundation/storage/LocalDBSettings.h"
 #include "match/table/TableView.h"
 

@@ -1,7 +1,7 @@
 // The tutorial service's steps, stored progress and grading, over the headless match view.
 #include "match/tutorial/TutorialModeService.h"
 
-#include "app/launch/AppLaunchContext.h"
+#include "foundation/state/AppLaunchContext.h"
 #include "match/layouts/MatchRootBuilder.h"
 #include "match/modes/Baseline.h"
 #include "tests/match/support/CoreView.h"

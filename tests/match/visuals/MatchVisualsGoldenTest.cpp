@@ -4,8 +4,6 @@
 #include "tests/match/support/CoreView.h"
 #include "tests/match/support/MatchTestEnv.h"
 
-#include "app/routing/RouteContext.h"
-#include "app/state/AppState.h"
 #include "engine/content/ContentCatalogue.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -16,6 +14,8 @@
 #include "engine/ui/MediaFrame.h"
 #include "engine/ui/WorldRenderers.h"
 #include "foundation/effects/EffectContentTypes.h"
+#include "foundation/state/AppState.h"
+#include "foundation/state/RouteContext.h"
 #include "match/balls/BallViewManager.h"
 #include "match/balls/BallViewTemplate.h"
 #include "match/cueeffects/CueShotEffectController.h"

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "economy/currency/Economy.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/platform/PlatformShell.h"
+#include "foundation/currency/Economy.h"
 #include "foundation/events/Simulation.h"
-#include "app/launch/AppLaunchContext.h"
-#include "app/state/AppState.h"
+#include "foundation/state/AppLaunchContext.h"
+#include "foundation/state/AppState.h"
 #include "net/api/APIHandler.h"
 #include "net/api/APIListener.h"
 #include "net/auth/Authenticator.h"

@@ -1,12 +1,12 @@
 // What the channels send, as the stand-in server received it, and what they make of its acknowledgements.
 #include "ConnectedClient.h"
 
-#include "app/launch/AppLaunchContext.h"
-#include "app/state/AppState.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "engine/platform/PlatformShell.h"
 #include "foundation/events/Simulation.h"
+#include "foundation/state/AppLaunchContext.h"
+#include "foundation/state/AppState.h"
 #include "net/socket/Match.h"
 #include "net/socket/Matchmaking.h"
 #include "net/socket/State.h"

@@ -1,8 +1,8 @@
 // The channels' reading and dispatch of server messages, message by message.
-#include "app/launch/AppLaunchContext.h"
-#include "app/state/AppState.h"
 #include "engine/core/Log.h"
 #include "foundation/events/Simulation.h"
+#include "foundation/state/AppLaunchContext.h"
+#include "foundation/state/AppState.h"
 #include "net/socket/Match.h"
 #include "net/socket/Matchmaking.h"
 #include "net/socket/State.h"

@@ -4,7 +4,6 @@
 #include "StandInServer.h"
 #include "tests/foundation/TempFolder.h"
 
-#include "economy/currency/Economy.h"
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
 #include "engine/core/GameObject.h"
@@ -13,6 +12,7 @@
 #include "engine/core/Prefs.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Settings.h"
+#include "foundation/currency/Economy.h"
 #include "foundation/events/Simulation.h"
 #include "net/api/APIHandler.h"
 #include "net/api/APIListener.h"

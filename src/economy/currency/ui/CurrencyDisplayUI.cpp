@@ -1,11 +1,11 @@
 #include "economy/currency/ui/CurrencyDisplayUI.h"
 
 #include "base/Format.h"
-#include "economy/currency/Economy.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Text.h"
+#include "foundation/currency/Economy.h"
 #include "net/api/APIListener.h"
 #include "net/auth/Authenticator.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "economy/currency/Model.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/tween/Tween.h"
+#include "foundation/currency/Model.h"
 
 #include <cstdint>
 #include <memory>

@@ -14,7 +14,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/WorldRenderers.h"
 #include "foundation/io/IO.h"
-#include "net/auth/Authenticator.h"
+#include "foundation/state/SignedInAccount.h"
 
 #include <cctype>
 #include <charconv>
@@ -515,7 +515,7 @@ void MorvixImage::LoadFromLocalImage(engine::Image* image, const std::string& va
         id = 0;
     }
     if (id == -1) {
-        const auto user = Tavrin::Network::Auth::Authenticator::User();
+        const auto user = foundation::SignedInAccount::user;
         id = user ? user->AvatarId : 0;
     }
     engine::ContentCatalogue& catalogue = engine::ContentCatalogue::Shared();

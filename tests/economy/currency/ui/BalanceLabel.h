@@ -1,10 +1,10 @@
 #pragma once
 
-#include "economy/currency/Economy.h"
 #include "economy/currency/ui/CurrencyDisplayUI.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/MediaFrame.h"
 #include "engine/ui/Text.h"
+#include "foundation/currency/Economy.h"
 
 #include <string>
 

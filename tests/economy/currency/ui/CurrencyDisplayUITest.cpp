@@ -1,5 +1,5 @@
-#include "economy/currency/Economy.h"
 #include "economy/currency/ui/CurrencyDisplayUI.h"
+#include "foundation/currency/Economy.h"
 #include "tests/economy/currency/ui/BalanceLabel.h"
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"

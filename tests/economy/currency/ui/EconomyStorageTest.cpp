@@ -1,5 +1,5 @@
-#include "economy/currency/Economy.h"
 #include "engine/core/Log.h"
+#include "foundation/currency/Economy.h"
 #include "net/auth/Authenticator.h"
 #include "net/auth/EconomyStorage.h"
 
