@@ -19,9 +19,10 @@ struct LogState {
     int consoleMutes = 0;
 };
 
+// Never destroyed: threads still running at exit log while the statics are torn down.
 LogState& State() {
-    static LogState state;
-    return state;
+    static auto* state = new LogState;
+    return *state;
 }
 
 const char* LevelName(LogLevel level) {

@@ -18,9 +18,10 @@ struct Queue {
     std::thread::id main = std::this_thread::get_id();
 };
 
+// Never destroyed: I/O and media threads still post while the exit tears the statics down.
 Queue& Q() {
-    static Queue q;
-    return q;
+    static auto* q = new Queue;
+    return *q;
 }
 
 } // namespace

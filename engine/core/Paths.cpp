@@ -17,9 +17,10 @@ struct PathState {
     std::optional<std::filesystem::path> content;
 };
 
+// Never destroyed: writer threads joined at exit still ask for the data folder.
 PathState& St() {
-    static PathState s;
-    return s;
+    static auto* s = new PathState;
+    return *s;
 }
 
 std::filesystem::path FromEnv(const char* name) {

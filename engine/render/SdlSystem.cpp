@@ -4,10 +4,18 @@
 #include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
 
+#include <vector>
+
 namespace engine::SdlSystem {
 namespace {
 bool started = false;
+
+// Never destroyed: a Shutdown may come from a static's destructor at exit.
+std::vector<std::function<void()>>& Releases() {
+    static auto* releases = new std::vector<std::function<void()>>;
+    return *releases;
 }
+} // namespace
 
 bool InitVideo() {
     if (started) {
@@ -28,10 +36,17 @@ void Shutdown() {
     if (!started) {
         return;
     }
+    for (const auto& release : Releases()) {
+        release();
+    }
     TTF_Quit();
     IMG_Quit();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     started = false;
+}
+
+void BeforeShutdown(std::function<void()> release) {
+    Releases().push_back(std::move(release));
 }
 
 } // namespace engine::SdlSystem

@@ -1,6 +1,7 @@
 #include "engine/text/FontLibrary.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/SdlSystem.h"
 
 #include <SDL2/SDL_ttf.h>
 
@@ -9,8 +10,14 @@
 namespace engine {
 
 FontLibrary& FontLibrary::Shared() {
-    static FontLibrary library;
-    return library;
+    // Its fonts end with SDL_ttf, so they are closed before it ends; kept to the end of the run, since a Shutdown
+    // may come from a static's destructor.
+    static FontLibrary* library = [] {
+        auto* made = new FontLibrary;
+        SdlSystem::BeforeShutdown([made] { made->Clear(); });
+        return made;
+    }();
+    return *library;
 }
 
 FontLibrary::Faces FontLibrary::DefaultFaces() {

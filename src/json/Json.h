@@ -106,6 +106,9 @@ struct FieldNames {
     std::vector<std::string> keys;
 };
 FieldNames SplitNames(const char* list);
+// A record's names for the whole run, never destroyed: a worker thread joined at exit may still read them while the
+// exit is tearing the statics down.
+inline const FieldNames& KeptNames(const char* list) { return *new FieldNames(SplitNames(list)); }
 
 template <class E> struct EnumEntry {
     std::string name;
@@ -475,7 +478,7 @@ template <class T> Result<void> Populate(T& target, const Json& incoming) {
     auto PoolJsonTie() { return std::tie(__VA_ARGS__); }                                                               \
     auto PoolJsonTie() const { return std::tie(__VA_ARGS__); }                                                         \
     static const ::pool::json::detail::FieldNames& PoolJsonNames() {                                                   \
-        static const ::pool::json::detail::FieldNames names = ::pool::json::detail::SplitNames(#__VA_ARGS__);          \
+        static const ::pool::json::detail::FieldNames& names = ::pool::json::detail::KeptNames(#__VA_ARGS__);          \
         return names;                                                                                                  \
     }
 
@@ -487,7 +490,7 @@ template <class T> Result<void> Populate(T& target, const Json& incoming) {
         return std::tie(POOL_JSON_DETAIL_EACH(POOL_JSON_DETAIL_OF_V, __VA_ARGS__));                                    \
     }                                                                                                                  \
     inline const ::pool::json::detail::FieldNames& PoolJsonNames(const Type*) {                                        \
-        static const ::pool::json::detail::FieldNames names = ::pool::json::detail::SplitNames(#__VA_ARGS__);          \
+        static const ::pool::json::detail::FieldNames& names = ::pool::json::detail::KeptNames(#__VA_ARGS__);          \
         return names;                                                                                                  \
     }
 
@@ -504,13 +507,14 @@ template <class T> Result<void> Populate(T& target, const Json& incoming) {
 #define POOL_JSON_X2(...) POOL_JSON_X1(POOL_JSON_X1(POOL_JSON_X1(POOL_JSON_X1(__VA_ARGS__))))
 #define POOL_JSON_X1(...) __VA_ARGS__
 
-// In the enum's namespace: its names in any order, and whether it is written as Number or Name.
+// In the enum's namespace: its names in any order, and whether it is written as Number or Name. Never destroyed,
+// as a record's names.
 #define POOL_JSON_ENUM(EnumType, Style, ...)                                                                           \
     inline const ::pool::json::EnumInfo<EnumType>& PoolJsonEnumInfo(EnumType) {                                        \
-        static const ::pool::json::EnumInfo<EnumType> info = [] {                                                      \
+        static const auto* info = [] {                                                                                 \
             using enum EnumType;                                                                                       \
-            return ::pool::json::EnumInfo<EnumType>(#EnumType, ::pool::json::EnumStyle::Style, #__VA_ARGS__,           \
-                                                    {__VA_ARGS__});                                                    \
+            return new ::pool::json::EnumInfo<EnumType>(#EnumType, ::pool::json::EnumStyle::Style, #__VA_ARGS__,       \
+                                                        {__VA_ARGS__});                                                \
         }();                                                                                                           \
-        return info;                                                                                                   \
+        return *info;                                                                                                  \
     }

@@ -45,8 +45,7 @@ protected:
             << reply;
         BootToLobby(prefix + ".log");
 
-        Click(kTable01EntryX, kTable01EntryY);
-        ASSERT_TRUE(WaitFor("open MatchMaking")) << game->Log();
+        ASSERT_NO_FATAL_FAILURE(EnterTable01(*game, *screen));
         ASSERT_TRUE(WaitFor("Ready request ACK received", 1, 40)) << game->Log();
         ASSERT_TRUE(WaitUntil([&] { return screen->RackShows(); }, 40)) << "no racked table\n" << game->Log();
         Shot((prefix + "-1-match.png").c_str());

@@ -95,8 +95,7 @@ TEST_F(InventoryWindowTest, ACueBoughtAndEquippedInTheInventoryIsTheCueOnTheTabl
     Pause(1000);
     Shot("inventory-6-lobby.png");
 
-    Click(kTable01EntryX, kTable01EntryY);
-    ASSERT_TRUE(WaitFor("open MatchMaking")) << game->Log();
+    ASSERT_NO_FATAL_FAILURE(EnterTable01(*game, *screen));
     ASSERT_TRUE(WaitFor("Ready request ACK received", 1, 40)) << game->Log();
     // The player breaks first, so the cue behind the cue ball is theirs: the oak cue's blue butt, where the plain
     // cue would be brown.

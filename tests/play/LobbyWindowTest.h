@@ -42,6 +42,17 @@ inline void CloseTheLobbysPrompts(GameProcess& game, Screen& screen) {
     Pause(800);
 }
 
+// Table01's entry tapped until the match-making page opens once more: a loaded machine may still be bringing the
+// table page in (its cards easing into place) at the first tap, which then does nothing.
+inline void EnterTable01(GameProcess& game, Screen& screen) {
+    const size_t before = game.Count("open MatchMaking");
+    for (int tap = 0; tap < 3 && game.Count("open MatchMaking") == before; ++tap) {
+        ClickAt(screen, kTable01EntryX, kTable01EntryY);
+        WaitUntil([&] { return game.Count("open MatchMaking") > before; }, 10);
+    }
+    ASSERT_GT(game.Count("open MatchMaking"), before) << game.Log();
+}
+
 class LobbyWindowTest : public WindowTest {
 protected:
     using WindowTest::WindowTest;

@@ -54,8 +54,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(BootToLobby("online.log"));
         Shot((prefix + "-1-lobby.png").c_str());
 
-        Click(kTable01EntryX, kTable01EntryY);
-        ASSERT_TRUE(WaitFor("open MatchMaking")) << game->Log();
+        ASSERT_NO_FATAL_FAILURE(EnterTable01(*game, *screen));
         Pause(1500);
         Shot((prefix + "-2-versus.png").c_str());
         // Paired: the opponent and the rolled pot on the versus page, then READY.

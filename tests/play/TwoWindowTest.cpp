@@ -233,8 +233,7 @@ protected:
     // Both tap table01's entry; the server pairs them with each other and both tables rack.
     void IntoOneMatch() {
         for (Player* p : {&a, &b}) {
-            p->Click(kTable01EntryX, kTable01EntryY);
-            ASSERT_TRUE(p->WaitFor("open MatchMaking")) << p->game->Log();
+            ASSERT_NO_FATAL_FAILURE(EnterTable01(*p->game, *p->screen));
         }
         for (Player* p : {&a, &b}) {
             ASSERT_TRUE(p->WaitFor("Ready request ACK received", 1, 60)) << p->game->Log();

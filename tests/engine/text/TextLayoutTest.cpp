@@ -142,6 +142,22 @@ TEST_F(TextLayoutTest, ACharacterNoFaceDrawsTakesNoRoom) {
     EXPECT_EQ(Utf8::Encode(marked), "!AB");
 }
 
+// SDL ended (as each window test ends it) and started again: text is shaped with fonts opened after the start,
+// never with those SDL_ttf freed as it ended, and measures as before.
+TEST_F(TextLayoutTest, TextLaysOutAsBeforeOnceSdlEndsAndStartsAgain) {
+    TextSettings s;
+    GlyphRunCache before;
+    const float width = TextLayout::Layout("✓ سلام", s, FontLibrary::Shared(), before).preferredWidth;
+    ASSERT_GT(width, 0.0f);
+    SdlSystem::Shutdown();
+    ASSERT_TRUE(SdlSystem::InitVideo());
+    EXPECT_TRUE(FontLibrary::Shared().Provides(U'✓'));
+    EXPECT_TRUE(FontLibrary::Shared().Provides(U'ب'));
+    GlyphRunCache after;
+    EXPECT_FLOAT_EQ(TextLayout::Layout("✓ سلام", s, FontLibrary::Shared(), after).preferredWidth, width);
+    EXPECT_GT(TextLayout::Layout("بازی تازه", s, FontLibrary::Shared(), after).preferredWidth, 0.0f);
+}
+
 TEST_F(TextLayoutTest, LayingOutAnUnchangedTextShapesNothingNew) {
     GlyphRunCache cache;
     TextSettings s;

@@ -24,6 +24,7 @@
 #include "lobby/gametable/GameTablesDialog.h"
 
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -95,13 +96,19 @@ protected:
         Api::APIHandler::GetUserProfile([&](const auto&) { done = true; });
         ASSERT_TRUE(RunUntil([&] { return done; }));
     }
-    void Open() {
+    // Opens the page and runs frames until `shown` (the server's replies take their time on a busy machine), then
+    // a while on, for anything that must not follow.
+    void Open(const std::function<bool()>& shown) {
         auto task = ui::UIController::GetDialogAsync("GameTable");
-        ASSERT_TRUE(RunUntil([&] { return task.IsCompleted(); }));
+        ASSERT_TRUE(RunUntil([&] { return task.IsCompleted(); }, Patience));
         page = dynamic_cast<GameTablesDialog*>(task.Result().Get());
         ASSERT_TRUE(page);
         ui::UIController::ShowDialog(page, ui::UIShowType::STACK);
+        ASSERT_TRUE(RunUntil(shown, Patience)) << "the page never came to what the test waits for";
         RunFor(0.8);
+    }
+    void Open() {
+        Open([this] { return Cards().size() == 4u; });
     }
     std::vector<GameTableItem*> Cards() {
         std::vector<GameTableItem*> cards;
@@ -124,6 +131,7 @@ protected:
         }
         return top ? top->PageName() : "(none)";
     }
+    static constexpr double Patience = 30.0;
     int TableRequests() {
         int n = 0;
         for (const auto& r : Server().Requests()) {
@@ -169,6 +177,12 @@ TEST_F(GameTableServerTest, TheEntryGuardsReadTheDeviceAndTheServersBalance) {
         loads.clear();
         ui::Example::MyButton::_lastClickTime = -1;
         Cards()[0]->Button()->onClick.Invoke();
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                return c.popup.empty() ? std::find(loads.begin(), loads.end(), "MatchMaking") != loads.end()
+                                       : TopTitle() == c.popup;
+            },
+            Patience));
         RunFor(0.6);
         if (c.popup.empty()) {
             EXPECT_EQ(state->SelectedGameTableId(), "table01");
@@ -177,6 +191,7 @@ TEST_F(GameTableServerTest, TheEntryGuardsReadTheDeviceAndTheServersBalance) {
             EXPECT_EQ(TopTitle(), c.popup);
             EXPECT_EQ(std::find(loads.begin(), loads.end(), "MatchMaking"), loads.end());
             ui::UIController::CloseCurrentDialog();
+            ASSERT_TRUE(RunUntil([] { return TopTitle() == "GameTable"; }, Patience));
             RunFor(0.5);
         }
     }
@@ -198,6 +213,9 @@ TEST_F(GameTableServerTest, LostOrUnreadableStoredTablesAreFetchedAgainInsteadOf
         const int navigations = router->NavigationCount();
         if (page) {
             page->RefreshFromState(page);
+            ASSERT_TRUE(RunUntil(
+                [&] { return TableRequests() == 1 && foundation::LocalDB::Queries::Settings::GetTableSettings(); },
+                Patience));
             RunFor(0.8);
         } else {
             Open();
@@ -215,14 +233,14 @@ TEST_F(GameTableServerTest, WhenTheTablesCannotBeFetchedEitherTheErrorPopupReloa
     foundation::LocalDB::Queries::Settings::UpdateTableSettings(std::nullopt);
     Server().Script({{"method", "GET"}, {"path", "/v1/api/public/settings/keys/tables"}, {"status", 500},
                      {"body", R"({"code":500,"status":"SERVER_ERROR","message":"down","error":["err_server"]})"}});
-    Open();
+    Open([] { return dynamic_cast<ui::Example::OkPopup*>(ui::UIController::CurrentWindow()) != nullptr; });
     EXPECT_EQ(TableRequests(), 1);
     auto* popup = dynamic_cast<ui::Example::OkPopup*>(ui::UIController::CurrentWindow());
     ASSERT_TRUE(popup);
     EXPECT_EQ(TextOf(popup->titleText), "خطا");
     EXPECT_EQ(TextOf(popup->messageText), "اطلاعات میزهای بازی در دسترس نیست. در حال بارگذاری مجدد...");
     popup->OkButtonClicked();
-    RunFor(0.6);
+    ASSERT_TRUE(RunUntil([&] { return router->LastIntentId() == "reload_current_scene"; }, Patience));
     EXPECT_EQ(router->LastIntentId(), "reload_current_scene");
 }
 
@@ -233,7 +251,10 @@ TEST_F(GameTableServerTest, ALevelUpOnTheServerOpensTheUnlockPopupAndLandsOnTheN
     SetStats({{"xp", 400}, {"level", 3}});
     Engine::BuildEligibilityContext(nullptr, nullptr);
     ASSERT_EQ(UserQ::GetPendingTableUnlock().value_or(""), "table02");
-    Open();
+    Open([] {
+        auto* top = ui::UIController::CurrentWindow();
+        return top && top->PageName() == "TableUnlockedPopup";
+    });
     EXPECT_EQ(ui::UIController::CurrentWindow()->PageName(), "TableUnlockedPopup");
     EXPECT_EQ(page->cardsScroller->CellIndex(), 1);
     EXPECT_FALSE(Cards()[1]->isLocked);
