@@ -1,6 +1,6 @@
 #include "economy/skyrewards/RewardManager.h"
 
-#include "economy/rewards/ProgressNotifRewardChecker.h"
+#include "foundation/rewards/ProgressNotifRewardChecker.h"
 #include "economy/skyrewards/RewardEntries.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"

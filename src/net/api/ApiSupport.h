@@ -1,6 +1,6 @@
 #pragma once
 
-#include "economy/rewards/ProgressNotifRewardChecker.h"
+#include "foundation/rewards/ProgressNotifRewardChecker.h"
 #include "engine/core/Log.h"
 #include "foundation/models/UserDataModel.h"
 #include "foundation/storage/LocalDBUser.h"

@@ -1,6 +1,6 @@
 #include "net/api/BuyInventoryItemApi.h"
 
-#include "economy/rewards/ProgressNotifRewardChecker.h"
+#include "foundation/rewards/ProgressNotifRewardChecker.h"
 #include "foundation/storage/LocalDBUser.h"
 #include "net/api/APIListener.h"
 #include "net/api/ApiSupport.h"

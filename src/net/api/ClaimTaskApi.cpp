@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "economy/rewards/ProgressNotifRewardChecker.h"
+#include "foundation/rewards/ProgressNotifRewardChecker.h"
 #include "engine/core/Log.h"
 #include "foundation/storage/LocalDBUser.h"
 #include "net/api/APIListener.h"

@@ -1,7 +1,7 @@
 #include "net/api/GetUserProfileApi.h"
 
 #include "base/Log.h"
-#include "economy/rewards/ProgressNotifRewardChecker.h"
+#include "foundation/rewards/ProgressNotifRewardChecker.h"
 #include "engine/core/Log.h"
 #include "foundation/currency/Economy.h"
 #include "foundation/events/Simulation.h"

@@ -1,4 +1,4 @@
-#include "economy/rewards/ProgressNotifRewardChecker.h"
+#include "foundation/rewards/ProgressNotifRewardChecker.h"
 
 #include "base/StaticResets.h"
 #include "engine/core/Log.h"

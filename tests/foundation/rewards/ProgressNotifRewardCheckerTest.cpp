@@ -4,7 +4,7 @@
 #include "app/routing/AppRouter.h"
 #include "app/routing/StartMatchIntent.h"
 #include "base/StaticResets.h"
-#include "economy/rewards/ProgressNotifRewardChecker.h"
+#include "foundation/rewards/ProgressNotifRewardChecker.h"
 #include "engine/core/Paths.h"
 #include "engine/core/SceneManager.h"
 #include "foundation/events/Simulation.h"
