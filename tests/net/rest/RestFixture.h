@@ -90,8 +90,10 @@ protected:
         WebCore::SetCookieStore(Auth::SessionCookieStore());
     }
 
+    // The limit only ends a wait that failed: a sanitizer build on a loaded machine takes well over 10 s for a page
+    // whose requests go one second apart.
     template <class F>
-    bool RunUntil(F done, double limitSeconds = 10.0) {
+    bool RunUntil(F done, double limitSeconds = 30.0) {
         auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);
         while (!done()) {
             if (std::chrono::steady_clock::now() > end) {
