@@ -39,9 +39,9 @@ int ClampToInt(std::int64_t v) {
     return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-void WriteRecord(const std::string& text) {
+void WriteRecord(const OfferFrequencyData& data) {
     try {
-        Offers::WriteOfferFrequencyText(text);
+        Offers::UpdateOfferFrequency(data);
     } catch (const std::exception& e) {
         engine::Log::Warning(std::string("[OfferFrequencyStore] Save failed: ") + e.what());
     }
@@ -51,25 +51,19 @@ void WriteRecord(const std::string& text) {
 // saved for, so a folder switched meanwhile never receives another player's record.
 class RecordWriter {
 public:
-    // At exit, statics first built after the exit handler was registered are destroyed before it runs, while
-    // the writer may still be writing. So the record is made text here, on the caller's thread, and the first
-    // record of a process is written at once: whatever the write keeps in statics is built before the handler.
-    void Post(const OfferFrequencyData& data) {
-        std::string text = Offers::OfferFrequencyText(data);
+    void Post(OfferFrequencyData data) {
         std::filesystem::path folder = engine::Paths::PersistentDataPath();
         std::unique_lock lock(_mutex);
         if (_stopped) {
             lock.unlock();
-            WriteRecord(text);
+            WriteRecord(data);
             return;
         }
+        _pending = Pending{std::move(data), std::move(folder)};
         if (!_thread.joinable()) {
-            WriteRecord(text);
-            std::atexit([] { Instance().Stop(); });
             _thread = std::thread([this] { Run(); });
-            return;
+            std::atexit([] { Instance().Stop(); });
         }
-        _pending = Pending{std::move(text), std::move(folder)};
         _wake.notify_one();
     }
 
@@ -92,7 +86,7 @@ public:
 
 private:
     struct Pending {
-        std::string text;
+        OfferFrequencyData data;
         std::filesystem::path folder;
     };
 
@@ -108,7 +102,7 @@ private:
             _writing = true;
             lock.unlock();
             if (engine::Paths::PersistentDataPath() == next.folder) {
-                WriteRecord(next.text);
+                WriteRecord(next.data);
             } else {
                 engine::Log::Warning("[OfferFrequencyStore] Data folder changed before the save; record not written.");
             }

@@ -13,14 +13,6 @@ void LocalDB::Queries::Offers::UpdateOfferFrequency(const std::optional<economy:
     Write(Path::OFFER_FREQUENCY_DB_PATH, data);
 }
 
-std::string LocalDB::Queries::Offers::OfferFrequencyText(const economy::OfferFrequencyData& data) {
-    return pool::json::Write(data, pool::json::Format::Indented);
-}
-
-void LocalDB::Queries::Offers::WriteOfferFrequencyText(std::string_view text) {
-    IO::SaveText(text, Path::OFFER_FREQUENCY_DB_PATH);
-}
-
 void LocalDB::Queries::Offers::DeleteOfferFrequency() {
     IO::Delete(Path::OFFER_FREQUENCY_DB_PATH);
 }
